@@ -1,0 +1,7 @@
+#include "host/NoHost.h"
+
+namespace mirelux {
+
+HostFunctions makeNoHost() { return HostFunctions{}; }
+
+}  // namespace mirelux

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+
+#include "app/Data/Console.h"
+#include "app/Data/ManualClock.h"
+#include "app/Data/MemoryStorage.h"
+#include "app/Data/Registry.h"
+#include "app/Data/SeededRandom.h"
+#include "support/ManualScheduler.h"
+#include "support/MemoryPreferences.h"
+
+namespace mirelux::test {
+
+// A fresh game world for one test: a manual clock, a seeded random source, storage in
+// memory, a console that keeps its lines, manual timers and the shipped tables. The
+// registry is installed as the current one while the world lives.
+class TestWorld {
+ public:
+  struct Options {
+    std::int64_t clock = 1'700'000'000;
+    std::uint64_t seed = 1;
+    std::filesystem::path resourceRoot = MIRELUX_SOURCE_DIR;  // the committed res/ tree
+    HostFunctions host;
+    Storage* storage = nullptr;  // default: the world's MemoryStorage
+    RandomSource* random = nullptr;
+    Http* http = nullptr;
+    bool fill = true;
+  };
+  TestWorld() : TestWorld(Options{}) {}
+  explicit TestWorld(Options o);
+  ~TestWorld();
+
+  Registry& registry() { return *reg_; }
+
+  ManualClock clock;
+  SeededRandom random;
+  MemoryStorage storage;
+  CapturingConsole console;
+  ManualScheduler scheduler;
+  MemoryPreferences prefs;
+
+ private:
+  Registry* reg_ = nullptr;
+  std::unique_ptr<Registry> previous_;
+};
+
+}  // namespace mirelux::test
