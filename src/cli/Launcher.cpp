@@ -2,34 +2,35 @@
 
 #include <iostream>
 
-#include "app/Data/Console.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SeededRandom.h"
-#include "app/Data/SystemClock.h"
+#include "app/Data/ConfigTables.h"
+#include "cli/AppSettings.h"
+#include "cli/GameSession.h"
+#include "cli/Options.h"
 
 namespace mirelux {
 
 int launch(int argc, char** argv) {
-  // TODO(foundation): options, hosts and the platform come next.
-  SystemClock clock;
-  SeededRandom random;
-  StdConsole console;
-  FileStorage storage("/tmp/mirelux");
-  Services s;
-  s.clock = &clock;
-  s.random = &random;
-  s.console = &console;
-  s.storage = &storage;
-  s.resourceRoot = MIRELUX_DEFAULT_RES;
-  installRegistry(std::make_unique<Registry>(std::move(s)));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
   try {
-    reg().fill();
-  } catch (const TableError& e) {
-    std::cerr << "mirelux: " << e.what() << "\n";
-    return 1;
+    options = parseOptions(args, settingsFromEnvironment());
+  } catch (const UsageError& e) {
+    std::cerr << "mirelux: " << e.message << "\n\n" << usageText();
+    return 2;
   }
-  return 0;
+  switch (options.command) {
+    case Options::Command::Help:
+      std::cout << usageText();
+      return 0;
+    case Options::Command::Save:
+    case Options::Command::Yield:
+      std::cerr << "mirelux: this subcommand is not available in this build\n";
+      return 2;
+    case Options::Command::Play:
+      break;
+  }
+  GameSession session(options);
+  return session.run();
 }
 
 }  // namespace mirelux

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "cli/Options.h"
+
+namespace mirelux {
+
+class Registry;
+
+// One run of the game: builds the outside services (clock, random source, storage,
+// console, host, HTTP), fills the registry, and starts the first screen in a window or
+// headless. The registry is filled before anything else, so broken tables stop the start
+// with a message and exit code 1 before a window opens.
+class GameSession {
+ public:
+  explicit GameSession(Options options);
+  ~GameSession();
+  int run();
+
+ private:
+  struct Parts;
+  Options options_;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace mirelux

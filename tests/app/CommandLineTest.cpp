@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "cli/Options.h"
+#include "support/TableCopy.h"
+
+namespace mirelux {
+namespace {
+
+struct GameRun {
+  int exitCode;
+  std::string out;
+};
+
+// Runs the built game with the given arguments; standard error is folded into `out`.
+GameRun runGame(const std::string& args) {
+  const std::string cmd = std::string(MIRELUX_BUILD_DIR) + "/src/mirelux " + args + " 2>&1";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  GameRun r{-1, ""};
+  if (!pipe) return r;
+  std::array<char, 4096> buf;
+  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.out.append(buf.data(), n);
+  int status = ::pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+  GameRun r = runGame("--help");
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--data-dir", "--res", "--server", "--host", "--platform", "--scene", "--headless",
+                             "--script", "--clock", "--seed", "--time-scale", "--help"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
+  for (const char* args : {"--bogus", "--host cloud", "--platform ios", "--scene Shop", "--seed -1", "--seed x",
+                           "--clock", "--time-scale 0", "--server http://x", "--script s.txt", "--clock 5"}) {
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.exitCode, 2) << args;
+    EXPECT_NE(r.out.find("Usage: mirelux"), std::string::npos) << args;
+  }
+}
+
+TEST(CommandLine, EachBrokenTableStopsTheStartNamingTheFile) {
+  for (const char* file : {"ThingsTable.json", "PetsTable.json", "FoodAttractionTable.json", "GiftsTable.json"}) {
+    test::TableCopy copy;
+    copy.write(file, "{ not json");
+    GameRun r = runGame("--res " + copy.root().string() + " --headless --data-dir " + copy.root().string() + "/data");
+    EXPECT_EQ(r.exitCode, 1) << file << ": " << r.out;
+    EXPECT_NE(r.out.find(file), std::string::npos) << r.out;
+  }
+}
+
+TEST(Options, ParsesValuesOverTheEnvironment) {
+  Settings env;
+  env.serverUrl = "http://env/";
+  Options o = parseOptions({"--server", "http://127.0.0.1:9/", "--seed", "7", "--platform", "android", "--headless",
+                            "--clock", "1000", "--scene", "MainScene"},
+                           env);
+  EXPECT_EQ(o.settings.serverUrl, "http://127.0.0.1:9/");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_TRUE(o.android);
+  EXPECT_EQ(o.clock, 1000);
+  EXPECT_EQ(o.scene, "MainScene");
+  EXPECT_EQ(parseOptions({}, env).settings.serverUrl, "http://env/");
+  EXPECT_EQ(parseOptions({"save", "show", "--data-dir", "d"}, env).command, Options::Command::Save);
+}
+
+}  // namespace
+}  // namespace mirelux
