@@ -246,7 +246,7 @@ bool SqliteDatabase::transaction(const std::vector<Statement>& statements) {
     if (!ok) {
       insideTransaction_ = false;
       rollback();
-      report("transaction (rolled back whole) at statement " + std::to_string(i + 1) + " of " +
+      report("transaction rolled back whole: statement " + std::to_string(i + 1) + " of " +
                  std::to_string(statements.size()),
              error, statements[i].sql);
       return false;
@@ -255,7 +255,7 @@ bool SqliteDatabase::transaction(const std::vector<Statement>& statements) {
   insideTransaction_ = false;
   if (!runControl("COMMIT", error)) {
     rollback();
-    report("transaction (rolled back whole) at its commit", error, "COMMIT");
+    report("transaction rolled back whole: its commit", error, "COMMIT");
     return false;
   }
   return true;
