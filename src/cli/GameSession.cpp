@@ -10,6 +10,7 @@
 #include "app/Data/SystemClock.h"
 #include "host/DesktopHost.h"
 #include "host/NoHost.h"
+#include "net/SqliteDatabase.h"
 
 namespace mirelux {
 
@@ -47,6 +48,8 @@ int GameSession::run() {
   if (options_.host == "desktop") {
     p.desktopHost = std::make_unique<DesktopHost>(*p.clock, *p.storage, p.console, options_.signinGold);
     s.host = p.desktopHost->functions();
+    // The desktop host serves the game's database functions on a file of its own.
+    attachSqliteDatabase(s.host, options_.dataDir / "mirelux.db", p.console);
   } else {
     s.host = makeNoHost();
   }

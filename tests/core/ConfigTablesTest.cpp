@@ -71,7 +71,9 @@ TEST_F(ShippedTables, EconomyPlaysWell) {
   for (const auto& [food, thing] : tables->ThingsTable)
     if (thing.thingsPrice > price) price = thing.thingsPrice, dearest = food;
   for (const auto& [food, thing] : tables->ThingsTable)
-    if (food != dearest) EXPECT_GT(share(dearest, 16), share(food, 16)) << "food " << food;
+    if (food != dearest) {
+      EXPECT_GT(share(dearest, 16), share(food, 16)) << "food " << food;
+    }
 }
 
 TEST_F(ShippedTables, PetRecordsKeepEveryField) {
