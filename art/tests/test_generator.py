@@ -1,0 +1,184 @@
+"""Faults the art generator and the tree check must catch."""
+
+import json
+import os
+import struct
+import tempfile
+import unittest
+import wave
+import zlib
+
+from mirelux_art import catalogue, fonts, sheets, tables, textpics
+from mirelux_art.jobs import Picture
+import check_tree
+
+
+def write_png(path, w, h, opaque=lambda x, y: False):
+    rows = b"".join(b"\x00" + b"".join(b"\x80\x40\x20\xff" if opaque(x, y) else b"\x00\x00\x00\x00"
+                                       for x in range(w)) for y in range(h))
+
+    def chunk(tag, body):
+        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def write_wav(path, samples, rate=44100):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(struct.pack("<%dh" % len(samples), *samples))
+
+
+class TextFitTest(unittest.TestCase):
+    def test_lines_fit_inside_the_margins(self):
+        cases = [("Pebble", 360, 64, 40, 1),
+                 ("Came for the grass, stayed for the company.", 440, 110, 26, 3),
+                 ("A rare treat that tempts rare cats.", 300, 110, 26, 3),
+                 ("Supercalifragilistic", 200, 64, 40, 1)]
+        for s, w, h, size, max_lines in cases:
+            with self.subTest(text=s, w=w):
+                sz, lines = textpics.fit(s, w, h, size, max_lines)
+                self.assertLessEqual(len(lines), max_lines)
+                self.assertEqual(" ".join(lines), s)
+                for line in lines:
+                    self.assertLessEqual(fonts.text_width(line, sz), w - 2 * textpics.MARGIN)
+
+    def test_a_text_that_cannot_fit_names_itself(self):
+        with self.assertRaises(textpics.TextFitError) as e:
+            textpics.fit("A description far too long for a tiny picture of a name", 80, 30, 40, 1,
+                         what="gift name")
+        self.assertIn("gift name", str(e.exception))
+        self.assertIn("far too long", str(e.exception))
+
+
+class SheetTest(unittest.TestCase):
+    def test_frames_never_overlap_and_stay_inside(self):
+        for n, fw, fh in ((1, 160, 160), (4, 160, 160), (6, 200, 150), (7, 750, 240), (5, 120, 90)):
+            with self.subTest(n=n):
+                rects, (w, h) = sheets.layout(n, fw, fh)
+                self.assertEqual(len(rects), n)
+                for i, (x, y, rw, rh) in enumerate(rects):
+                    self.assertEqual((rw, rh), (fw, fh))
+                    self.assertTrue(x >= 1 and y >= 1 and x + rw <= w - 1 and y + rh <= h - 1)
+                    for (x2, y2, _, _) in rects[i + 1:]:
+                        self.assertTrue(x + fw < x2 or x2 + fw < x or y + fh < y2 or y2 + fh < y)
+
+    def _sheet(self, tmp, names, fw, fh, edit=lambda s: s):
+        rects, size = sheets.layout(len(names), fw, fh)
+        write_png(os.path.join(tmp, "s.png"), *size)
+        path = os.path.join(tmp, "s.plist")
+        with open(path, "w") as f:
+            f.write(edit(sheets.plist("s.png", names, rects, size)))
+        return path
+
+    def test_the_plist_reads_back_with_its_frames_in_order(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            names = ["cat_walking0%d.png" % i for i in range(1, 7)]
+            c = check_tree.Checker(tmp)
+            self.assertEqual(c.check_plist(self._sheet(tmp, names, 20, 10)), names)
+            self.assertEqual(c.failures, [])
+
+    def test_broken_plists_are_reported(self):
+        cases = [("rotated", lambda s: s.replace("<false/>", "<true/>", 1)),
+                 ("outside", lambda s: s.replace("{{2,2},{20,10}}", "{{30,2},{20,10}}", 1)),
+                 ("format", lambda s: s.replace("<integer>2</integer>", "<integer>3</integer>")),
+                 ("trimmed", lambda s: s.replace("<string>{20,10}</string>", "<string>{22,10}</string>", 1)),
+                 ("size", lambda s: s.replace("<key>size</key>\n        <string>{", "<key>size</key>\n        <string>{9")),
+                 ("texture", lambda s: s.replace("<string>s.png</string>", "<string>t.png</string>"))]
+        for what, edit in cases:
+            with self.subTest(fault=what), tempfile.TemporaryDirectory() as tmp:
+                c = check_tree.Checker(tmp)
+                self.assertIsNone(c.check_plist(self._sheet(tmp, ["a.png", "b.png"], 20, 10, edit)))
+                self.assertEqual(len(c.failures), 1)
+                self.assertIn("s.plist", c.failures[0])
+
+
+class SoundCheckTest(unittest.TestCase):
+    def _check(self, name, samples, rate=44100):
+        with tempfile.TemporaryDirectory() as tmp:
+            os.makedirs(os.path.join(tmp, "Music"))
+            write_wav(os.path.join(tmp, "Music", name), samples, rate)
+            c = check_tree.Checker(tmp)
+            c.check_sounds()
+            return [f for f in c.failures if name in f]
+
+    def test_faults_are_caught(self):
+        import math
+        good = [int(8000 * math.sin(i / 5) * math.sin(math.pi * i / 2000)) for i in range(2000)]
+        cases = [("good click", "btn.wav", good, 44100, None),
+                 ("too long", "btn.wav", good * 2, 44100, "lasts"),
+                 ("too loud", "btn.wav", [int(v * 3.9) for v in good], 44100, "peaks"),
+                 ("click at start", "btn.wav", [9000] + good[1:], 44100, "rest"),
+                 ("wrong rate", "btn.wav", good, 22050, "44100"),
+                 ("loop seam", "ocean.wav", [int(300 * math.sin(i / 40)) for i in range(44100 * 9)] +
+                  [4000], 44100, "jumps")]
+        for what, name, samples, rate, expect in cases:
+            with self.subTest(case=what):
+                failures = self._check(name, samples, rate)
+                if expect is None:
+                    self.assertEqual(failures, [])
+                else:
+                    self.assertTrue(any(expect in f for f in failures), failures)
+
+
+class TextEdgeTest(unittest.TestCase):
+    def test_text_touching_the_edge_is_reported(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            write_png(os.path.join(tmp, "ok.png"), 40, 20, lambda x, y: 5 < x < 30 and 4 < y < 15)
+            write_png(os.path.join(tmp, "cut.png"), 40, 20, lambda x, y: x > 5 and 4 < y < 15)
+            c = check_tree.Checker(tmp)
+            c.check_unclipped(["ok.png", "cut.png"])
+            self.assertEqual(len(c.failures), 1)
+            self.assertIn("cut.png", c.failures[0])
+
+
+class TableTest(unittest.TestCase):
+    def _load(self, edit_pet):
+        src = os.path.join(os.path.dirname(__file__), "..", "..", "res", "SystemData")
+        with tempfile.TemporaryDirectory() as tmp:
+            for n in ("ThingsTable.json", "GiftsTable.json", "PetsTable.json"):
+                with open(os.path.join(src, n)) as f:
+                    data = json.load(f)
+                if n == "PetsTable.json":
+                    edit_pet(data["PetsTable"][0])
+                with open(os.path.join(tmp, n), "w") as f:
+                    json.dump(data, f)
+            return tables.load(tmp)
+
+    def test_shipped_tables_load(self):
+        t = self._load(lambda r: None)
+        self.assertEqual(len(t["pets"]), 22)
+
+    def test_bad_fields_are_named(self):
+        cases = [("missing", lambda r: r.pop("petImage"), "petImage"),
+                 ("path", lambda r: r.update(petDesc="../x.png"), "petDesc"),
+                 ("pattern", lambda r: r.update(framesName="pet1.png"), "framesName"),
+                 ("frames", lambda r: r.update(petFrames="4"), "petFrames")]
+        for what, edit, field in cases:
+            with self.subTest(fault=what):
+                with self.assertRaises(tables.TableError) as e:
+                    self._load(edit)
+                self.assertIn(field, str(e.exception))
+                self.assertIn("PetsTable.json", str(e.exception))
+
+    def test_a_name_generated_twice_is_refused(self):
+        t = self._load(lambda r: r.update(petImage="pet_2.png"))
+        with self.assertRaises(ValueError) as e:
+            catalogue.all_jobs(t)
+        self.assertIn("pet_2.png", str(e.exception))
+
+
+class CatalogueTest(unittest.TestCase):
+    def test_every_picture_is_listed_with_its_size(self):
+        jobs = [Picture("res/MainIsland", "a.png", 10, 20, "a thing", str)]
+        text = catalogue.markdown(jobs)
+        self.assertIn("### res/MainIsland/", text)
+        self.assertIn("| a.png | 10x20 | a thing |", text)
+
+
+if __name__ == "__main__":
+    unittest.main()
