@@ -15,6 +15,7 @@ namespace mirelux {
 
 class Registry;
 class NetWorkManager;
+class StateFile;
 
 // The one store of the game's state: opens GM from the state file, saves it after every
 // change, takes the player's state from the host at login, keeps the two side files,
@@ -72,8 +73,10 @@ class DataManager {
   bool isSend() const { return isSend_; }
   NetWorkManager& network();
 
-  // How many times the state file has been written (for tests and benchmarks).
+  // How many times saveGameState has run (for tests and benchmarks).
   int saveCount() const { return saveCount_; }
+  // The state file facility, set up by initGameState (nothing before).
+  StateFile* stateFile() { return stateFile_.get(); }
 
  private:
   Registry& reg_;
@@ -83,6 +86,15 @@ class DataManager {
   int saveCount_ = 0;
   std::map<std::string, nlohmann::json> tableCache_;
   std::map<std::string, nlohmann::json> valueCache_;
+  std::unique_ptr<StateFile> stateFile_;
+
+  void loadMusicData();
+  void loadFirstLoginData();
+  void writeSideFile(const std::string& name, const nlohmann::json& map);
+  void takeLoginAnswer(const std::string& text);
+  // The cache's key for a text or number key; nothing (after a console message naming
+  // `operation`) for a missing key or one of another type.
+  std::optional<std::string> cacheKey(const char* operation, const nlohmann::json& key) const;
 };
 
 }  // namespace mirelux

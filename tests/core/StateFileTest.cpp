@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "app/Data/Console.h"
+#include "app/Data/MemoryStorage.h"
+#include "app/Data/StateFile.h"
+#include "app/Data/StateFileHook.h"
+
+namespace mirelux {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* SECRET = "lux55";
+
+TEST(StateFileFrame, RoundTripsAndRejectsEveryTruncation) {
+  const std::string payload = R"({"data":"c2VjcmV0IHN0YXRl"})";
+  const std::string bytes = StateFile::frame(payload, SECRET);
+  ASSERT_EQ(bytes.size(), StateFile::HEADER_SIZE + payload.size() + StateFile::SIGNATURE_SIZE);
+  auto back = StateFile::unframe(bytes, SECRET);
+  ASSERT_TRUE(std::holds_alternative<std::string>(back));
+  EXPECT_EQ(std::get<std::string>(back), payload);
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    auto cut = StateFile::unframe(std::string_view(bytes).substr(0, n), SECRET);
+    ASSERT_TRUE(std::holds_alternative<StateFileError>(cut)) << "cut at " << n;
+    EXPECT_EQ(std::get<StateFileError>(cut), StateFileError::Truncated) << "cut at " << n;
+  }
+}
+
+TEST(StateFileFrame, EveryFlippedBitIsCaught) {
+  const std::string bytes = StateFile::frame(R"({"data":"AAAA"})", SECRET);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string damaged = bytes;
+      damaged[i] = static_cast<char>(damaged[i] ^ (1 << bit));
+      EXPECT_TRUE(std::holds_alternative<StateFileError>(StateFile::unframe(damaged, SECRET)))
+          << "byte " << i << " bit " << bit;
+    }
+}
+
+TEST(StateFileFrame, NamesTheFault) {
+  const std::string good = StateFile::frame("{}", SECRET);
+  std::string otherVersion = good;
+  otherVersion[4] = 2;
+  struct Case {
+    std::string bytes;
+    const char* secret;
+    StateFileError error;
+  };
+  const Case cases[] = {
+      {good, "lux56", StateFileError::BadSignature},
+      {otherVersion, SECRET, StateFileError::OtherVersion},
+      {good + "x", SECRET, StateFileError::Malformed},
+      {"{\"GoldCount\":5}", SECRET, StateFileError::Foreign},
+      {"", SECRET, StateFileError::Truncated},
+  };
+  for (const auto& c : cases) {
+    auto got = StateFile::unframe(c.bytes, c.secret);
+    ASSERT_TRUE(std::holds_alternative<StateFileError>(got));
+    EXPECT_EQ(std::get<StateFileError>(got), c.error) << describe(c.error);
+  }
+}
+
+class StateFileTest : public ::testing::Test {
+ protected:
+  MemoryStorage storage;
+  CapturingConsole console;
+  StateFile file = openGameStateFile(storage, "m1rx", SECRET, console);
+
+  json state(int gold) { return json{{"GoldCount", gold}}; }
+  std::optional<json> loadedGold() {
+    auto got = file.load(1700000000);
+    return got.values ? std::optional<json>((*got.values)["GoldCount"]) : std::nullopt;
+  }
+};
+
+TEST_F(StateFileTest, SaveKeepsThePreviousSaveAsBackup) {
+  ASSERT_EQ(file.save(state(1), 100), std::nullopt);
+  EXPECT_FALSE(storage.exists("UserFile.txt.bak"));
+  ASSERT_EQ(file.save(state(2), 101), std::nullopt);
+  ASSERT_EQ(file.save(state(3), 102), std::nullopt);
+  StateFile fresh = openGameStateFile(storage, "m1rx", SECRET, console);
+  EXPECT_EQ(std::get<json>(fresh.read("UserFile.txt"))["GoldCount"], 3);
+  EXPECT_EQ(std::get<json>(fresh.read("UserFile.txt.bak"))["GoldCount"], 2);
+}
+
+TEST_F(StateFileTest, ContentIsEncryptedNotPlain) {
+  ASSERT_EQ(file.save(json{{"GoldCount", 987654321}}, 100), std::nullopt);
+  EXPECT_EQ(storage.files["UserFile.txt"].find("987654321"), std::string::npos);
+  EXPECT_EQ(storage.files["UserFile.txt"].find("GoldCount"), std::string::npos);
+}
+
+TEST_F(StateFileTest, MainFileTruncatedAtAnyLengthFallsBackToTheBackupAndIsKeptAside) {
+  ASSERT_EQ(file.save(state(10), 100), std::nullopt);
+  ASSERT_EQ(file.save(state(20), 101), std::nullopt);
+  const std::string main = storage.files["UserFile.txt"];
+  const std::string backup = storage.files["UserFile.txt.bak"];
+  for (std::size_t n = 0; n < main.size(); n += 7) {
+    storage.files.clear();
+    storage.files["UserFile.txt"] = main.substr(0, n);
+    storage.files["UserFile.txt.bak"] = backup;
+    auto got = file.load(1700000000 + static_cast<std::int64_t>(n));
+    ASSERT_TRUE(got.values) << "cut at " << n;
+    EXPECT_EQ((*got.values)["GoldCount"], 10);
+    EXPECT_EQ(got.from, "UserFile.txt.bak");
+    ASSERT_EQ(got.failures.size(), 1u);
+    EXPECT_EQ(got.failures[0].error, StateFileError::Truncated);
+    const std::string kept = "UserFile.txt.damaged-" + std::to_string(1700000000 + n);
+    ASSERT_EQ(got.movedAside, std::vector<std::string>{kept});
+    EXPECT_EQ(storage.files[kept], main.substr(0, n));
+    EXPECT_FALSE(storage.exists("UserFile.txt"));
+  }
+}
+
+TEST_F(StateFileTest, FlippedBitsInTheMainFileFallBackToTheBackup) {
+  ASSERT_EQ(file.save(state(10), 100), std::nullopt);
+  ASSERT_EQ(file.save(state(20), 101), std::nullopt);
+  const std::string main = storage.files["UserFile.txt"];
+  const std::string backup = storage.files["UserFile.txt.bak"];
+  for (std::size_t i = 0; i < main.size(); i += 3) {
+    storage.files.clear();
+    storage.files["UserFile.txt"] = main;
+    storage.files["UserFile.txt"][i] = static_cast<char>(main[i] ^ (1 << (i % 8)));
+    storage.files["UserFile.txt.bak"] = backup;
+    EXPECT_EQ(loadedGold(), json(10)) << "byte " << i;
+  }
+}
+
+TEST_F(StateFileTest, BothFilesFailingGivesNothingAndKeepsBoth) {
+  storage.files["UserFile.txt"] = "garbage";
+  storage.files["UserFile.txt.bak"] = StateFile::frame("{}", "other");
+  auto got = file.load(500);
+  EXPECT_FALSE(got.values);
+  ASSERT_EQ(got.failures.size(), 2u);
+  EXPECT_EQ(got.failures[0].error, StateFileError::Foreign);
+  EXPECT_EQ(got.failures[1].error, StateFileError::BadSignature);
+  EXPECT_EQ(storage.files["UserFile.txt.damaged-500"], "garbage");
+  EXPECT_TRUE(storage.exists("UserFile.txt.bak.damaged-500"));
+  EXPECT_EQ(console.diags.size(), 2u);  // each fault went to the debug output
+}
+
+TEST_F(StateFileTest, WrongSecretOrKeyIsCaught) {
+  ASSERT_EQ(file.save(state(7), 100), std::nullopt);
+  StateFile otherSecret = openGameStateFile(storage, "m1rx", "lux56", console);
+  auto a = otherSecret.read("UserFile.txt");
+  ASSERT_TRUE(std::holds_alternative<StateFile::Failure>(a));
+  EXPECT_EQ(std::get<StateFile::Failure>(a).error, StateFileError::BadSignature);
+  StateFile otherKey = openGameStateFile(storage, "m1ry", SECRET, console);
+  auto b = otherKey.read("UserFile.txt");
+  ASSERT_TRUE(std::holds_alternative<StateFile::Failure>(b));
+  EXPECT_EQ(std::get<StateFile::Failure>(b).error, StateFileError::Undecodable);
+}
+
+TEST_F(StateFileTest, RejectedContentCountsAsDamaged) {
+  ASSERT_EQ(file.save(state(1), 100), std::nullopt);
+  ASSERT_EQ(file.save(json{{"GoldCount", "many"}}, 101), std::nullopt);
+  auto got = file.load(600, [](const json& v) -> std::optional<std::string> {
+    if (!v["GoldCount"].is_number()) return "GoldCount is not a whole number";
+    return std::nullopt;
+  });
+  ASSERT_TRUE(got.values);
+  EXPECT_EQ((*got.values)["GoldCount"], 1);
+  ASSERT_EQ(got.failures.size(), 1u);
+  EXPECT_EQ(got.failures[0].error, StateFileError::Rejected);
+  EXPECT_NE(got.failures[0].reason.find("GoldCount is not a whole number"), std::string::npos);
+}
+
+TEST_F(StateFileTest, FailedWriteLeavesThePreviousFileInPlace) {
+  ASSERT_EQ(file.save(state(1), 100), std::nullopt);
+  ASSERT_EQ(file.save(state(2), 101), std::nullopt);
+  const auto main = storage.files["UserFile.txt"];
+  storage.failWrites = true;
+  auto why = file.save(state(3), 102);
+  ASSERT_TRUE(why);
+  EXPECT_NE(why->find("no space left"), std::string::npos);
+  EXPECT_EQ(storage.files["UserFile.txt"], main);
+  storage.failWrites = false;
+  EXPECT_EQ(loadedGold(), json(2));
+  ASSERT_EQ(file.save(state(4), 103), std::nullopt);
+  EXPECT_EQ(std::get<json>(file.read("UserFile.txt.bak"))["GoldCount"], 2);
+}
+
+TEST_F(StateFileTest, SaveNeverOverwritesAnUncheckedDamagedFile) {
+  // A file that appeared after loading (or was never loaded) and fails its check is kept.
+  storage.files["UserFile.txt"] = "not ours";
+  ASSERT_EQ(file.save(state(5), 700), std::nullopt);
+  EXPECT_EQ(storage.files["UserFile.txt.damaged-700"], "not ours");
+  EXPECT_FALSE(storage.exists("UserFile.txt.bak"));
+  EXPECT_EQ(loadedGold(), json(5));
+}
+
+TEST(StateFileHook, AnswersOnlyWhatItCan) {
+  CapturingConsole console;
+  auto hook = makeStateFileHook("m1rx", console);
+  auto sealed = hook(StateFile::Call::Save, json{{"GoldCount", 3}});
+  ASSERT_TRUE(sealed);
+  ASSERT_EQ(sealed->size(), 1u);
+  ASSERT_TRUE((*sealed)["data"].is_string());
+  EXPECT_EQ(hook(StateFile::Call::Load, *sealed), json({{"GoldCount", 3}}));
+  for (const json& bad : {json::object(), json{{"data", 5}}, json{{"data", "not base64!"}}, json{{"data", "AAAAAAAA"}},
+                          json::array()})
+    EXPECT_EQ(hook(StateFile::Call::Load, bad), std::nullopt) << bad.dump();
+  EXPECT_EQ(hook(StateFile::Call::Error, json{{"file", "UserFile.txt"}, {"code", 0}, {"reason", "missing"}}),
+            std::nullopt);
+  EXPECT_EQ(console.diags, std::vector<std::string>{"UserFile.txt: missing"});
+  EXPECT_TRUE(console.lines.empty());
+}
+
+}  // namespace
+}  // namespace mirelux
