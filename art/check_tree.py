@@ -24,6 +24,10 @@ PEAK_LIMIT = 10 ** (-1 / 20)  # -1 dBFS
 
 # sheets the screens play by a name pattern, beside the pets' own
 SCREEN_SHEETS = {
+    "LoadingCat.plist": ["cat_walking0%d.png" % i for i in range(1, 7)],
+    "water.plist": ["water%d.png" % i for i in range(1, 8)],
+    "mew.plist": ["mew%d.png" % i for i in range(1, 6)],
+    "mew2.plist": ["mew1_%d.png" % i for i in range(1, 6)],
 }
 # the sounds and their allowed lengths in seconds
 SOUNDS = {"btn.wav": (0.005, 0.08), "ocean.wav": (8.0, 15.0), "miao.wav": (0.4, 0.8)}

@@ -1,0 +1,130 @@
+"""Dialog panels, notices, list cells and the host application's own screens."""
+
+from . import items
+from . import palette as P
+from . import pets
+from . import scenery as SC
+from . import svg as S
+from . import textpics as T
+from . import ui
+
+
+def empty_svg(kind, w=500, h=400):
+    """The picture shown instead of an empty warehouse list."""
+    out = S.shadow(w / 2, 250, 150, 18)
+    box = P.WOOD
+    out += S.path("M 120 120 L 380 120 L 360 250 L 140 250 Z", S.outlined(box))
+    out += S.path("M 120 120 L 90 80 L 230 80 L 250 120 Z", S.outlined(P.lighter(box, 0.2)))
+    out += S.path("M 380 120 L 410 80 L 270 80 L 250 120 Z", S.outlined(P.lighter(box, 0.2)))
+    out += S.group(pets.pet_body(3 if kind == "food" else 17, uid="e"), "translate(190 12) scale(0.75)")
+    out += S.path("M 120 120 L 380 120 L 360 250 L 140 250 Z", S.outlined(box)).replace(
+        'fill="%s"' % box, 'fill="%s"' % box, 1)
+    text = "No food yet: the shop has plenty" if kind == "food" else "No presents yet: pets bring them"
+    out += T.text_block(text, 20, 280, w - 40, 110, 32, P.TEXT, 2, what="empty list")
+    return S.doc(w, h, out)
+
+
+def cell_svg(w, h, band=P.WOOD):
+    return ui.cell_svg(w, h, band)
+
+
+def feeding_bg_svg(w=420, h=400):
+    """The food choice dialog (drawn at 1.7 times by the island): a panel with a title,
+    a plate for the food, a strip for its name and room for the buttons below."""
+    out = ui.panel_body(w, h, "Feed the island")
+    out += S.circle(w / 2, 190, 92, S.attrs(fill="#FFFFFF", stroke=P.PANEL_BORDER))
+    out += S.rect(60, 290, w - 120, 44, 18, fill=P.lighter(P.PANEL_BORDER, 0.5))
+    return S.doc(w, h, out)
+
+
+def confirm_tip_svg(w=360, h=56):
+    return T.text_svg("Put it in the cat box?", w, h, 30, P.TEXT, 1, what="feeding hint")
+
+
+def petinfo_bg_svg(w=480, h=660):
+    """Behind the pet information picture and text; room for the return button at the top right."""
+    out = ui.panel_body(w, h)
+    out += S.rect(30, 444, w - 60, 180, 24, fill="#FFFFFF", stroke=P.PANEL_BORDER)
+    from .ui import paw_glyph
+    for x, y in ((48, 36), (80, 24), (w - 120, 30)):
+        out += paw_glyph(x, y + 8, 10, P.PANEL_BORDER)
+    return S.doc(w, h, out)
+
+
+def notice_gold_svg(w=520, h=420):
+    coins = ""
+    for i, (x, y) in enumerate(((200, 150), (250, 140), (300, 155))):
+        coins += S.ellipse(x, y + 40, 30, 12, S.attrs(fill=P.GOLD, stroke=P.GOLD_OUTLINE))
+    coins += S.path("M 300 118 q 8 -16 16 0 q 8 16 -16 24 q -24 -8 -16 -24 q 8 -16 16 0",
+                    S.attrs(fill="#8FD3F5", stroke="#5BA9CF", sw=2.5))
+    return ui.notice_svg(w, h, "Not enough gold", "Sell a few presents in the warehouse, then come back.", coins)
+
+
+def notice_success_svg(w=560, h=460):
+    star = ""
+    for x, y, r in ((150, 170, 22), (410, 160, 18), (280, 140, 30)):
+        pts = []
+        import math
+        for i in range(10):
+            a = -math.pi / 2 + i * math.pi / 5
+            rr = r if i % 2 == 0 else r * 0.45
+            pts.append((x + rr * math.cos(a), y + rr * math.sin(a)))
+        star += S.path("M " + " L ".join("%.1f %.1f" % p for p in pts) + " Z", S.attrs(fill=P.GOLD, stroke=P.GOLD_OUTLINE, sw=3))
+    return ui.notice_svg(w, h, "Thank you!", "Your food is waiting in the warehouse.", star, P.DARK_GRASS)
+
+
+def dialog_panel_svg(w, h, title, band=P.ACCENT):
+    return ui.panel_svg(w, h, title, band)
+
+
+# ------------------------------------------------------------------ host screens
+
+def host_panel_svg(title, lines, w=600, h=800, drawing=""):
+    out = ui.panel_body(w, h, title, P.DEEP_SEA)
+    out += drawing
+    y = h * 0.55
+    for line in lines:
+        out += T.text_block(line, 40, y, w - 80, 60, 28, P.TEXT, 1, what="host panel text")
+        y += 62
+    return S.doc(w, h, out)
+
+
+def _friends(cx, cy, ids, k=0.9):
+    out = ""
+    n = len(ids)
+    for i, pid in enumerate(ids):
+        x = cx + (i - (n - 1) / 2) * 150 * k
+        out += S.group(pets.pet_body(pid, uid="h%d" % pid), "translate(%.1f %.1f) scale(%s)" % (x - 80 * k, cy - 80 * k, k))
+    return out
+
+
+def host_login_svg():
+    return host_panel_svg("Welcome", ["Log in to keep your island", "and meet the pets you found."], 600, 720,
+                          _friends(300, 250, [1, 22, 17]))
+
+
+def host_profile_svg():
+    return host_panel_svg("My profile", [], 600, 800, _friends(300, 240, [6], 1.1) +
+                          S.rect(60, 400, 480, 320, 26, fill="#FFFFFF", stroke=P.PANEL_BORDER))
+
+
+def host_petbook_svg(w=700, h=1160):
+    """The pet book's page: title, and a clear board for the grid of 22 pets."""
+    out = ui.panel_body(w, h, "Pet book", P.DEEP_SEA)
+    out += S.rect(30, 120, w - 60, h - 240, 26, fill="#FFFFFF", stroke=P.PANEL_BORDER)
+    return S.doc(w, h, out)
+
+
+def host_petbook_cell_svg(w=150, h=190):
+    out = S.rect(4, 4, w - 8, h - 8, 22, fill=P.PANEL, stroke=P.PANEL_BORDER)
+    out += S.ellipse(w / 2, 132, 52, 10, 'fill="%s"' % P.lighter(P.PANEL_BORDER, 0.3))
+    return S.doc(w, h, out)
+
+
+def host_simple_svg(title, text, ids):
+    return host_panel_svg(title, [text], 600, 720, _friends(300, 250, ids))
+
+
+def host_about_svg():
+    return host_panel_svg("About Mirelux", ["A little island for cats,", "dogs and a sheep.", "Version 1.0.0"],
+                          600, 800, _friends(300, 260, [16, 22]))
