@@ -1,0 +1,178 @@
+#include "cli/YieldCommand.h"
+
+#include <charconv>
+#include <iostream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Data/Analyse.h"
+#include "app/Data/ConfigTables.h"
+#include "app/Data/MemoryStorage.h"
+#include "app/Data/Registry.h"
+#include "app/Data/SeededRandom.h"
+#include "app/Data/SystemClock.h"
+#include "cli/StreamConsole.h"
+
+#ifndef MIRELUX_DEFAULT_RES
+#define MIRELUX_DEFAULT_RES "."
+#endif
+
+namespace mirelux {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int MAX_RUNS = 1'000'000;
+
+const char* USAGE =
+    "usage: mirelux yield --food ID [--runs N] [--seed S] [--json] [--res DIR]\n"
+    "  --food ID   the food to measure (a thingsId of the things table)\n"
+    "  --runs N    runs in the series, 1 to 1000000 (default 100)\n"
+    "  --seed S    seed of the random source (default: the clock)\n"
+    "  --json      print the series as one JSON document\n"
+    "  --res DIR   resource root holding res/SystemData (default: the built tree)\n";
+
+struct YieldOptions {
+  std::optional<std::int64_t> food;
+  int runs = 100;
+  std::optional<std::uint64_t> seed;
+  bool json = false;
+  std::filesystem::path res = MIRELUX_DEFAULT_RES;
+  bool help = false;
+};
+
+template <typename T>
+std::optional<T> wholeNumber(const std::string& text) {
+  T v{};
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
+  return v;
+}
+
+// Gives the options, or the message naming the word at fault.
+std::optional<std::string> parse(const std::vector<std::string>& args, YieldOptions& o) {
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    std::string word = args[k];
+    std::optional<std::string> inlineValue;
+    if (auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = word.substr(eq + 1);
+      word = word.substr(0, eq);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) return args[++k];
+      return std::nullopt;
+    };
+    if (word == "--help" || word == "-h") {
+      o.help = true;
+    } else if (word == "--json") {
+      if (inlineValue) return "--json takes no value";
+      o.json = true;
+    } else if (word == "--food" || word == "--runs" || word == "--seed" || word == "--res") {
+      const auto v = value();
+      if (!v) return word + " needs a value";
+      if (word == "--food") {
+        o.food = wholeNumber<std::int64_t>(*v);
+        if (!o.food) return "--food " + *v + ": not a whole number";
+      } else if (word == "--runs") {
+        const auto n = wholeNumber<int>(*v);
+        if (!n || *n < 1 || *n > MAX_RUNS) return "--runs " + *v + ": not a whole number from 1 to 1000000";
+        o.runs = *n;
+      } else if (word == "--seed") {
+        o.seed = wholeNumber<std::uint64_t>(*v);
+        if (!o.seed) return "--seed " + *v + ": not a whole number of 0 or more";
+      } else {
+        o.res = *v;
+      }
+    } else {
+      return "unknown option " + args[k];
+    }
+  }
+  if (!o.help && !o.food) return "--food is required";
+  return std::nullopt;
+}
+
+json kindsJson(const KindsSeen& k) { return json{{"cats", k.cats}, {"dogs", k.dogs}, {"sheep", k.sheep}}; }
+
+json seriesJson(const SeriesYield& s, std::uint64_t seed) {
+  json runs = json::array();
+  for (const RunYield& r : s.runs) {
+    json pets = json::array();
+    json gifts = json::array();
+    for (const RunYield::Visit& v : r.visits) {
+      pets.push_back({{"positionId", v.positionId}, {"petId", v.petId}, {"petName", v.petName}});
+      gifts.push_back({{"giftId", v.giftId}, {"giftNameText", v.giftNameText}, {"giftNum", v.giftNum}});
+    }
+    runs.push_back({{"run", r.run},
+                    {"pets", std::move(pets)},
+                    {"gifts", std::move(gifts)},
+                    {"income", r.income},
+                    {"profit", r.profit},
+                    {"counted", r.counted},
+                    {"kinds", kindsJson(r.kinds)}});
+  }
+  return json{{"foodId", s.foodId},
+              {"seed", seed},
+              {"runs", std::move(runs)},
+              {"kindsSeen", s.runs.empty() ? kindsJson({}) : kindsJson(s.runs.back().kinds)},
+              {"countedRuns", s.countedRuns},
+              {"incomingSum", s.incomingSum},
+              {"average", s.average}};
+}
+
+}  // namespace
+
+int yieldCommand(const std::vector<std::string>& args) { return yieldCommand(args, std::cout, std::cerr); }
+
+int yieldCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  YieldOptions o;
+  if (auto fault = parse(args, o)) {
+    err << "mirelux yield: " << *fault << "\n" << USAGE;
+    return 2;
+  }
+  if (o.help) {
+    out << USAGE;
+    return 0;
+  }
+
+  SystemClock clock;
+  const std::uint64_t seed = o.seed ? *o.seed : static_cast<std::uint64_t>(clock.now());
+  SeededRandom random(seed);
+  MemoryStorage storage;  // the analysis writes nothing
+  StreamConsole text(out, err);
+  CapturingConsole quiet;  // with --json only the document goes out
+  Services s;
+  s.clock = &clock;
+  s.random = &random;
+  s.storage = &storage;
+  s.console = o.json ? static_cast<Console*>(&quiet) : &text;
+  s.resourceRoot = o.res;
+
+  auto previous = installRegistry(std::make_unique<Registry>(std::move(s)));
+  struct Restore {
+    std::unique_ptr<Registry>& previous;
+    ~Restore() { installRegistry(std::move(previous)); }
+  } restore{previous};
+  Registry& r = reg();
+  try {
+    r.fill();
+  } catch (const TableError& e) {
+    err << "mirelux yield: " << e.what() << "\n";
+    return 1;
+  }
+  if (!r.tables.ThingsTable.count(*o.food)) {
+    err << "mirelux yield: --food " << *o.food << ": no such food in " << THINGS_TABLE_FILE << " (foods:";
+    for (const auto& [id, thing] : r.tables.ThingsTable) err << " " << id;
+    err << ")\n";
+    return 2;
+  }
+  err << "mirelux yield: seed " << seed << "\n";
+  const SeriesYield series = r.analyse->create100Fate(*o.food, o.runs);
+  if (o.json) out << seriesJson(series, seed).dump(2) << "\n";
+  return 0;
+}
+
+}  // namespace mirelux
