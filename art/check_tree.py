@@ -16,7 +16,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from mirelux_art import catalogue, pngio, tables  # noqa: E402
+from mirelux_art import catalogue, places, pngio, tables  # noqa: E402
 
 SEARCH = ["", "Music", "LoadingView", "Warehouse", "Shopping", "Shopping/shoplist", "Shopping/buytip",
           "Shopping/BuySuccess", "OwnIsland", "MainIsland", "OwnIsland/Pets", "MapView"]
@@ -158,6 +158,11 @@ class Checker:
             self.fail("%s: no catalogue section" % doc_path)
             return
         section = doc[doc.index("\n", begin) + 1:end]
+        pb = doc.find("<!-- places:")
+        pe = doc.find("<!-- end of places -->")
+        if pb < 0 or pe < 0 or doc[doc.index("\n", pb) + 1:pe] != places.markdown():
+            self.fail("%s: the composition points are out of date; run art/generate.py --catalogue %s"
+                      % (doc_path, doc_path))
         if section != expected:
             self.fail("%s: the catalogue is out of date; run art/generate.py --catalogue %s"
                       % (doc_path, doc_path))

@@ -56,3 +56,13 @@ def svg_box(entry):
     x, y, w, h = entry
     sx, sy = svg_xy(x, y)
     return sx - w / 2, sy - h / 2, w, h
+
+
+def markdown():
+    """The composition points as Markdown tables, for the layout authors."""
+    out = []
+    for title, table in (("MainIsland.csb", MAIN_ISLAND), ("OwnIsland.csb", OWN_ISLAND), ("MapLayer.csb", MAP)):
+        out += ["", "### %s" % title, "", "| Node | Centre (x, y) | Size |", "|---|---|---|"]
+        for node, (x, y, w, h) in table.items():
+            out.append("| %s | %d, %d | %dx%d |" % (node, x, y, w, h))
+    return "\n".join(out) + "\n"
