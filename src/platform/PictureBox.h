@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Picture.h"
+
+namespace mirelux {
+
+// What a picture-bearing node shows: a whole picture or one frame of a sprite sheet.
+// Shared by sprites, image widgets, buttons and the loading bar.
+struct PictureBox {
+  PictureRef picture;
+  Rect source;       // pixels of the picture, origin top left
+  std::string name;  // the picture's or the frame's name, as asked for
+
+  bool empty() const { return !picture; }
+  Size size() const { return {source.width, source.height}; }
+  void setPicture(PictureRef p, const std::string& n);
+  void setFrame(const SpriteFrameRef& f);
+  void clear() { *this = PictureBox{}; }
+  // Draws the picture (or the part `fraction` of it from the left) stretched over `local`.
+  void draw(Canvas& canvas, const Affine& world, const Rect& local, Color modulate) const;
+};
+
+// The colour with the node's displayed opacity as alpha.
+inline Color withOpacity(Color c, double opacity) {
+  c.a = std::uint8_t(std::clamp(opacity * c.a / 255.0, 0.0, 255.0) + 0.5);
+  return c;
+}
+
+}  // namespace mirelux

@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace mirelux {
+
+class Audio;
+class Director;
+class MixerAudio;
+class SdlCanvas;
+class SdlFonts;
+class SdlLibraries;
+
+// The window backend: a resizable portrait window of the director's frame size (for
+// example 450 × 800), drawn every frame through the shared canvas, with SDL_mixer audio.
+// The mouse is the finger, Escape (or the system back button) is the back key,
+// minimising and restoring the window send the game to the background and back, and
+// closing the window ends the run as the system would. A resized window keeps the
+// picture's proportions (bars fill the rest).
+class WindowBackend {
+ public:
+  struct Options {
+    std::string title = "Mirelux";
+    double timeScale = 1.0;   // game seconds per real second (frame time)
+    std::string fontPath;     // default: the CJK font
+  };
+  WindowBackend(Director& director, Options options);
+  ~WindowBackend();
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  // The frame loop; returns when the window is closed or the director ends.
+  void run();
+  // One frame: events, update, draw (the loop calls this; exposed for the first-frame
+  // measurement).
+  void frame(double dt);
+  Audio& audio();
+
+ private:
+  void handle(const SDL_Event& e);
+
+  Director& director_;
+  Options options_;
+  std::unique_ptr<SdlLibraries> libs_;
+  std::unique_ptr<SdlFonts> fonts_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlCanvas> canvas_;
+  std::unique_ptr<MixerAudio> audio_;
+  bool mouseDown_ = false;
+  bool minimised_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace mirelux
