@@ -268,12 +268,30 @@ class Checker:
                         self.fail("%s names %s, which is not in the built resources" % (path, name))
 
 
+    def check_sources(self, src_root):
+        """Every picture, sheet, sound or layout the game's code names in a string is built
+        (names with a %d pattern are the sheets' frame patterns and are checked above)."""
+        lit = re.compile(r'"([A-Za-z0-9_\-]+\.(?:png|plist|wav|csb))"')
+        comments = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+        for base, _, files in os.walk(src_root):
+            for f in files:
+                if not f.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(base, f)
+                with open(path, encoding="utf-8", errors="replace") as fh:
+                    code = comments.sub("", fh.read())
+                for name in sorted(set(lit.findall(code))):
+                    if not self.find(name):
+                        self.fail("%s names %s, which is not in the built resources" % (path, name))
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--res", required=True)
     ap.add_argument("--tables", required=True)
     ap.add_argument("--catalogue", required=True)
     ap.add_argument("--layouts")
+    ap.add_argument("--sources", help="the game's code, scanned for the resource names it uses")
     a = ap.parse_args(argv)
     t = tables.load(a.tables)
     c = Checker(a.res)
@@ -287,6 +305,8 @@ def main(argv=None):
     c.check_sounds()
     if a.layouts:
         c.check_layouts(a.layouts)
+    if a.sources:
+        c.check_sources(a.sources)
     for f in c.failures:
         print("FAIL: %s" % f)
     print("%d problem(s) in %s" % (len(c.failures), a.res))

@@ -136,6 +136,26 @@ class TextEdgeTest(unittest.TestCase):
             self.assertIn("cut.png", c.failures[0])
 
 
+class NamedFilesTest(unittest.TestCase):
+    def test_names_in_code_and_layouts_must_be_built(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            res, src = os.path.join(tmp, "res"), os.path.join(tmp, "src")
+            os.makedirs(os.path.join(res, "MainIsland"))
+            os.makedirs(src)
+            write_png(os.path.join(res, "MainIsland", "musicOn.png"), 4, 4)
+            with open(os.path.join(src, "Screen.cpp"), "w") as f:
+                f.write('show("musicOn.png"); show("musicOff.png");\n'
+                        '// "inComment.png" is not code\nplay("water%d.png");\n')
+            with open(os.path.join(src, "Lead.csb"), "w") as f:
+                f.write('{"image": "musicOn.png", "other": "lead_none.png"}')
+            c = check_tree.Checker(res)
+            c.check_sources(src)
+            c.check_layouts(src)
+            self.assertEqual(len(c.failures), 2, c.failures)
+            self.assertIn("musicOff.png", c.failures[0])
+            self.assertIn("lead_none.png", c.failures[1])
+
+
 class TableTest(unittest.TestCase):
     def _load(self, edit_pet):
         src = os.path.join(os.path.dirname(__file__), "..", "..", "res", "SystemData")
