@@ -21,6 +21,11 @@ def loading_bg_svg():
     out += S.path("M 0 920 Q 375 864 750 920 L 750 1334 L 0 1334 Z", 'fill="%s"' % P.SAND)
     out += SC.palm(96, 960, 1.3, 10) + SC.palm(660, 1000, 1.0, -8)
     out += SC.rock(600, 1180, 1.2) + SC.flowers(120, 1220, 1.3)
+    # a few shells and a starfish on the sand, clear of the cat and the bar in the middle
+    from . import items
+    for x, y, k, draw in ((60, 1060, 0.35, items.gift_shell), (650, 1250, 0.3, items.gift_starfish),
+                          (520, 1270, 0.25, items.gift_pebble), (230, 1270, 0.3, items.gift_shell)):
+        out += S.group(draw(), "translate(%s %s) scale(%s)" % (x - 100 * k, y - 100 * k, k))
     # the title
     out += S.text(W / 2 + 4, 534, "Mirelux", 120, P.darker(P.ACCENT, 0.3))
     out += S.text(W / 2, 528, "Mirelux", 120, P.ACCENT)

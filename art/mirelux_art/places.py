@@ -8,6 +8,12 @@ panels point at them, so a layout that follows them looks right.
 
 from . import palette as P
 
+LOADING = {
+    "Sp_cat": (375, 560, 200, 150),
+    "LoadingBar": (375, 400, 520, 36),        # loading_bar.png, over loading_bar_bg.png (540x56)
+    "text_loading": (375, 330, 200, 50),
+}
+
 MAIN_ISLAND = {
     "btn_map": (150, 1160, 210, 170),        # the airship; floats 80 points down and up
     "btn_Community": (375, 985, 230, 220),
@@ -61,7 +67,7 @@ def svg_box(entry):
 def markdown():
     """The composition points as Markdown tables, for the layout authors."""
     out = []
-    for title, table in (("MainIsland.csb", MAIN_ISLAND), ("OwnIsland.csb", OWN_ISLAND), ("MapLayer.csb", MAP)):
+    for title, table in (("LoadingView.csb", LOADING), ("MainIsland.csb", MAIN_ISLAND), ("OwnIsland.csb", OWN_ISLAND), ("MapLayer.csb", MAP)):
         out += ["", "### %s" % title, "", "| Node | Centre (x, y) | Size |", "|---|---|---|"]
         for node, (x, y, w, h) in table.items():
             out.append("| %s | %d, %d | %dx%d |" % (node, x, y, w, h))
