@@ -185,6 +185,10 @@ class Checker:
                 got = pngio.size(path)
                 if got != want:
                     self.fail("%s is %dx%d, the catalogue says %dx%d" % (path, got[0], got[1], want[0], want[1]))
+        # every picture the node table points layout authors to is built
+        for name in sorted(places.pictures_named()):
+            if not self.find(name):
+                self.fail("docs: the node table names %s, which is not built" % name)
         # the same name in two directories would hide one of them
         seen = {}
         for d in SEARCH:

@@ -71,4 +71,162 @@ def markdown():
         out += ["", "### %s" % title, "", "| Node | Centre (x, y) | Size |", "|---|---|---|"]
         for node, (x, y, w, h) in table.items():
             out.append("| %s | %d, %d | %dx%d |" % (node, x, y, w, h))
+    out += ["", "### Pictures per node", "",
+            "Which picture each layout node shows; N is the table row's id "
+            "(the row's own field names it)."]
+    return "\n".join(out) + "\n" + node_markdown()
+
+
+# Which picture each layout node shows (normal, pressed[, disabled]). Table pictures are
+# named by the row's field; the rest are files of the catalogue.
+NODE_PICTURES = {
+    "LoadingView.csb": [
+        ("background", "loading_bg.png", ""),
+        ("LoadingBar", "loading_bar.png", "over loading_bar_bg.png"),
+        ("Sp_cat", "LoadingCat.plist / LoadingCat.png", "frames cat_walking01.png … cat_walking06.png"),
+    ],
+    "MainIsland.csb": [
+        ("bg", "background.png", "Android: background1.png"),
+        ("btn_map", "airship_normal.png, airship_pressed.png", ""),
+        ("btn_Community", "community_normal.png, community_pressed.png", "Android: community1_normal.png"),
+        ("btn_Zone", "zone_normal.png, zone_pressed.png", ""),
+        ("btn_Shop", "shop_normal.png, shop_pressed.png", ""),
+        ("btn_Visitor", "visitor_normal.png, visitor_pressed.png", ""),
+        ("btn_Warehouse", "warehouse_normal.png, warehouse_pressed.png", ""),
+        ("btn_Mail", "mail_normal.png, mail_pressed.png", ""),
+        ("sp_water", "water.plist / water.png", "frames water1.png … water7.png; still: water_still.png"),
+        ("Panel/btn_catfoot", "catfoot_normal.png, catfoot_pressed.png", ""),
+        ("Panel/btn_musicSwitch", "musicOn.png, musicOff.png", ""),
+        ("Panel/btn_soundSwitch", "soundOn.png, soundOff.png", ""),
+        ("Panel/sp_bg", "switch_bg.png", ""),
+        ("Panel/Sp_note", "note.png", ""),
+    ],
+    "LeadLayer.csb": [
+        ("Panel_Shop", "lead_shop.png", "full screen"),
+        ("Panel_Mail", "lead_mail.png", "full screen"),
+        ("Panel_Warehouse", "lead_warehouse.png", "full screen"),
+        ("Panel_Community", "lead_community.png", "full screen"),
+    ],
+    "MapLayer.csb": [
+        ("background", "map_bg.png", ""),
+        ("btn_main", "map_main_normal.png, map_main_pressed.png", ""),
+        ("btn_own", "map_own_normal.png, map_own_pressed.png", ""),
+    ],
+    "OwnIsland.csb": [
+        ("background", "ownisland_bg.png", ""),
+        ("btn_catbox", "CatBox_empty.png", "the screen sets CatBox_normal.png, CatBox_high.png, CatBox_catfood.png, CatBox_dogfood.png"),
+        ("sp_pos1 … sp_pos5", "pet_N.png", "set by the screen from petDesc"),
+        ("btn_pos1 … btn_pos5", "place_touch.png", "clear"),
+        ("btn_map", "ownisland_map_normal.png, ownisland_map_pressed.png", ""),
+        ("btn_book", "ownisland_book_normal.png, ownisland_book_pressed.png", ""),
+        ("sp_mew1", "mew.plist / mew.png", "frames mew1.png … mew5.png"),
+        ("sp_mew2", "mew2.plist / mew2.png", "frames mew1_1.png … mew1_5.png"),
+        ("sp_crab", "crab.png", ""),
+    ],
+    "FeedingLayer.csb": [
+        ("background", "feeding_bg.png", "the layer is shown at 1.7 times"),
+        ("food_icon", "food_icon_N.png", "thingsIcon"),
+        ("des_icon", "food_name_N.png", "thingsName"),
+        ("confirm_tip", "feeding_tip.png", ""),
+        ("btn_left", "btn_left_normal.png, btn_left_pressed.png", ""),
+        ("btn_right", "btn_right_normal.png, btn_right_pressed.png", ""),
+        ("btn_confirm", "btn_confirm_normal.png, btn_confirm_pressed.png", ""),
+        ("btn_cancel", "btn_cancel_normal.png, btn_cancel_pressed.png", ""),
+    ],
+    "PetInfoLayer.csb": [
+        ("background", "petinfo_bg.png", ""),
+        ("sp_img", "petinfo_N.png", "petImage"),
+        ("sp_text", "pettext_N.png", "petText"),
+        ("btn_return", "btn_return_normal.png, btn_return_pressed.png", ""),
+    ],
+    "ShopLayer.csb": [
+        ("background", "shop_bg.png", ""),
+        ("btn_close", "btn_close_normal.png, btn_close_pressed.png, btn_close_disabled.png", ""),
+        ("gold", "gold_bar.png", "goldnum_text on its right part"),
+    ],
+    "Shop_item.csb": [
+        ("background", "shop_cell_bg.png", "620x350"),
+        ("btn_buy", "shop_buy_normal.png, shop_buy_pressed.png, shop_buy_disabled.png", ""),
+        ("name_desc / item_icon / food_desc", "food_name_N.png / food_icon_N.png / food_desc_N.png", ""),
+    ],
+    "BuyTipLayer.csb": [
+        ("itembg_tip", "food_tip_N.png", "thingsTip"),
+        ("btn_add", "btn_add_normal.png, btn_add_pressed.png", ""),
+        ("btn_reduce", "btn_reduce_normal.png, btn_reduce_pressed.png", ""),
+        ("btn_buy", "buytip_buy_normal.png, buytip_buy_pressed.png", ""),
+        ("btn_nobuy", "btn_cancel_normal.png, btn_cancel_pressed.png", ""),
+    ],
+    "BuyGoldTipLayer.csb": [
+        ("background", "buygold_bg.png", ""),
+        ("btn_ok", "btn_ok_normal.png, btn_ok_pressed.png", ""),
+    ],
+    "BuySuccessLayer.csb": [
+        ("background", "buysuccess_bg.png", ""),
+        ("btn_stillbuy", "success_stillbuy_normal.png, success_stillbuy_pressed.png", ""),
+        ("btn_gock", "success_gock_normal.png, success_gock_pressed.png", ""),
+    ],
+    "PackageLayer.csb": [
+        ("background", "warehouse_bg.png", ""),
+        ("btn_close", "btn_close_normal.png, btn_close_pressed.png, btn_close_disabled.png", ""),
+        ("btn_thing", "tab_things_normal.png, tab_things_pressed.png, tab_things_disabled.png", "disabled = active"),
+        ("btn_present", "tab_presents_normal.png, tab_presents_pressed.png, tab_presents_disabled.png",
+         "disabled = active"),
+        ("sp_tip", "warehouse-nothing.png", "or warehouse-nogift.png"),
+        ("gold", "gold_bar.png", "goldnum_text on its right part"),
+    ],
+    "item.csb": [
+        ("background", "item_cell_bg.png", "620x350"),
+        ("btn_use", "warehouse_use_normal.png, warehouse_use_pressed.png, warehouse_use_disabled.png", ""),
+    ],
+    "present_item.csb": [
+        ("background", "present_cell_bg.png", "620x350"),
+        ("btn_sell", "warehouse_sell_normal.png, warehouse_sell_pressed.png, warehouse_sell_disabled.png", ""),
+        ("name_desc / item_icon / food_desc", "gift_name_N.png / gift_icon_N.png / gift_desc_N.png", ""),
+    ],
+    "UseTipLayer1.csb": [
+        ("itembg_tip", "food_tip_N.png", "thingsTip"),
+        ("btn_confirm", "btn_confirm_normal.png, btn_confirm_pressed.png", ""),
+        ("btn_cancel", "btn_cancel_normal.png, btn_cancel_pressed.png", ""),
+    ],
+    "SellTipLayer.csb": [
+        ("itembg_tip", "gift_tip_N.png", "giftTip"),
+        ("btn_add", "btn_add_normal.png, btn_add_pressed.png", ""),
+        ("btn_reduce", "btn_reduce_normal.png, btn_reduce_pressed.png", ""),
+        ("btn_sell", "warehouse_sell_normal.png, warehouse_sell_pressed.png", ""),
+        ("btn_sellout", "sell_sellout_normal.png, sell_sellout_pressed.png", ""),
+        ("btn_closetip", "btn_close_normal.png, btn_close_pressed.png", ""),
+    ],
+    "desktop host": [
+        ("login panel", "host_login_bg.png; host_login_normal.png, host_login_pressed.png", ""),
+        ("profile", "host_profile_bg.png", ""),
+        ("pet book", "host_petbook_bg.png, host_petbook_cell.png", "met: pet_N.png; not met: pet_N_shadow.png"),
+        ("community / visitors / mail / about", "host_community_bg.png, host_visitors_bg.png, host_mail_bg.png, "
+         "host_about_bg.png", ""),
+        ("toast", "host_toast_bg.png", ""),
+        ("close", "btn_close_normal.png, btn_close_pressed.png", ""),
+        ("gold", "icon_gold.png", ""),
+    ],
+}
+
+
+def pictures_named():
+    """Every catalogue file the node table names (table-row patterns with N left out)."""
+    import re
+    names = set()
+    for rows in NODE_PICTURES.values():
+        for _, pics, note in rows:
+            # frame names inside a sheet ("frames a.png … b.png") are not files
+            files = pics + " " + re.sub(r"frames [^;]*", "", note)
+            for n in re.findall(r"[A-Za-z0-9_\-]+\.(?:png|plist)", files):
+                if "_N" not in n and not n.startswith("N"):
+                    names.add(n)
+    return names
+
+
+def node_markdown():
+    out = []
+    for layout, rows in NODE_PICTURES.items():
+        out += ["", "### %s" % layout, "", "| Node | Pictures | Note |", "|---|---|---|"]
+        for node, pics, note in rows:
+            out.append("| %s | %s | %s |" % (node, pics, note))
     return "\n".join(out) + "\n"
