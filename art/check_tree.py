@@ -69,6 +69,9 @@ class Checker:
                     self.fail("%s: frames %s, but pet %d wants %s" % (p, frames, r["id"], want))
                 if frames is not None and self.texture_of(p) != r["png"]:
                     self.fail("%s: texture %s, but the pets table names %s" % (p, self.texture_of(p), r["png"]))
+                still = self.find(r["desc"])
+                if frames is not None and still:
+                    self.check_still_matches_frames(p, still)
         for name, field in named:
             if not self.find(name):
                 self.fail('%s "%s" is not in the built resources' % (field, name))
@@ -136,6 +139,41 @@ class Checker:
         except (ET.ParseError, KeyError, ValueError, TypeError, AttributeError) as e:
             self.fail("%s: %s" % (path, e))
             return None
+
+    def frame_rects(self, plist_path):
+        root = ET.parse(plist_path).getroot()
+        kids = list(self._dict(root.find("dict"))["frames"])
+        rects = []
+        for v in kids[1::2]:
+            m = re.fullmatch(r"\{\{(\d+),(\d+)\},\{(\d+),(\d+)\}\}", self._dict(v)["frame"].text)
+            rects.append(tuple(map(int, m.groups())))
+        return rects
+
+    def check_still_matches_frames(self, plist_path, still_path):
+        """The switch from the still to the moving pet is smooth: the first frame is the
+        still picture pixel for pixel, and every frame keeps the still's outline to within
+        a few points."""
+        sw, sh, still = pngio.read_rgba(still_path)
+        tw, th, sheet = pngio.read_rgba(os.path.join(os.path.dirname(plist_path), self.texture_of(plist_path)))
+
+        def bbox(rows):
+            ys = [y for y, row in enumerate(rows) if any(row[3::4])]
+            xs = [x for x in range(len(rows[0]) // 4) if any(row[4 * x + 3] for row in rows)]
+            return (xs[0], ys[0], xs[-1], ys[-1]) if ys else None
+        ref = bbox(still)
+        for i, (x, y, w, h) in enumerate(self.frame_rects(plist_path)):
+            if (w, h) != (sw, sh):
+                self.fail("%s: frame %d is %dx%d, the still %s is %dx%d" % (plist_path, i + 1, w, h,
+                                                                           still_path, sw, sh))
+                return
+            crop = [row[4 * x:4 * (x + w)] for row in sheet[y:y + h]]
+            if i == 0 and crop != still:
+                self.fail("%s: the first frame differs from the still %s" % (plist_path, still_path))
+            box = bbox(crop)
+            if box is None or ref is None or max(abs(a - b) for a, b in zip(box, ref)) > 6:
+                self.fail("%s: frame %d outline %s strays from the still's %s" % (plist_path, i + 1, box, ref))
+            elif box[0] < 1 or box[1] < 1 or box[2] > w - 2 or box[3] > h - 2:
+                self.fail("%s: frame %d reaches the frame's edge %s, it may be cut off" % (plist_path, i + 1, box))
 
     def check_screen_sheets(self):
         for plist, want in SCREEN_SHEETS.items():

@@ -69,7 +69,7 @@ def frame_poses(n):
     poses = []
     for i in range(n):
         phase = i / n
-        poses.append(Pose(tail=14 * math.sin(2 * math.pi * phase),
+        poses.append(Pose(tail=10 * math.sin(2 * math.pi * phase),
                           breath=(1 - math.cos(2 * math.pi * phase)) / 2,
                           blink=(n >= 3 and i == n // 2)))
     return poses
@@ -265,7 +265,7 @@ def _dog_ears(c, sw, behind):
     out = ""
     if kind in ("pointed", "big") and behind:
         big = kind == "big"
-        tip = 6 if big else 12
+        tip = 11 if big else 14
         out += S.path("M 46 50 L %d %d Q 46 %d 52 %d L 72 30 Z" % (42 if big else 46, tip, tip - 4, tip - 2),
                       S.outlined(col, sw))
         out += S.path("M 114 50 L %d %d Q 114 %d 108 %d L 88 30 Z" % (118 if big else 114, tip, tip - 4, tip - 2),

@@ -97,6 +97,44 @@ class SheetTest(unittest.TestCase):
                 self.assertIn("s.plist", c.failures[0])
 
 
+class PetFramesTest(unittest.TestCase):
+    """The still and the animation share one silhouette, and nothing touches a frame's edge."""
+
+    def _run(self, frame_shapes):
+        with tempfile.TemporaryDirectory() as tmp:
+            still = lambda x, y: 5 <= x < 15 and 5 <= y < 15
+            write_png(os.path.join(tmp, "pet.png"), 20, 20, still)
+            names = ["p_%d.png" % (i + 1) for i in range(len(frame_shapes))]
+            rects, size = sheets.layout(len(names), 20, 20)
+
+            def sheet_pixel(x, y):
+                for (fx, fy, w, h), shape in zip(rects, frame_shapes):
+                    if fx <= x < fx + w and fy <= y < fy + h:
+                        return shape(x - fx, y - fy)
+                return False
+            write_png(os.path.join(tmp, "s.png"), *size, sheet_pixel)
+            with open(os.path.join(tmp, "s.plist"), "w") as f:
+                f.write(sheets.plist("s.png", names, rects, size))
+            c = check_tree.Checker(tmp)
+            c.check_still_matches_frames(os.path.join(tmp, "s.plist"), os.path.join(tmp, "pet.png"))
+            return c.failures
+
+    def test_faults_are_caught(self):
+        same = lambda x, y: 5 <= x < 15 and 5 <= y < 15
+        bob = lambda x, y: 5 <= x < 15 and 4 <= y < 15
+        cases = [("still, then a small bob", [same, bob], None),
+                 ("first frame differs", [bob, same], "first frame"),
+                 ("frame jumps away", [same, lambda x, y: 0 < x < 4 and 12 < y < 18], "strays"),
+                 ("frame cut at the edge", [same, lambda x, y: 5 <= x < 15 and 0 <= y < 15], "edge")]
+        for what, shapes, expect in cases:
+            with self.subTest(case=what):
+                failures = self._run(shapes)
+                if expect is None:
+                    self.assertEqual(failures, [])
+                else:
+                    self.assertTrue(any(expect in f for f in failures), failures)
+
+
 class SoundCheckTest(unittest.TestCase):
     def _check(self, name, samples, rate=44100):
         with tempfile.TemporaryDirectory() as tmp:
