@@ -3,16 +3,33 @@
 #include <iostream>
 
 #include "app/Data/Console.h"
+#include "app/Data/DataManager.h"
 #include "app/Data/FileStorage.h"
 #include "app/Data/ManualClock.h"
 #include "app/Data/Registry.h"
 #include "app/Data/SeededRandom.h"
-#include "app/Data/SystemClock.h"
+#include "app/Data/StoragePreferences.h"
+#include "app/ErrorReport.h"
+#include "app/MyApp.h"
+#include "app/ScreenClasses.h"
 #include "host/DesktopHost.h"
+#include "host/DesktopScriptHost.h"
 #include "host/NoHost.h"
 #include "net/SqliteDatabase.h"
+#include "platform/Director.h"
+#include "platform/ErrorHandler.h"
+#include "platform/PlatformError.h"
+#include "platform/ScaledClock.h"
+#include "platform/ScriptRunner.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/WindowBackend.h"
 
 namespace mirelux {
+
+namespace {
+// The window opens in portrait at a size that fits a laptop display.
+constexpr Size WINDOW_SIZE{450, 800};
+}  // namespace
 
 struct GameSession::Parts {
   std::unique_ptr<Clock> clock;
@@ -20,39 +37,61 @@ struct GameSession::Parts {
   SeededRandom random;
   StdConsole console;
   std::unique_ptr<FileStorage> storage;
+  std::unique_ptr<StoragePreferences> prefs;
   std::unique_ptr<DesktopHost> desktopHost;
+  std::unique_ptr<DesktopScriptHost> scriptHost;
+  std::unique_ptr<Director> director;
+  std::unique_ptr<HeadlessBackend> headless;
+  std::unique_ptr<WindowBackend> window;
+  std::unique_ptr<MyApp> app;
 };
 
 GameSession::GameSession(Options options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+  // The screens hold on to the registry's objects: let them go first.
+  parts_->app.reset();
+  parts_->window.reset();
+  parts_->headless.reset();
+  parts_->director.reset();
+  installRegistry(nullptr);
+}
 
 int GameSession::run() {
   Parts& p = *parts_;
   if (options_.headless) {
-    auto clock = std::make_unique<ManualClock>(options_.clock.value_or(SystemClock().now()));
+    auto clock = std::make_unique<ManualClock>(options_.clock.value_or(ScaledClock().now()));
     p.virtualClock = clock.get();
     p.clock = std::move(clock);
   } else {
-    p.clock = std::make_unique<SystemClock>(options_.timeScale);
+    p.clock = std::make_unique<ScaledClock>(options_.timeScale);
   }
   p.storage = std::make_unique<FileStorage>(options_.dataDir);
+  p.prefs = std::make_unique<StoragePreferences>(*p.storage, p.console);
+  p.director = std::make_unique<Director>(options_.headless ? Director::DESIGN_SIZE : WINDOW_SIZE);
+  p.director->setPlatformName(options_.android ? "android" : "desktop");
 
   Services s;
   s.clock = p.clock.get();
   s.random = &p.random;
   s.storage = p.storage.get();
   s.console = &p.console;
+  s.scheduler = &p.director->scheduler();
+  s.prefs = p.prefs.get();
   s.resourceRoot = options_.resourceRoot;
   s.settings = options_.settings;
   if (options_.host == "desktop") {
     p.desktopHost = std::make_unique<DesktopHost>(*p.clock, *p.storage, p.console, options_.signinGold);
+    p.desktopHost->setQuitHandler([director = p.director.get()] { director->end(); });
+    p.scriptHost = std::make_unique<DesktopScriptHost>(*p.desktopHost);
     s.host = p.desktopHost->functions();
     // The desktop host serves the game's database functions on a file of its own.
     attachSqliteDatabase(s.host, options_.dataDir / "mirelux.db", p.console);
   } else {
     s.host = makeNoHost();
   }
+
+  // The registry is filled before any window opens: broken tables end the start here.
   installRegistry(std::make_unique<Registry>(std::move(s)));
   try {
     reg().fill();
@@ -60,7 +99,38 @@ int GameSession::run() {
     std::cerr << "mirelux: " << e.what() << "\n";
     return 1;
   }
-  return 0;
+
+  setErrorHandler([&console = p.console](const std::string& message, const std::string& where) {
+    reportError(console, message + " (in " + where + ")", currentCallTrace(2));
+  });
+  registerScreenClasses();
+
+  try {
+    if (options_.headless)
+      p.headless = std::make_unique<HeadlessBackend>(*p.director);
+    else
+      p.window = std::make_unique<WindowBackend>(*p.director, WindowBackend::Options{"Mirelux", options_.timeScale, ""});
+
+    p.app = std::make_unique<MyApp>(*p.director, reg(), options_.seed);
+    p.app->run(options_.scene);
+
+    if (p.window) {
+      p.window->run();
+      return 0;
+    }
+    if (options_.script.empty()) {
+      // A headless start without a script: bring the first screen up and stop.
+      p.director->frame(0);
+      return 0;
+    }
+    ScriptRunner runner(
+        *p.director, p.scriptHost.get(), [&p](const std::filesystem::path& file) { p.headless->screenshot(file); },
+        p.virtualClock);
+    return runner.run(options_.script, std::cerr);
+  } catch (const PlatformError& e) {
+    std::cerr << "mirelux: " << e.what() << "\n";
+    return 1;
+  }
 }
 
 }  // namespace mirelux

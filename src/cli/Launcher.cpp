@@ -6,6 +6,7 @@
 #include "cli/AppSettings.h"
 #include "cli/GameSession.h"
 #include "cli/Options.h"
+#include "cli/YieldCommand.h"
 
 namespace mirelux {
 
@@ -22,8 +23,9 @@ int launch(int argc, char** argv) {
     case Options::Command::Help:
       std::cout << usageText();
       return 0;
-    case Options::Command::Save:
     case Options::Command::Yield:
+      return yieldCommand(options.subcommandArgs);
+    case Options::Command::Save:
       std::cerr << "mirelux: this subcommand is not available in this build\n";
       return 2;
     case Options::Command::Play:

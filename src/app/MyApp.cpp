@@ -1,0 +1,32 @@
+#include "app/MyApp.h"
+
+#include "app/Data/Clock.h"
+#include "app/Data/Console.h"
+#include "app/Data/DataManager.h"
+#include "app/Data/RandomSource.h"
+#include "app/Data/Registry.h"
+#include "app/Data/SearchPaths.h"
+#include "platform/Resources.h"
+
+namespace mirelux {
+
+MyApp::MyApp(Director& director, Registry& registry, std::optional<std::uint64_t> seed)
+    : Application(director), reg_(registry) {
+  reg_.random().seed(seed ? *seed : static_cast<std::uint64_t>(reg_.clock().now()));
+}
+
+void MyApp::run(const std::string& firstScene) {
+  auto& paths = Resources::shared().searchPaths();
+  paths.setRoot(reg_.services.resourceRoot);
+  for (const auto& dir : SearchPaths::gameDirs()) paths.add(dir);
+  enterScene(firstScene);
+}
+
+void MyApp::onEnterBackground() {
+  reg_.console().line("MyApp>>>>>onEnterBackground()");
+  if (auto* store = DataManager::getInstance()) store->saveSyncData();
+}
+
+void MyApp::onEnterForeground() { reg_.console().line("MyApp>>>>>onEnterForeground()"); }
+
+}  // namespace mirelux

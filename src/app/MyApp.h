@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Application.h"
+
+namespace mirelux {
+
+class Registry;
+
+// The game's application object. Construction seeds the game's random source (from the
+// clock, or with the seed asked for on the command line); `run` adds the twelve resource
+// search paths and enters the first screen ("LoadingView" unless a test scene is asked
+// for). Going to the background writes the event log to its side file; the game state
+// itself is saved after every change, never here.
+class MyApp : public Application {
+ public:
+  MyApp(Director& director, Registry& registry, std::optional<std::uint64_t> seed = std::nullopt);
+  void run(const std::string& firstScene = "LoadingView");
+  void onEnterBackground() override;
+  void onEnterForeground() override;
+
+ private:
+  Registry& reg_;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,19 @@
+#pragma once
+#include "host/DesktopHost.h"
+#include "platform/ScriptHost.h"
+
+namespace mirelux {
+
+// The scripted driver's host commands, carried out by the desktop host.
+class DesktopScriptHost : public ScriptHost {
+ public:
+  explicit DesktopScriptHost(DesktopHost& host) : host_(host) {}
+  void signin(long long amount) override { host_.reportSignin(amount); }
+  void setLogin(bool on) override { host_.setLoggedIn(on); }
+  void setHostState(const std::string& text) override { host_.setNextAnswer(text); }
+
+ private:
+  DesktopHost& host_;
+};
+
+}  // namespace mirelux
