@@ -152,6 +152,18 @@ TEST_F(Settle, StartUpReplaySettlesEveryStayThatHasBegun) {
   EXPECT_EQ(world.scheduler.timers.begin()->second.interval, 2.0);
 }
 
+// A stay that begins at the very second of start-up has not begun: it shows, but no
+// arrival is replayed and no tick sees one; its departure is counted when it ends.
+TEST_F(Settle, StayBeginningAtStartUpIsShownButOnlyItsDepartureCounts) {
+  fate.place(2) = {freeAt(900, 1000), stayAt(1000, 1005, 8, 4, 2), freeAt(1005, 1100)};
+  world.clock.set(1000);
+  sync.syncOnStart();
+  EXPECT_EQ(r.CurrentState->place(2), (PlaceSnapshot{true, 8, 4, 2}));
+  for (std::int64_t now = 1002; now <= 1008; now += 2) tickAt(now);
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_leave@1006 pet 8 gift 4 0->2"}));
+  EXPECT_TRUE(r.GM.PetsData.empty());
+}
+
 TEST_F(Settle, SecondStartUpReplaysAgainButMakesNoSecondTimer) {
   world.clock.set(1000);
   fate.place(1) = {stayAt(400, 2000, 6, 2, 1)};
