@@ -29,6 +29,11 @@ SCREEN_SHEETS = {
     "mew.plist": ["mew%d.png" % i for i in range(1, 6)],
     "mew2.plist": ["mew1_%d.png" % i for i in range(1, 6)],
 }
+# button pictures: at least 88 x 88 points
+BUTTON = re.compile(r"(_normal|_pressed|_disabled|^music(On|Off)|^sound(On|Off))\.png$")
+BUTTON_MIN = 88
+# sheets of a figure that must stay clear of its frame's edge (the sea fills its frames)
+FIGURE_SHEETS = ("LoadingCat.plist", "mew.plist", "mew2.plist")
 # the sounds and their allowed lengths in seconds
 SOUNDS = {"btn.wav": (0.005, 0.08), "ocean.wav": (8.0, 15.0), "miao.wav": (0.4, 0.8)}
 
@@ -184,6 +189,17 @@ class Checker:
             got = self.check_plist(p)
             if got is not None and got != want:
                 self.fail("%s: frames %s, the screen plays %s" % (p, got, want))
+            if got is not None and plist in FIGURE_SHEETS:
+                self.check_frames_clear(p)
+
+    def check_frames_clear(self, plist_path):
+        """A figure (the walking cat, a seagull) never touches its frame's edge."""
+        _, _, sheet = pngio.read_rgba(os.path.join(os.path.dirname(plist_path), self.texture_of(plist_path)))
+        for i, (x, y, w, h) in enumerate(self.frame_rects(plist_path)):
+            crop = [row[4 * x:4 * (x + w)] for row in sheet[y:y + h]]
+            edge = [crop[0], crop[-1]] + [bytes(row[0:4]) + bytes(row[-4:]) for row in crop]
+            if any(any(r[3::4]) for r in edge):
+                self.fail("%s: frame %d touches its edge, it may be cut off" % (plist_path, i + 1))
 
     # ---------------------------------------------------------------- catalogue
 
@@ -223,6 +239,8 @@ class Checker:
                 got = pngio.size(path)
                 if got != want:
                     self.fail("%s is %dx%d, the catalogue says %dx%d" % (path, got[0], got[1], want[0], want[1]))
+                if BUTTON.search(name) and min(got) < BUTTON_MIN:
+                    self.fail("%s is a button of %dx%d, smaller than %d points" % (path, got[0], got[1], BUTTON_MIN))
         # every picture the node table points layout authors to is built
         for name in sorted(places.pictures_named()):
             if not self.find(name):
