@@ -1,12 +1,15 @@
 #include "app/ScreenClasses.h"
 
+#include "app/scenes/AnalyseScene.h"
+#include "app/scenes/MainScene.h"
 #include "platform/SceneClasses.h"
 
 namespace mirelux {
 
 void registerScreenClasses() {
   auto& classes = SceneClasses::shared();
-  (void)classes;
+  classes.add<AnalyseScene>(AnalyseScene::CLASS_NAME);
+  classes.add<MainScene>(MainScene::CLASS_NAME);
 }
 
 }  // namespace mirelux

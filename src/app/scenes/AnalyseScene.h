@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Scene.h"
+
+namespace mirelux {
+
+// A developer's screen without a layout: on construction it runs a yield series for
+// food 4 and prints it to the console. Chosen as the first screen with --scene.
+class AnalyseScene : public Scene {
+ public:
+  static constexpr const char* CLASS_NAME = "AnalyseScene";
+  static constexpr std::int64_t FOOD = 4;
+  AnalyseScene();
+};
+
+}  // namespace mirelux

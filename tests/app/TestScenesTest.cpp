@@ -1,0 +1,41 @@
+// The two developer scenes, made from their registered class names.
+#include <gtest/gtest.h>
+
+#include "app/Data/DataManager.h"
+#include "app/ScreenClasses.h"
+#include "platform/SceneClasses.h"
+#include "support/TestWorld.h"
+
+namespace mirelux {
+namespace {
+
+TEST(TestScenes, AnalyseSceneRunsASeriesForFood4) {
+  test::TestWorld world;
+  registerScreenClasses();
+  ASSERT_TRUE(SceneClasses::shared().create("AnalyseScene"));
+  const auto& l = world.console.lines;
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l.front(), "AnalyseScene>>>>>ctor()");
+  EXPECT_TRUE(world.console.contains("Analyse>>>>>>>>>create100Fate(\t4\t)"));
+  EXPECT_EQ(l.back().rfind("结算 >> 平均收益(", 0), 0u);
+  EXPECT_TRUE(world.console.contains(" >> 第100次:"));
+  EXPECT_TRUE(world.registry().GM.fate->catbox.empty()) << "the live timeline is left alone";
+}
+
+TEST(TestScenes, MainSceneDrawsFood1AndStartsTheSettlement) {
+  test::TestWorld world;
+  Registry& r = world.registry();
+  registerScreenClasses();
+  ASSERT_TRUE(SceneClasses::shared().create("MainScene"));
+  EXPECT_EQ(world.console.lines.front(), "MainScene>>>>>ctor()");
+  ASSERT_EQ(r.GM.fate->catbox.size(), 1u);
+  EXPECT_EQ(r.GM.fate->catbox[0].foodId, 1);
+  EXPECT_EQ(r.GM.fate->catbox[0].begin, world.clock.now());
+  ASSERT_TRUE(r.CurrentState);
+  EXPECT_TRUE(r.CurrentState->catbox.state);
+  EXPECT_EQ(world.scheduler.timers.size(), 1u);
+  EXPECT_TRUE(world.storage.files.empty()) << "no state file was opened, so nothing is written";
+}
+
+}  // namespace
+}  // namespace mirelux
