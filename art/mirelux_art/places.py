@@ -9,9 +9,9 @@ panels point at them, so a layout that follows them looks right.
 from . import palette as P
 
 LOADING = {
-    "Sp_cat": (375, 560, 200, 150),
-    "LoadingBar": (375, 400, 520, 36),        # loading_bar.png, over loading_bar_bg.png (540x56)
-    "text_loading": (375, 330, 200, 50),
+    "Sp_cat": (375, 390, 200, 150),           # walks on the sand
+    "LoadingBar": (375, 250, 520, 36),        # loading_bar.png, over loading_bar_bg.png (540x56)
+    "text_loading": (375, 180, 200, 50),
 }
 
 MAIN_ISLAND = {
