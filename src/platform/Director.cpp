@@ -19,12 +19,13 @@ Director::Director(Size framePixels) : frame_(framePixels), overlay_(Node::creat
   visible_ = {DESIGN_SIZE.width, DESIGN_SIZE.width * frame_.height / frame_.width};
   overlay_->setName("overlay");
   overlay_->setContentSize(visible_);
+  previous_ = currentDirector;
   currentDirector = this;
   overlay_->enterStage();
 }
 
 Director::~Director() {
-  if (currentDirector == this) currentDirector = nullptr;
+  if (currentDirector == this) currentDirector = previous_;
 }
 
 Director& Director::current() {

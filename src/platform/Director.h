@@ -36,7 +36,8 @@ class Director {
   static constexpr Size DESIGN_SIZE{750, 1334};
   enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-  // `framePixels`: the screen (window or offscreen picture) in pixels.
+  // `framePixels`: the screen (window or offscreen picture) in pixels. The newest
+  // director is the current one; when it goes, the one before it is current again.
   explicit Director(Size framePixels = DESIGN_SIZE);
   ~Director();
   Director(const Director&) = delete;
@@ -109,6 +110,7 @@ class Director {
   void applyPending();
   void finishTransition();
 
+  Director* previous_ = nullptr;
   Size frame_, visible_;
   ScenePtr running_, outgoing_;
   std::optional<std::pair<ScenePtr, Transition>> pending_;

@@ -21,16 +21,18 @@ class SceneClasses {
   static SceneClasses& shared();
 
   void add(const std::string& name, Factory f);
-  // A class made with `T()` when no arguments are given, and with `T(args)` otherwise
-  // when T takes an argument list.
+  // A class made with `T()` when no arguments are given (and T has such a constructor),
+  // and with `T(args)` otherwise when T takes an argument list.
   template <class T>
   void add(const std::string& name) {
     add(name, [name](const Args& args) -> ScenePtr {
+      if constexpr (std::is_default_constructible_v<T>) {
+        if (args.empty()) return std::make_shared<T>();
+      }
       if constexpr (std::is_constructible_v<T, const Args&>) {
         return std::make_shared<T>(args);
       } else {
-        if (!args.empty()) throw PlatformError("screen class \"" + name + "\" takes no arguments");
-        return std::make_shared<T>();
+        throw PlatformError("screen class \"" + name + "\" takes no arguments");
       }
     });
   }

@@ -47,12 +47,12 @@ void TouchDispatcher::began(Vec2 at, const std::vector<Node*>& roots) {
     collectInDrawOrder(*root, order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       Node* n = *it;
-      if (!holder) {
-        auto w = dynamic_cast<Widget*>(n);
-        if (w && w->canTakeTouch(at)) {
-          holder = std::static_pointer_cast<Widget>(w->shared_from_this());
-          blocked = w->blocksWatchers();
-        }
+      auto w = dynamic_cast<Widget*>(n);
+      if (w && !blocked && w->canTakeTouch(at)) {
+        if (!holder) holder = std::static_pointer_cast<Widget>(w->shared_from_this());
+        // A panel under the finger shuts out the watchers behind it, also when a button
+        // on the panel took the touch.
+        blocked = w->blocksWatchers();
       }
       if (!blocked && n->isRunning())
         for (auto& [id, watcher] : n->touchWatchers()) watchers_.push_back({n->weak_from_this(), id});

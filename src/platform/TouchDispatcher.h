@@ -12,7 +12,8 @@ class Widget;
 // Hands one touch at a time to the scene graph. When a touch goes down, the nodes are
 // walked from the front (drawn last) to the back: the first widget that can take the
 // touch gets it and all its later events; every touch watcher met on the way hears the
-// touch too, except those behind a widget that blocks watchers (a panel or a list).
+// touch too, except those behind a widget that blocks watchers (a touch-enabled panel
+// or a list under the finger, whether or not a button on it took the touch).
 // A drag that begins on a widget inside a list becomes the list's scroll once the
 // finger has moved far enough up or down.
 class TouchDispatcher {
