@@ -16,6 +16,25 @@ namespace {
 constexpr size_t MAX_TEXT_LINES = 512;  // cached text pictures before the cache is emptied
 
 SDL_FPoint fp(Vec2 v) { return {float(v.x), float(v.y)}; }
+
+// Whether every pixel of a picture is fully opaque: such pictures are copied without
+// blending, which the software renderer does much faster (a full-screen background).
+bool isOpaque(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !s->format->palette) return true;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!c) return false;
+  bool opaque = true;
+  for (int y = 0; y < c->h && opaque; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(c->pixels) + y * c->pitch;
+    for (int x = 0; x < c->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_FreeSurface(c);
+  return opaque;
+}
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view)
@@ -42,11 +61,13 @@ SDL_Texture* SdlCanvas::texture(const Picture& p) {
   if (it != textures_.end()) return it->second;
   SDL_Surface* s = IMG_Load(key.c_str());
   if (!s) throw PlatformError("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError());
+  bool opaque = isOpaque(s);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   if (!t) throw PlatformError("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError());
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   textures_[key] = t;
+  opaque_[t] = opaque;
   return t;
 }
 
@@ -65,11 +86,14 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const Rect& sr
                 float(std::abs(br.y - tl.y))};
     SDL_SetTextureColorMod(tex, m.r, m.g, m.b);
     SDL_SetTextureAlphaMod(tex, m.a);
+    auto o = opaque_.find(tex);
+    SDL_SetTextureBlendMode(tex, m.a == 255 && o != opaque_.end() && o->second ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
     return;
   }
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   float u0 = float(src.x / texW), v0 = float(src.y / texH);
   float u1 = float((src.x + src.width) / texW), v1 = float((src.y + src.height) / texH);
   SDL_Color c{m.r, m.g, m.b, m.a};

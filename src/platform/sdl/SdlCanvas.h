@@ -56,6 +56,7 @@ class SdlCanvas : public Canvas {
   Size pixels_, view_;
   double scale_;
   std::map<std::string, SDL_Texture*> textures_;
+  std::map<SDL_Texture*, bool> opaque_;  // pictures without a see-through pixel
   std::map<std::pair<int, std::string>, TextLine> lines_;
   std::vector<Rect> clips_;  // pixel rectangles
   SDL_Texture* offscreen_ = nullptr;
