@@ -2,7 +2,7 @@
 """Composes the screens from the generated pieces at the places of places.py, so a change
 of the look can be judged as a whole before the layouts follow it.
 
-    preview.py --out /tmp/preview   (writes loading.png, main.png, main_android.png, own.png, map.png)
+    preview.py --out /tmp/preview   (writes loading, main, main_android, own, map and cells .png)
 """
 
 import argparse
@@ -82,13 +82,38 @@ def map_screen():
     return body
 
 
+def cells():
+    """A shop cell and a present cell, one above the other, on a 750 x 1334 board."""
+    from mirelux_art import dialogs as D, items, textpics as T
+    body = S.rect(0, 0, P.CANVAS_W, P.CANVAS_H, 0, fill=P.PANEL_BORDER)
+
+    def cell(top, bg, icon, name, desc, button, count):
+        def at(doc, key):
+            x, y, w, h = L.CELL[key]
+            return S.group(_inner(doc), "translate(%s %s)" % (x - w / 2, 350 - y - h / 2))
+        out = _inner(bg)
+        out += at(icon, "item_icon")
+        out += at(T.text_svg(name, 360, 64, 40, P.TEXT, 1), "name_desc")
+        out += at(T.text_svg(desc, 400, 110, 26, P.TEXT, 3), "food_desc")
+        out += at(T.text_svg("185", 140, 50, 34, P.TEXT, 1), "price_text")
+        if count:
+            out += at(T.text_svg("12", 100, 50, 34, P.TEXT, 1), "num_text")
+        out += at(button, "btn_buy / btn_use / btn_sell")
+        return S.group(out, "translate(65 %d)" % top)
+    body += cell(100, D.cell_svg(620, 350), items.food_icon_svg(2), "Salmon feast",
+                 "A rare treat that tempts rare cats.", ui.label_button_svg(160, 88, "Buy", "normal"), False)
+    body += cell(500, D.cell_svg(620, 350, P.DEEP_SEA, True), items.gift_icon_svg(7), "Starfish",
+                 "A dried starfish, still smiling.", ui.label_button_svg(160, 88, "Sell", "normal", "sea"), True)
+    return body
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Compose the screens for a look at the whole.")
     ap.add_argument("--out", required=True)
     a = ap.parse_args(argv)
     os.makedirs(a.out, exist_ok=True)
     for name, body in (("loading", loading()), ("main", main_island()), ("main_android", main_island(True)),
-                       ("own", own_island()), ("map", map_screen())):
+                       ("own", own_island()), ("map", map_screen()), ("cells", cells())):
         path = os.path.join(a.out, name + ".png")
         subprocess.run(["rsvg-convert", "-o", path], input=S.doc(P.CANVAS_W, P.CANVAS_H, body).encode(),
                        check=True)

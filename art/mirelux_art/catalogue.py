@@ -27,7 +27,7 @@ PETS = "res/OwnIsland/Pets"
 MAP = "res/MapView"
 
 NAME_W, NAME_H = 360, 64
-DESC_W, DESC_H = 440, 110
+DESC_W, DESC_H = 400, 110
 
 
 def gray_bg_svg():
@@ -227,7 +227,7 @@ def fixed_jobs():
     jobs += _icon(OWN, "ownisland_book", 100, "book", "round pet book button")
     # shop
     jobs += [Picture(SHOP, "shop_bg.png", W, H, "the shop: striped awning, sign, cream board for the list", BG.shop_bg_svg)]
-    jobs += [Picture(SHOPLIST, "shop_cell_bg.png", 620, 350, "shop list cell: cream card, icon slot at the left",
+    jobs += [Picture(SHOPLIST, "shop_cell_bg.png", 620, 350, "shop list cell: cream card, icon slot, price pill, description strip",
                      D.cell_svg, 620, 350)]
     jobs += _label(SHOPLIST, "shop_buy", 160, 88, "Buy", states=ui.STATES)
     jobs += [Picture(BUYTIP, "buygold_bg.png", 520, 420, 'notice "Not enough gold" with coins; buttons go below',
@@ -240,9 +240,12 @@ def fixed_jobs():
     # warehouse
     jobs += [Picture(WAREHOUSE, "warehouse_bg.png", W, H, "the warehouse: planks, crates, sign, board for the list",
                      BG.warehouse_bg_svg),
-             Picture(WAREHOUSE, "item_cell_bg.png", 620, 350, "things list cell: cream card, wooden edge", D.cell_svg, 620, 350),
-             Picture(WAREHOUSE, "present_cell_bg.png", 620, 350, "presents list cell: cream card, sea-blue edge",
-                     D.cell_svg, 620, 350, P.DEEP_SEA),
+             Picture(WAREHOUSE, "item_cell_bg.png", 620, 350,
+                     "things list cell: cream card, wooden edge, icon slot, price and count pills", D.cell_svg,
+                     620, 350, P.WOOD, True),
+             Picture(WAREHOUSE, "present_cell_bg.png", 620, 350,
+                     "presents list cell: cream card, sea-blue edge, icon slot, price and count pills",
+                     D.cell_svg, 620, 350, P.DEEP_SEA, True),
              Picture(WAREHOUSE, "warehouse-nothing.png", 500, 400, "an empty crate with a cat: no food yet", D.empty_svg, "food"),
              Picture(WAREHOUSE, "warehouse-nogift.png", 500, 400, "an empty crate with a dog: no presents yet",
                      D.empty_svg, "gift")]

@@ -24,8 +24,8 @@ def empty_svg(kind, w=500, h=400):
     return S.doc(w, h, out)
 
 
-def cell_svg(w, h, band=P.WOOD):
-    return ui.cell_svg(w, h, band)
+def cell_svg(w, h, band=P.WOOD, count=False):
+    return ui.cell_svg(w, h, band, count)
 
 
 def feeding_bg_svg(w=420, h=400):

@@ -44,6 +44,33 @@ OWN_ISLAND = {
     "sp_crab": (570, 230, 100, 70),           # walks 80 points left and back
 }
 
+# The list cells (620 x 350; "Shop_item.csb", "item.csb", "present_item.csb"), in the
+# cell's own points from its lower left corner.
+CELL = {
+    "item_icon": (120, 234, 200, 200),
+    "name_desc": (420, 294, 360, 64),
+    "price_text": (350, 216, 140, 50),       # in the price pill, right of its coin
+    "num_text": (540, 216, 100, 50),         # warehouse cells: in the count pill, after its "x"
+    "food_desc": (222, 72, 400, 110),
+    "btn_buy / btn_use / btn_sell": (520, 72, 160, 88),
+}
+
+# The dialog pictures food_tip_N / gift_tip_N (600 x 500; "BuyTipLayer.csb",
+# "UseTipLayer1.csb", "SellTipLayer.csb"), in the picture's points from its lower left.
+# The dialog's own buttons sit below the picture (y < 0), the sale dialog's close button
+# on its upper right corner.
+TIP = {
+    "item_icon": (300, 288, 200, 200),
+    "num_text": (300, 145, 200, 40),
+    "btn_reduce": (110, 75, 88, 88),
+    "count_text": (230, 75, 120, 50),
+    "btn_add": (350, 75, 88, 88),
+    "allprice_text / total_text": (500, 75, 160, 50),
+    "btn_buy / btn_confirm / btn_sell": (420, -60, 180, 88),
+    "btn_nobuy / btn_cancel / btn_sellout": (180, -60, 200, 88),
+    "btn_closetip": (560, 460, 96, 96),
+}
+
 MAP = {
     "btn_main": (260, 600, 280, 110),
     "btn_own": (520, 190, 280, 110),
@@ -67,7 +94,10 @@ def svg_box(entry):
 def markdown():
     """The composition points as Markdown tables, for the layout authors."""
     out = []
-    for title, table in (("LoadingView.csb", LOADING), ("MainIsland.csb", MAIN_ISLAND), ("OwnIsland.csb", OWN_ISLAND), ("MapLayer.csb", MAP)):
+    tables = (("LoadingView.csb", LOADING), ("MainIsland.csb", MAIN_ISLAND), ("OwnIsland.csb", OWN_ISLAND),
+              ("MapLayer.csb", MAP), ("Shop_item.csb, item.csb, present_item.csb (620x350 cells)", CELL),
+              ("BuyTipLayer.csb, UseTipLayer1.csb, SellTipLayer.csb (over the 600x500 tip picture)", TIP))
+    for title, table in tables:
         out += ["", "### %s" % title, "", "| Node | Centre (x, y) | Size |", "|---|---|---|"]
         for node, (x, y, w, h) in table.items():
             out.append("| %s | %d, %d | %dx%d |" % (node, x, y, w, h))

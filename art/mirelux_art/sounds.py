@@ -42,9 +42,9 @@ def _read(path):
     return [v / 32768 for v in struct.unpack("<%dh" % n, data)]
 
 
-def _finish(raw, out, *effects):
-    """Filter and level a raw take into the final 16-bit file (peak at -2 dBFS)."""
-    _sox("-R", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, *effects, "gain", "-n", "-2")
+def _finish(raw, out, level, *effects):
+    """Filter and level a raw take into the final 16-bit file, its peak at `level` dBFS."""
+    _sox("-R", raw, "-r", str(RATE), "-b", "16", "-c", "1", out, *effects, "gain", "-n", str(level))
 
 
 def click(out):
@@ -62,7 +62,8 @@ def click(out):
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
         _write(raw, s)
-        _finish(raw, out, "highpass", "120", "lowpass", "7000", "fade", "h", "0.002", "0.07", "0.02")
+        # soft: it sits a few decibels under the meow
+        _finish(raw, out, -6, "highpass", "120", "lowpass", "7000", "fade", "h", "0.002", "0.07", "0.02")
 
 
 def ocean(out, seconds=12.0, swell=4.0, overlap=1.5):
@@ -123,4 +124,4 @@ def meow(out, seconds=0.6):
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
         _write(raw, s)
-        _finish(raw, out, "highpass", "200", "fade", "h", "0.01", str(seconds), "0.05")
+        _finish(raw, out, -3, "highpass", "200", "fade", "h", "0.01", str(seconds), "0.05")

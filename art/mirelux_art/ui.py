@@ -267,12 +267,21 @@ def notice_svg(w, h, title, message, drawing="", band=P.ACCENT):
     return S.doc(w, h, body)
 
 
-def cell_svg(w, h, accent=P.WOOD):
-    """A list cell background: a cream card with a wooden edge and a slot for the icon."""
+def cell_svg(w, h, accent=P.WOOD, count=False):
+    """A list cell background (620 x 350): a cream card with an edge in `accent`, a white
+    slot for the icon at the upper left, a price pill with its coin beside it (and a count
+    pill for the warehouse), and a soft strip under the description at the lower left.
+    The places of the nodes over it are in places.CELL."""
     body = S.rect(6, 12, w - 12, h - 18, 28, fill=P.darker(P.PANEL_BORDER, 0.12))
     body += S.rect(6, 6, w - 12, h - 18, 28, fill=P.PANEL, stroke=accent)
-    body += S.rect(30, 40, 220, 220, 30, fill="#FFFFFF", stroke=P.PANEL_BORDER)
-    body += S.rect(270, 250, w - 300, 4, 2, fill=P.PANEL_BORDER)
+    body += S.rect(20, 16, 200, 200, 30, fill="#FFFFFF", stroke=P.PANEL_BORDER)
+    body += S.rect(240, 104, 200, 60, 30, fill="#FFFFFF", stroke=P.PANEL_BORDER)
+    body += S.circle(270, 134, 22, S.attrs(fill=P.GOLD, stroke=P.GOLD_OUTLINE, sw=3))
+    body += paw_glyph(270, 135, 10, P.GOLD_OUTLINE)
+    if count:
+        body += S.rect(460, 104, 140, 60, 30, fill="#FFFFFF", stroke=P.PANEL_BORDER)
+        body += S.text(488, 146, "x", 30, P.DISABLED_TEXT)
+    body += S.rect(16, 222, 412, 112, 22, fill=P.lighter(P.PANEL_BORDER, 0.55))
     return S.doc(w, h, body)
 
 
