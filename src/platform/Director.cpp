@@ -6,7 +6,11 @@
 namespace mirelux {
 
 namespace {
-Director* currentDirector = nullptr;
+// The directors alive, oldest first; the newest is the current one.
+std::vector<Director*>& directors() {
+  static std::vector<Director*> d;
+  return d;
+}
 
 void collectActionNodes(Node& n, std::vector<std::shared_ptr<Node>>& out) {
   if (n.numberOfRunningActions()) out.push_back(n.shared_from_this());
@@ -19,21 +23,20 @@ Director::Director(Size framePixels) : frame_(framePixels), overlay_(Node::creat
   visible_ = {DESIGN_SIZE.width, DESIGN_SIZE.width * frame_.height / frame_.width};
   overlay_->setName("overlay");
   overlay_->setContentSize(visible_);
-  previous_ = currentDirector;
-  currentDirector = this;
+  directors().push_back(this);
   overlay_->enterStage();
 }
 
 Director::~Director() {
-  if (currentDirector == this) currentDirector = previous_;
+  std::erase(directors(), this);
 }
 
 Director& Director::current() {
-  if (!currentDirector) throw PlatformError("no Director is running");
-  return *currentDirector;
+  if (directors().empty()) throw PlatformError("no Director is running");
+  return *directors().back();
 }
 
-bool Director::exists() { return currentDirector != nullptr; }
+bool Director::exists() { return !directors().empty(); }
 
 Vec2 Director::pixelToDesign(Vec2 p) const {
   double s = pixelsPerPoint();

@@ -110,7 +110,6 @@ class Director {
   void applyPending();
   void finishTransition();
 
-  Director* previous_ = nullptr;
   Size frame_, visible_;
   ScenePtr running_, outgoing_;
   std::optional<std::pair<ScenePtr, Transition>> pending_;
