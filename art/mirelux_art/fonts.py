@@ -18,13 +18,15 @@ class FontError(RuntimeError):
 @functools.lru_cache(maxsize=None)
 def font_file(family=P.FONT_FAMILY, weight=P.FONT_WEIGHT):
     try:
-        out = subprocess.run(["fc-match", "-f", "%{file}", "%s:%s" % (family, weight)],
+        out = subprocess.run(["fc-match", "-f", "%{family}|%{file}", "%s:%s" % (family, weight)],
                              check=True, capture_output=True, text=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError) as e:
         raise FontError("fc-match could not find the font %s: %s" % (family, e))
-    if not out:
-        raise FontError("fc-match found no file for the font %s" % family)
-    return out
+    found, _, path = out.partition("|")
+    # fontconfig answers with a fallback when the font is missing; that would change the look
+    if family.lower() not in found.lower() or not path:
+        raise FontError("the font %s is not installed (fontconfig offers %s instead)" % (family, found or "nothing"))
+    return path
 
 
 class Metrics:

@@ -47,6 +47,11 @@ class TextFitTest(unittest.TestCase):
                 for line in lines:
                     self.assertLessEqual(fonts.text_width(line, sz), w - 2 * textpics.MARGIN)
 
+    def test_a_missing_font_is_an_error_not_a_fallback(self):
+        with self.assertRaises(fonts.FontError) as e:
+            fonts.font_file("NoSuchRoundFontXYZ")
+        self.assertIn("NoSuchRoundFontXYZ", str(e.exception))
+
     def test_a_text_that_cannot_fit_names_itself(self):
         with self.assertRaises(textpics.TextFitError) as e:
             textpics.fit("A description far too long for a tiny picture of a name", 80, 30, 40, 1,
