@@ -18,7 +18,7 @@ COATS = {
             eyes="#7BC86C"),
     2: dict(species="cat", base="#3E3A44", belly="#4A4551", pattern="solid", eyes="#F2C94C"),
     3: dict(species="cat", base="#FBFAF6", belly="#FFFFFF", pattern="solid", eyes="#7CC4E8"),
-    4: dict(species="cat", base="#9EA3A8", belly="#D5D8DB", pattern="solid", eyes="#E8B84A"),
+    4: dict(species="cat", base="#8E8E90", belly="#C9C8C6", pattern="solid", eyes="#E8B84A"),
     5: dict(species="cat", base="#FBF6EE", belly="#FFFFFF", pattern="patches",
             patches=["#F0A04B", "#4A4048"], eyes="#7BC86C"),
     6: dict(species="cat", base="#3A3640", belly="#FFFFFF", pattern="tuxedo", eyes="#9FD36B"),
@@ -32,7 +32,7 @@ COATS = {
     11: dict(species="cat", base="#4A3A36", belly="#5A4640", pattern="tortie",
              patches=["#D98A3E", "#F2B66A"], eyes="#E8B84A"),
     12: dict(species="cat", base="#F39A4A", belly="#FFFFFF", pattern="bicolour", eyes="#7BC86C"),
-    13: dict(species="cat", base="#8A9BB0", belly="#AEBBCB", pattern="solid", eyes="#F0B94A"),
+    13: dict(species="cat", base="#8799BA", belly="#B3C1D8", pattern="solid", eyes="#F0B94A"),
     14: dict(species="cat", base="#F1D9A8", belly="#FBEFD6", spot="#8B5E3C", pattern="spots",
              eyes="#7BC86C"),
     15: dict(species="cat", base="#FFFFFF", belly="#FFFFFF", pattern="solid", fluffy=True,
@@ -229,7 +229,10 @@ def draw_cat(c, pose, sw, uid):
         head += S.path(ear, S.outlined(ear_fill, sw))
         head += S.path(inner, 'fill="%s" opacity="0.8"' % P.PINK)
     if fluffy:
-        head += S.path(S.scallop(80, 82, 40, 18, 12, 5), S.outlined(base, sw))
+        # long fur: tufts at the cheeks and a ruff under the chin
+        head += S.path("M 42 66 L 26 80 L 36 82 L 30 92 L 48 86 Z M 118 66 L 134 80 L 124 82 L 130 92 L 112 86 Z",
+                       S.outlined(base, sw))
+        head += S.path(S.scallop(80, 84, 42, 20, 12, 6), S.outlined(base, sw))
     head_pattern = _cat_pattern(c, uid, "head")
     if c.get("pattern") == "tuxedo":
         head_pattern += S.path("M 80 58 Q 98 66 98 84 Q 92 98 80 98 Q 68 98 62 84 Q 62 66 80 58 Z",
