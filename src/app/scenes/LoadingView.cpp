@@ -1,0 +1,68 @@
+#include "app/scenes/LoadingView.h"
+
+#include <string>
+
+#include "app/Data/DataManager.h"
+#include "app/Data/Registry.h"
+#include "app/scenes/ScreenKit.h"
+#include "platform/Animate.h"
+#include "platform/Animation.h"
+#include "platform/CompositeActions.h"
+#include "platform/Director.h"
+#include "platform/LoadingBar.h"
+#include "platform/Resources.h"
+#include "platform/SceneClasses.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
+#include "platform/Transition.h"
+
+namespace mirelux {
+
+LoadingView::LoadingView() {
+  setName(CLASS_NAME);
+  // 1. The game state, the sound settings, the first-start flags and the event log are
+  //    ready from here on, and the settlement's timer runs.
+  DataManager::getInstance()->initGameState();
+
+  // 2. The layout, stretched over the screen.
+  auto root = ScreenKit::loadLayout(LAYOUT);
+  addChild(root);
+  bar_ = &root->require<LoadingBar>("LoadingBar");
+  text_ = &root->require<Text>("text_loading");
+  auto& cat = root->require<Sprite>("Sp_cat");
+
+  // 3. The bar starts empty; 4. it steps every 0.05 s.
+  bar_->setPercent(0);
+  timer_ = Director::current().scheduler().scheduleRepeating(LoadingProgress::STEP_SECONDS, [this] { step(); });
+  timerRunning_ = true;
+
+  // 5. The cat walks on the spot for as long as the screen lasts.
+  Resources::shared().addSpriteSheet(CAT_SHEET);
+  cat.runAction(RepeatForever::create(
+      Animate::create(Animation::fromPattern(CAT_FRAMES, 1, CAT_FRAME_COUNT, CAT_FRAME_SECONDS))));
+
+  // 6. The quiet login: the host shows nothing when no player is logged in; a state it
+  //    hands back replaces the game state, whenever it arrives.
+  DataManager::getInstance()->login(2);
+}
+
+LoadingView::~LoadingView() {
+  if (timerRunning_ && Director::exists()) Director::current().scheduler().cancel(timer_);
+}
+
+void LoadingView::step() {
+  const int value = progress_.step();
+  text_->setString(std::to_string(value) + "%");
+  bar_->setPercent(value);
+  if (progress_.full()) {
+    // The music setting decides about the meow, not the sound setting.
+    if (ScreenKit::musicData().music) Director::current().audio().playEffect(FULL_SOUND);
+    Director::current().scheduler().cancel(timer_);
+    timerRunning_ = false;
+    // The first main island is not stored in the screen registry.
+    Director::current().replaceScene(SceneClasses::shared().create("MainIsland"),
+                                     Transition::tiledFadeBottomLeft(HANDOVER_SECONDS));
+  }
+}
+
+}  // namespace mirelux

@@ -1,0 +1,42 @@
+#pragma once
+#include "app/Data/LoadingProgress.h"
+#include "app/Data/Scheduler.h"
+#include "platform/Scene.h"
+
+namespace mirelux {
+
+class LoadingBar;
+class Text;
+
+// The first screen. It opens the game state, fills its bar in 25 steps of 0.05 s while
+// the cat walks on the spot, asks the host quietly whether a player is logged in, and
+// hands over to the main island with a tiled fade toward the bottom-left corner. It has
+// no buttons and no back key.
+class LoadingView : public Scene {
+ public:
+  static constexpr const char* CLASS_NAME = "LoadingView";
+  static constexpr const char* LAYOUT = "LoadingView.csb";
+  static constexpr const char* CAT_SHEET = "LoadingCat.plist";
+  static constexpr const char* CAT_FRAMES = "cat_walking0%d.png";
+  static constexpr int CAT_FRAME_COUNT = 6;
+  static constexpr double CAT_FRAME_SECONDS = 0.15;
+  static constexpr const char* FULL_SOUND = "miao.wav";
+  static constexpr double HANDOVER_SECONDS = 1.5;
+
+  LoadingView();
+  ~LoadingView() override;
+
+  int percent() const { return progress_.percent(); }
+  bool filling() const { return timerRunning_; }
+
+ private:
+  void step();
+
+  LoadingProgress progress_;
+  LoadingBar* bar_ = nullptr;
+  Text* text_ = nullptr;
+  Scheduler::TimerId timer_ = 0;
+  bool timerRunning_ = false;
+};
+
+}  // namespace mirelux

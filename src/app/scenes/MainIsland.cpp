@@ -1,0 +1,249 @@
+#include "app/scenes/MainIsland.h"
+
+#include "app/Data/Clock.h"
+#include "app/Data/Console.h"
+#include "app/Data/DataManager.h"
+#include "app/Data/Registry.h"
+#include "app/Data/ScreenGeometry.h"
+#include "app/layer/LeadLayer.h"
+#include "app/scenes/ScreenKit.h"
+#include "platform/Animate.h"
+#include "platform/Animation.h"
+#include "platform/Button.h"
+#include "platform/CompositeActions.h"
+#include "platform/Director.h"
+#include "platform/ImageView.h"
+#include "platform/MotionActions.h"
+#include "platform/Panel.h"
+#include "platform/Resources.h"
+#include "platform/Sprite.h"
+
+namespace mirelux {
+
+namespace {
+constexpr const char* MUSIC_ON = "musicOn.png";
+constexpr const char* MUSIC_OFF = "musicOff.png";
+constexpr const char* SOUND_ON = "soundOn.png";
+constexpr const char* SOUND_OFF = "soundOff.png";
+constexpr const char* ANDROID_COMMUNITY = "community1_normal.png";
+constexpr const char* ANDROID_BACKGROUND = "background1.png";
+constexpr const char* SEA_SHEET = "water.plist";
+constexpr const char* SEA_FRAMES = "water%d.png";
+constexpr int SEA_FRAME_COUNT = 7;
+
+DataManager& store() { return *DataManager::getInstance(); }
+void note(const std::string& line) { reg().console().line(line); }
+}  // namespace
+
+MainIsland::MainIsland() : MusicData(ScreenKit::musicData()) {
+  setName(CLASS_NAME);
+  android_ = Director::current().isAndroid();
+  initUI();
+  airshipRunAction();
+}
+
+void MainIsland::initUI() {
+  if (android_) setBackKeyHandler([this] { onBackKey(); });
+
+  root_ = ScreenKit::loadLayout(LAYOUT);
+  addChild(root_);
+
+  initLeadLayer();
+  if (!isLead_) ScreenKit::playMusicIfOn();
+
+  btnMap_ = &root_->require<Button>("btn_map");
+  panel_ = &root_->require<Panel>("Panel");
+  bg_ = &root_->require<ImageView>("bg");
+  btnCommunity_ = &root_->require<Button>("btn_Community");
+  btnZone_ = &root_->require<Button>("btn_Zone");
+  btnShop_ = &root_->require<Button>("btn_Shop");
+  btnVisitor_ = &root_->require<Button>("btn_Visitor");
+  btnWarehouse_ = &root_->require<Button>("btn_Warehouse");
+  btnMail_ = &root_->require<Button>("btn_Mail");
+  spWater_ = &root_->require<Sprite>("sp_water");
+  btnCatfoot_ = &panel_->require<Button>("btn_catfoot");
+  btnMusicSwitch_ = &panel_->require<Button>("btn_musicSwitch");
+  btnSoundSwitch_ = &panel_->require<Button>("btn_soundSwitch");
+  spBg_ = &panel_->require<Sprite>("sp_bg");
+  spNote_ = &panel_->require<Sprite>("Sp_note");
+
+  installSwipe();
+  if (android_) applyAndroidVariant();
+  initSettingsCorner();
+  if (!android_) startSea();
+  showSwitches();
+  registClickEvent();
+}
+
+// The guide shows once per installation: it is marked as shown before it is seen, so
+// leaving (or closing the game) in the middle does not bring it back.
+void MainIsland::initLeadLayer() {
+  if (store().isFirstLogin() == 1) return;
+  store().saveFirstLogin();
+  isLead_ = true;
+  lead_ = std::make_shared<LeadLayer>(android_, [] {
+    // The music waits for the end of the guide, and then follows the switch as it is now.
+    ScreenKit::playMusicIfOn();
+  });
+  addChild(lead_, 10);
+}
+
+// A watcher over the whole screen that consumes nothing: a finger moved more than 15
+// points to the left leads to the own island, wherever it began (also on a button).
+void MainIsland::installSwipe() {
+  TouchWatcher w;
+  w.began = [this](const Touch& t) { touchStartX_ = t.location.x; };
+  w.ended = [this](const Touch& t) {
+    if (touchStartX_ - t.location.x > SWIPE_POINTS) toOwnIsland();
+  };
+  addTouchWatcher(std::move(w));
+}
+
+void MainIsland::applyAndroidVariant() {
+  btnCommunity_->loadTextures(ANDROID_COMMUNITY, ANDROID_COMMUNITY);
+  bg_->loadTexture(ANDROID_BACKGROUND);
+  btnVisitor_->setVisible(false);
+  btnMail_->setVisible(false);
+}
+
+// An open corner shows its nodes as laid out; a closed one keeps the backdrop and both
+// switches 50 points to the right, invisible, and the switches disabled. The paw keeps
+// its laid-out angle either way.
+void MainIsland::initSettingsCorner() {
+  if (store().isFlag() == 1) return;
+  for (Node* n : {static_cast<Node*>(spBg_), static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_)}) {
+    n->setPositionX(n->position().x + CORNER_SHIFT);
+    n->setOpacity(0);
+  }
+  btnMusicSwitch_->setEnabled(false);
+  btnSoundSwitch_->setEnabled(false);
+}
+
+void MainIsland::startSea() {
+  Resources::shared().addSpriteSheet(SEA_SHEET);
+  spWater_->runAction(RepeatForever::create(
+      Animate::create(Animation::fromPattern(SEA_FRAMES, 1, SEA_FRAME_COUNT, SEA_FRAME_SECONDS))));
+}
+
+void MainIsland::showSwitches() {
+  const char* music = MusicData.music ? MUSIC_ON : MUSIC_OFF;
+  btnMusicSwitch_->loadTextures(music, music);
+  if (MusicData.music) startNote();
+  const char* sound = MusicData.sound ? SOUND_ON : SOUND_OFF;
+  btnSoundSwitch_->loadTextures(sound, sound);
+}
+
+void MainIsland::startNote() {
+  if (noteTurn_) spNote_->stopAction(noteTurn_);
+  noteTurn_ = spNote_->runAction(RepeatForever::create(RotateBy::create(NOTE_TURN_SECONDS, 360)));
+}
+
+void MainIsland::registClickEvent() {
+  auto onClick = [](Button* b, std::function<void()> fn) {
+    b->addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
+  };
+  onClick(btnMap_, [] {
+    ScreenKit::playButtonSound();
+    ScreenKit::switchTo("MapScene");
+  });
+  onClick(btnCommunity_, [this] {
+    ScreenKit::playButtonSound();
+    if (android_)
+      reg().bridge.openAbout();
+    else
+      reg().bridge.openCommunity([] { note("MainIsland>>>>>community closed"); });
+  });
+  onClick(btnZone_, [] {
+    ScreenKit::playButtonSound();
+    store().login(0);
+  });
+  onClick(btnVisitor_, [] {
+    ScreenKit::playButtonSound();
+    reg().bridge.openVisit([] { note("MainIsland>>>>>visitors closed"); });
+  });
+  onClick(btnMail_, [] {
+    ScreenKit::playButtonSound();
+    reg().bridge.openMessage([] { note("MainIsland>>>>>mail closed"); });
+  });
+  onClick(btnShop_, [this] { toGatedScreen("ShopScene"); });
+  onClick(btnWarehouse_, [this] { toGatedScreen("PackageScene"); });
+  onClick(btnCatfoot_, [this] { toggleCorner(); });
+  onClick(btnMusicSwitch_, [this] { toggleMusic(); });
+  onClick(btnSoundSwitch_, [this] { toggleSound(); });
+}
+
+void MainIsland::toGatedScreen(const char* className) {
+  if (store().isUserLogin() != 1) {
+    store().login(0);
+    return;
+  }
+  ScreenKit::playButtonSound();
+  Director::current().audio().pauseBackgroundMusic();
+  ScreenKit::switchTo(className);
+}
+
+void MainIsland::toOwnIsland() {
+  if (store().isUserLogin() == 1)
+    ScreenKit::switchTo("OwnIsland");
+  else
+    store().login(0);
+}
+
+// The paw reads the stored flag again at each tap, so the corner follows what was saved
+// even if another main island changed it meanwhile.
+void MainIsland::toggleCorner() {
+  const bool open = store().isFlag() == 1;
+  const double shift = open ? CORNER_SHIFT : -CORNER_SHIFT;
+  for (Node* n : {static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_), static_cast<Node*>(spBg_)}) {
+    n->runAction(Spawn::create({open ? FadeOut::create(CORNER_FADE_SECONDS) : FadeIn::create(CORNER_FADE_SECONDS),
+                                MoveBy::create(CORNER_FADE_SECONDS, {shift, 0})}));
+  }
+  btnMusicSwitch_->setEnabled(!open);
+  btnSoundSwitch_->setEnabled(!open);
+  // A quarter turn clockwise to close, counter-clockwise to open, from where it stands.
+  btnCatfoot_->runAction(RotateBy::create(PAW_TURN_SECONDS, open ? 90 : -90));
+  store().saveFlag(open ? 0 : 1);
+}
+
+void MainIsland::toggleMusic() {
+  Audio& audio = Director::current().audio();
+  if (MusicData.music) {
+    MusicData.music = false;
+    store().saveSoundData();
+    audio.stopBackgroundMusic(true);
+    btnMusicSwitch_->loadTextures(MUSIC_OFF, MUSIC_OFF);
+    // The note stops where it stands.
+    if (noteTurn_) spNote_->stopAction(noteTurn_);
+    noteTurn_.reset();
+  } else {
+    MusicData.music = true;
+    store().saveSoundData();
+    audio.resumeBackgroundMusic();
+    audio.playBackgroundMusic(ScreenKit::MUSIC, true);
+    btnMusicSwitch_->loadTextures(MUSIC_ON, MUSIC_ON);
+    startNote();
+  }
+}
+
+void MainIsland::toggleSound() {
+  MusicData.sound = !MusicData.sound;
+  store().saveSoundData();
+  const char* picture = MusicData.sound ? SOUND_ON : SOUND_OFF;
+  btnSoundSwitch_->loadTextures(picture, picture);
+}
+
+void MainIsland::onBackKey() {
+  if (backPress_.press(reg().clock().now()) == BackPressRule::Action::Quit)
+    reg().bridge.quitApp();
+  else
+    reg().bridge.showToast(QUIT_TOAST);
+}
+
+// Down by h and up again, 4 s each way, without end; h follows the screen's height.
+void MainIsland::airshipRunAction() {
+  const double h = airshipTravel(Director::current().visibleSize().height);
+  btnMap_->runAction(RepeatForever::create(Sequence::create(
+      {MoveBy::create(AIRSHIP_LEG_SECONDS, {0, -h}), MoveBy::create(AIRSHIP_LEG_SECONDS, {0, h})})));
+}
+
+}  // namespace mirelux

@@ -1,0 +1,38 @@
+#include "app/scenes/ScreenKit.h"
+
+#include "app/Data/Registry.h"
+#include "platform/Director.h"
+#include "platform/LayoutLoader.h"
+#include "platform/SceneClasses.h"
+#include "platform/Transition.h"
+
+namespace mirelux {
+
+std::shared_ptr<Node> ScreenKit::loadLayout(const std::string& fileName) {
+  auto root = LayoutLoader::load(fileName);
+  fitToScreen(*root);
+  return root;
+}
+
+MusicSettings& ScreenKit::musicData() {
+  Registry& r = reg();
+  if (!r.MusicData) r.MusicData.emplace();
+  return *r.MusicData;
+}
+
+void ScreenKit::playButtonSound() {
+  if (musicData().sound) Director::current().audio().playEffect(BUTTON_SOUND);
+}
+
+void ScreenKit::playMusicIfOn() {
+  if (musicData().music) Director::current().audio().playBackgroundMusic(MUSIC, true);
+}
+
+std::shared_ptr<Scene> ScreenKit::switchTo(const std::string& className, const std::vector<std::any>& args) {
+  ScenePtr next = SceneClasses::shared().create(className, args);
+  if (auto screen = std::dynamic_pointer_cast<RegisteredScreen>(next)) reg().myGM.set(className, screen);
+  Director::current().replaceScene(next, Transition::fade(SWITCH_SECONDS));
+  return next;
+}
+
+}  // namespace mirelux
