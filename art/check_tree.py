@@ -324,8 +324,23 @@ class Checker:
                     data = fh.read()
                 for m in sorted(set(pat.findall(data))):
                     name = m.decode()
-                    if not self.find(name):
+                    if not self.find(name) and name not in self.built_frames():
                         self.fail("%s names %s, which is not in the built resources" % (path, name))
+
+    def built_frames(self):
+        """The frame names of every built sheet (a layout's sprite may show a frame)."""
+        if getattr(self, "_frames", None) is None:
+            self._frames = set()
+            for base, _, files in os.walk(self.res):
+                for f in files:
+                    if f.endswith(".plist"):
+                        try:
+                            root = ET.parse(os.path.join(base, f)).getroot()
+                            kids = list(self._dict(root.find("dict"))["frames"])
+                            self._frames.update(k.text for k in kids[0::2])
+                        except (ET.ParseError, KeyError, ValueError):
+                            pass  # a broken sheet is reported by the sheet checks
+        return self._frames
 
 
     def check_sources(self, src_root):

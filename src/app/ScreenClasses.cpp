@@ -1,6 +1,9 @@
 #include "app/ScreenClasses.h"
 
 #include "app/scenes/AnalyseScene.h"
+#include "app/scenes/LoadingView.h"
+#include "app/scenes/MainIsland.h"
+#include "app/scenes/MapScene.h"
 #include "app/scenes/MainScene.h"
 #include "platform/SceneClasses.h"
 
@@ -8,6 +11,9 @@ namespace mirelux {
 
 void registerScreenClasses() {
   auto& classes = SceneClasses::shared();
+  classes.add<LoadingView>(LoadingView::CLASS_NAME);
+  classes.add<MainIsland>(MainIsland::CLASS_NAME);
+  classes.add<MapScene>(MapScene::CLASS_NAME);
   classes.add<AnalyseScene>(AnalyseScene::CLASS_NAME);
   classes.add<MainScene>(MainScene::CLASS_NAME);
 }

@@ -13,6 +13,7 @@
 #include "app/MyApp.h"
 #include "app/ScreenClasses.h"
 #include "host/DesktopHost.h"
+#include "host/DesktopHostPanels.h"
 #include "host/DesktopScriptHost.h"
 #include "host/NoHost.h"
 #include "net/SqliteDatabase.h"
@@ -43,6 +44,7 @@ struct GameSession::Parts {
   std::unique_ptr<Director> director;
   std::unique_ptr<HeadlessBackend> headless;
   std::unique_ptr<WindowBackend> window;
+  std::unique_ptr<DesktopHostPanels> hostPanels;
   std::unique_ptr<MyApp> app;
 };
 
@@ -83,6 +85,9 @@ int GameSession::run() {
   if (options_.host == "desktop") {
     p.desktopHost = std::make_unique<DesktopHost>(*p.clock, *p.storage, p.console, options_.signinGold);
     p.desktopHost->setQuitHandler([director = p.director.get()] { director->end(); });
+    // Its login, profile, pet book and panels are drawn over the game's screen.
+    p.hostPanels = std::make_unique<DesktopHostPanels>(*p.director);
+    p.desktopHost->setUi(p.hostPanels.get());
     p.scriptHost = std::make_unique<DesktopScriptHost>(*p.desktopHost);
     s.host = p.desktopHost->functions();
     // The desktop host serves the game's database functions on a file of its own.

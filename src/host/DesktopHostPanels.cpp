@@ -34,14 +34,18 @@ std::shared_ptr<Text> text(const std::string& s, double size, Color c, const std
   return t;
 }
 
-std::string screenName(DesktopHostUi::Panel p) {
+struct PanelLook {
+  const char* name;
+  const char* board;
+};
+PanelLook lookOf(DesktopHostUi::Panel p) {
   switch (p) {
-    case DesktopHostUi::Panel::Community: return "host_community";
-    case DesktopHostUi::Panel::Visitors: return "host_visitors";
-    case DesktopHostUi::Panel::Mail: return "host_mail";
-    case DesktopHostUi::Panel::About: return "host_about";
+    case DesktopHostUi::Panel::Community: return {"host_community", "host_community_bg.png"};
+    case DesktopHostUi::Panel::Visitors: return {"host_visitors", "host_visitors_bg.png"};
+    case DesktopHostUi::Panel::Mail: return {"host_mail", "host_mail_bg.png"};
+    case DesktopHostUi::Panel::About: return {"host_about", "host_about_bg.png"};
   }
-  return "host_panel";
+  return {"host_community", "host_community_bg.png"};
 }
 
 bool pictureExists(const std::string& name) {
@@ -200,8 +204,8 @@ void DesktopHostPanels::showPetBook(const std::string& petListJson, std::functio
 }
 
 void DesktopHostPanels::showPanel(Panel panel, std::function<void()> closed) {
-  const std::string name = screenName(panel);
-  openScreen(name, name + "_bg.png", std::move(closed));
+  const PanelLook look = lookOf(panel);
+  openScreen(look.name, look.board, std::move(closed));
 }
 
 void DesktopHostPanels::showToast(const std::string& message) {
