@@ -174,8 +174,12 @@ void SyncManager::syncOnStart() {
     SaveBatch batch(*this);
     reg_.CurrentState = syncFromFate(reg_.clock().now(), true);
   }
-  if (!_schedule && reg_.services.scheduler)
-    _schedule = reg_.services.scheduler->scheduleRepeating(2.0, [this] { syncBySchedule(); });
+  if (_schedule) return;
+  if (!reg_.services.scheduler) {
+    reg_.console().diag("SyncManager: no timer service, the 2-second settlement does not run");
+    return;
+  }
+  _schedule = reg_.services.scheduler->scheduleRepeating(2.0, [this] { syncBySchedule(); });
 }
 
 void SyncManager::syncBySchedule() {
