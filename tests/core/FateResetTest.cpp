@@ -245,3 +245,27 @@ TEST(FateCreate, AppendsWithoutCuttingLoggingOrSaving) {
 
 }  // namespace
 }  // namespace mirelux
+
+namespace mirelux {
+namespace {
+
+// A box list from elsewhere that holds food for years (beginning after the reset, so
+// the cut leaves it): the chains stop a day past the longest food instead of drawing on.
+TEST(FateReset, DamagedBoxListReachingYearsAheadStopsTheChains) {
+  test::TestWorld world;
+  Registry& r = world.registry();
+  const std::int64_t t = world.clock.now();
+  r.GM.fate->catbox = {test::foodAt(t + 10, t + 10LL * 365 * 24 * 3600, 1)};
+  ASSERT_TRUE(r.capture->resetFate(2, t));
+  std::int64_t longest = 0;
+  for (const auto& [id, thing] : r.tables.ThingsTable) longest = std::max(longest, thing.duration);
+  for (int p = 1; p <= PLACE_COUNT; ++p) {
+    ASSERT_FALSE(r.GM.fate->place(p).empty());
+    // The step under way when the limit is passed still ends: at most one more wait.
+    EXPECT_LE(r.GM.fate->place(p).back().begin, t + longest + LAST_FACTOR + MAX_CHAIN_SLACK + 7245) << p;
+  }
+  EXPECT_TRUE(world.console.contains("FateGenerator: the chain of place 1 stops at "));
+}
+
+}  // namespace
+}  // namespace mirelux

@@ -116,9 +116,22 @@ void FateGenerator::createStayTimeForPosition(std::int64_t foodId, int positionI
 // and again from where the last one ended, until the food is gone. A wait that reaches
 // past the food appends nothing; a stay is appended whole even when the food runs out
 // during it.
+//
+// No food of the things table lasts longer than its longest duration, so a chain never
+// needs to reach further than that (plus a stay) past its start. A box list that says
+// otherwise is damaged (say, a food interval reaching years ahead); the chain stops there
+// with a console line instead of drawing without end.
 void FateGenerator::runChain(std::int64_t foodId, int positionId, std::int64_t x, bool startWithStay) {
+  std::int64_t longest = 0;
+  for (const auto& [id, thing] : reg_.tables.ThingsTable) longest = std::max(longest, thing.duration);
+  const std::int64_t limit = x + longest + LAST_FACTOR + MAX_CHAIN_SLACK;
   bool stayNext = startWithStay;
   for (;;) {
+    if (x > limit) {
+      reg_.console().line("FateGenerator: the chain of place " + std::to_string(positionId) + " stops at " +
+                          std::to_string(x) + ": the cat box list holds food far beyond any food's duration");
+      return;
+    }
     if (!stayNext) {
       const std::int64_t wait = getWaitingTime();
       if (!getCatboxStateByTime(x + wait)) return;

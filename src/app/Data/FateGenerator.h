@@ -13,6 +13,10 @@ class Registry;
 // The scale of both the waiting time and the staying time: two hours.
 inline constexpr std::int64_t LAST_FACTOR = 120 * 60;
 
+// How far a chain may run beyond the longest food of the things table before the box
+// list is taken for damaged (a clock set back, a foreign timeline): one day.
+inline constexpr std::int64_t MAX_CHAIN_SLACK = 24 * 3600;
+
 // The pets' choice for a stay: the winner (0 when no ballot was cast) and the stay's end.
 struct PetVote {
   std::int64_t petId = 0;
