@@ -12,3 +12,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 ./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELUX_SANITIZE=ON -DMIRELUX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Then each libFuzzer target for about a minute from its seed corpus.
+./scripts/fuzz.sh

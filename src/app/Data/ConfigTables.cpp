@@ -123,8 +123,10 @@ FoodAttractionT loadAttraction(const std::filesystem::path& root) {
     auto& weights = table[food];
     for (const auto& [petKey, w] : row.items()) {
       const std::int64_t pet = decimalKey(petKey, ATTRACTION_TABLE_FILE, "food " + foodKey + ": pet id");
-      const std::int64_t weight =
-          field(ATTRACTION_TABLE_FILE, [&] { return wholeNumber(w, "FoodAttractionTable." + foodKey + "." + petKey); });
+      // Named copies: clang 14 (the fuzz build) cannot capture structured bindings.
+      const json& value = w;
+      const std::string where = "FoodAttractionTable." + foodKey + "." + petKey;
+      const std::int64_t weight = field(ATTRACTION_TABLE_FILE, [&] { return wholeNumber(value, where); });
       if (weight < 0)
         throw TableError(std::string(ATTRACTION_TABLE_FILE) + ": FoodAttractionTable." + foodKey + "." + petKey +
                          " is negative");

@@ -1,0 +1,73 @@
+// Fuzzes the state file reader with everything behind it: frame, signature, payload,
+// base64, XXTEA, the JSON of GM and its loading, and the fallback to the backup.
+//
+// The first byte picks the layer the rest of the input stands for, so that the fuzzer
+// also reaches what the signature check would otherwise guard:
+//   0: the whole file as it lies on disk
+//   1: the payload, framed and signed with the right secret
+//   2: the cipher text (base64 in "data"), framed and signed
+//   3: the plain JSON text of GM, encrypted, framed and signed
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/Data/Base64.h"
+#include "app/Data/Console.h"
+#include "app/Data/GameStateJson.h"
+#include "app/Data/JsonShape.h"
+#include "app/Data/MemoryStorage.h"
+#include "app/Data/StateFile.h"
+#include "app/Data/StateFileHook.h"
+#include "app/Data/Xxtea.h"
+
+using namespace mirelux;
+using nlohmann::json;
+
+namespace {
+constexpr const char* KEY = "m1rx";
+constexpr const char* SECRET = "lux55";
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const int mode = data[0] % 4;
+  std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string file;
+  switch (mode) {
+    case 0: file = rest; break;
+    case 1: file = StateFile::frame(rest, SECRET); break;
+    case 2: file = StateFile::frame(json{{"data", rest}}.dump(-1, ' ', false, json::error_handler_t::replace), SECRET); break;
+    default: {
+      const Xxtea cipher(Xxtea::widenKey(KEY));
+      file = StateFile::frame(json{{"data", base64Encode(cipher.encrypt(rest))}}.dump(), SECRET);
+    }
+  }
+
+  MemoryStorage storage;
+  storage.files["UserFile.txt"] = file;
+  storage.files["UserFile.txt.bak"] = file;
+  CapturingConsole console;
+  StateFile stateFile = openGameStateFile(storage, KEY, SECRET, console);
+  GameState gm;
+  bool read = false;
+  auto loaded = stateFile.load(1, [&](const json& values) -> std::optional<std::string> {
+    try {
+      gm = gameStateFromJson(values);
+      read = true;
+      return std::nullopt;
+    } catch (const JsonShapeError& e) {
+      return std::string(e.what());
+    }
+  });
+  if (loaded.values != std::nullopt && !read) __builtin_trap();
+  if (read) {
+    // What loads must save and load again to the same state.
+    if (stateFile.save(gameStateToJson(gm), 2)) __builtin_trap();
+    auto again = stateFile.read("UserFile.txt");
+    if (!std::holds_alternative<json>(again)) __builtin_trap();
+    if (gameStateToJson(gameStateFromJson(std::get<json>(again))) != gameStateToJson(gm)) __builtin_trap();
+  } else if (storage.exists("UserFile.txt")) {
+    __builtin_trap();  // a file that failed must have been moved aside
+  }
+  return 0;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/*.cpp) with clang in their own build tree and runs
+# each for a bounded time (MIRELUX_FUZZ_SECONDS, default 60) from its committed seed
+# corpus fuzz/corpus/<target>/. New inputs go to build-fuzz/corpus/<target>/, crashes to
+# build-fuzz/artifacts/; the committed corpus is left as it is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${MIRELUX_FUZZ_SECONDS:-60}"
+jobs="${MIRELUX_JOBS:-$(nproc)}"
+dir=build-fuzz
+
+targets=()
+for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRELUX_FUZZ=ON -DMIRELUX_BENCH=OFF -DMIRELUX_ART=OFF >/dev/null
+cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
+
+mkdir -p "$dir/artifacts"
+for t in "${targets[@]}"; do
+  mkdir -p "$dir/corpus/$t" "fuzz/corpus/$t"
+  echo "== fuzzing $t for ${seconds}s"
+  "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "fuzz/corpus/$t"
+done
+echo "fuzzing: ${#targets[@]} targets ran ${seconds}s each without a crash"
