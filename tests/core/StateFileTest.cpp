@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "app/Data/Console.h"
+#include "app/Data/FileStorage.h"
 #include "app/Data/MemoryStorage.h"
 #include "app/Data/StateFile.h"
 #include "app/Data/StateFileHook.h"
@@ -191,18 +197,61 @@ TEST_F(StateFileTest, SaveNeverOverwritesAnUncheckedDamagedFile) {
 TEST(StateFileHook, AnswersOnlyWhatItCan) {
   CapturingConsole console;
   auto hook = makeStateFileHook("m1rx", console);
-  auto sealed = hook(StateFile::Call::Save, json{{"GoldCount", 3}});
+  auto sealed = hook.save(R"({"GoldCount":3})");
   ASSERT_TRUE(sealed);
   ASSERT_EQ(sealed->size(), 1u);
   ASSERT_TRUE((*sealed)["data"].is_string());
-  EXPECT_EQ(hook(StateFile::Call::Load, *sealed), json({{"GoldCount", 3}}));
+  EXPECT_EQ(hook.load(*sealed), json({{"GoldCount", 3}}));
   for (const json& bad : {json::object(), json{{"data", 5}}, json{{"data", "not base64!"}}, json{{"data", "AAAAAAAA"}},
                           json::array()})
-    EXPECT_EQ(hook(StateFile::Call::Load, bad), std::nullopt) << bad.dump();
-  EXPECT_EQ(hook(StateFile::Call::Error, json{{"file", "UserFile.txt"}, {"code", 0}, {"reason", "missing"}}),
-            std::nullopt);
+    EXPECT_EQ(hook.load(bad), std::nullopt) << bad.dump();
+  hook.error(json{{"file", "UserFile.txt"}, {"code", 0}, {"reason", "missing"}});
   EXPECT_EQ(console.diags, std::vector<std::string>{"UserFile.txt: missing"});
   EXPECT_TRUE(console.lines.empty());
+}
+
+TEST(StateFileHook, SavedTextAndSavedValuesGiveTheSameFileContent) {
+  MemoryStorage a, b;
+  CapturingConsole console;
+  StateFile fa = openGameStateFile(a, "m1rx", SECRET, console);
+  StateFile fb = openGameStateFile(b, "m1rx", SECRET, console);
+  const json values = {{"GoldCount", 3}, {"FoodData", json::array()}};
+  ASSERT_EQ(fa.save(values, 1), std::nullopt);
+  ASSERT_EQ(fb.saveText(values.dump(), 1), std::nullopt);
+  EXPECT_EQ(a.files["UserFile.txt"], b.files["UserFile.txt"]);
+  EXPECT_EQ(std::get<json>(fa.read("UserFile.txt")), values);
+}
+
+// The same rotation on a real directory, where the new file is written before either
+// rename, so a failure leaves both files as they were.
+TEST(StateFileOnDisk, RotatesAndLeavesNoTemporaryFiles) {
+  const auto dir = std::filesystem::temp_directory_path() / ("mirelux-statefile-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    FileStorage storage(dir);
+    CapturingConsole console;
+    StateFile file = openGameStateFile(storage, "m1rx", SECRET, console);
+    for (int gold = 1; gold <= 3; ++gold) ASSERT_EQ(file.save(json{{"GoldCount", gold}}, gold), std::nullopt);
+    EXPECT_EQ(std::get<json>(file.read("UserFile.txt"))["GoldCount"], 3);
+    EXPECT_EQ(std::get<json>(file.read("UserFile.txt.bak"))["GoldCount"], 2);
+    auto names = storage.list();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"UserFile.txt", "UserFile.txt.bak"}));
+    // The temporary file cannot be created (a directory stands in its place): the save
+    // fails and both files stay as they were.
+    const std::string main = *storage.read("UserFile.txt");
+    const std::string backup = *storage.read("UserFile.txt.bak");
+    const auto blocker = dir / (".UserFile.txt.tmp-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(blocker);
+    auto why = file.save(json{{"GoldCount", 4}}, 4);
+    std::filesystem::remove(blocker);
+    EXPECT_TRUE(why);
+    EXPECT_EQ(storage.read("UserFile.txt"), main);
+    EXPECT_EQ(storage.read("UserFile.txt.bak"), backup);
+    ASSERT_EQ(file.save(json{{"GoldCount", 5}}, 5), std::nullopt);
+    EXPECT_EQ(std::get<json>(file.read("UserFile.txt.bak"))["GoldCount"], 3);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/Data/Clock.h"
 #include "app/Data/Console.h"
 #include "app/Data/GameStateJson.h"
+#include "app/Data/GameStateText.h"
 #include "app/Data/JsonShape.h"
 #include "app/Data/KeyValueFile.h"
 #include "app/Data/NetWorkManager.h"
@@ -47,7 +48,9 @@ std::optional<std::int64_t> flagValue(const json& map, const char* key) {
 }  // namespace
 
 DataManager::DataManager(Registry& registry)
-    : reg_(registry), network_(std::make_unique<NetWorkManager>(registry)) {}
+    : reg_(registry),
+      network_(std::make_unique<NetWorkManager>(registry)),
+      stateText_(std::make_unique<GameStateText>()) {}
 
 DataManager::~DataManager() = default;
 
@@ -146,7 +149,7 @@ void DataManager::saveGameState() {
     reg_.console().diag("saveGameState before initGameState: nothing saved");
     return;
   }
-  if (auto why = stateFile_->save(gameStateToJson(reg_.GM), reg_.clock().now()))
+  if (auto why = stateFile_->saveText(stateText_->write(reg_.GM), reg_.clock().now()))
     reg_.console().line("The game could not be saved (" + *why + "); the previous save is kept.");
 }
 

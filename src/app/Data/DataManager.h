@@ -16,6 +16,7 @@ namespace mirelux {
 class Registry;
 class NetWorkManager;
 class StateFile;
+class GameStateText;
 
 // The one store of the game's state: opens GM from the state file, saves it after every
 // change, takes the player's state from the host at login, keeps the two side files,
@@ -87,6 +88,7 @@ class DataManager {
   std::map<std::string, nlohmann::json> tableCache_;
   std::map<std::string, nlohmann::json> valueCache_;
   std::unique_ptr<StateFile> stateFile_;
+  std::unique_ptr<GameStateText> stateText_;  // the JSON text of GM, Sync kept between saves
 
   void loadMusicData();
   void loadFirstLoginData();

@@ -60,11 +60,47 @@ std::optional<std::string> FileStorage::read(const std::string& name) const {
   return ss.str();
 }
 
+std::optional<std::string> FileStorage::writeAtomicKeeping(const std::string& name, const std::string& backup,
+                                                           const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  const auto target = dir_ / name;
+  const auto temp = dir_ / ("." + name + ".tmp-" + std::to_string(::getpid()));
+  if (auto why = writeSynced(temp, bytes)) return why;
+  // A crash between the two renames leaves the previous content as the backup and no
+  // main file; a reader then takes the backup.
+  if (::rename(target.c_str(), (dir_ / backup).c_str()) != 0 && errno != ENOENT) {
+    auto why = errnoText("cannot keep the previous file as", dir_ / backup);
+    ::unlink(temp.c_str());
+    return why;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    auto why = errnoText("cannot replace", target);
+    ::rename((dir_ / backup).c_str(), target.c_str());
+    ::unlink(temp.c_str());
+    return why;
+  }
+  if (!fsyncDir(dir_)) return errnoText("cannot flush directory", dir_);
+  return std::nullopt;
+}
+
 std::optional<std::string> FileStorage::writeAtomic(const std::string& name, const std::string& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   const auto target = dir_ / name;
   const auto temp = dir_ / ("." + name + ".tmp-" + std::to_string(::getpid()));
+  if (auto why = writeSynced(temp, bytes)) return why;
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    auto why = errnoText("cannot replace", target);
+    ::unlink(temp.c_str());
+    return why;
+  }
+  if (!fsyncDir(dir_)) return errnoText("cannot flush directory", dir_);
+  return std::nullopt;
+}
+
+// Writes `bytes` to `temp` and fsyncs it; on failure the temporary file is removed.
+std::optional<std::string> FileStorage::writeSynced(const std::filesystem::path& temp, const std::string& bytes) {
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return errnoText("cannot create", temp);
   if (!writeAll(fd, bytes)) {
@@ -84,12 +120,6 @@ std::optional<std::string> FileStorage::writeAtomic(const std::string& name, con
     ::unlink(temp.c_str());
     return why;
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    auto why = errnoText("cannot replace", target);
-    ::unlink(temp.c_str());
-    return why;
-  }
-  if (!fsyncDir(dir_)) return errnoText("cannot flush directory", dir_);
   return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <array>
+
 #include "app/Data/MoveAside.h"
 
 namespace mirelux {
@@ -30,6 +32,58 @@ void sign(std::string_view signedBytes, std::string_view secret, unsigned char o
        reinterpret_cast<const unsigned char*>(signedBytes.data()), signedBytes.size(), out, &len);
 }
 
+// Appends the payload text of the stored table. A table of plain texts (the cipher text
+// is base64) is written directly, which spares escaping a long text character by
+// character.
+void appendPayload(std::string& out, const json& table) {
+  static const auto PLAIN = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=_"))
+      t[c] = true;
+    return t;
+  }();
+  auto plain = [](const std::string& t) {
+    bool all = true;
+    for (char c : t) all &= PLAIN[static_cast<unsigned char>(c)];
+    return all;
+  };
+  bool simple = table.is_object();
+  for (const auto& [key, value] : table.items())
+    simple = simple && value.is_string() && plain(key) && plain(value.get_ref<const std::string&>());
+  if (!simple) {
+    out += table.dump();
+    return;
+  }
+  out += '{';
+  bool first = true;
+  for (const auto& [key, value] : table.items()) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += key;
+    out += "\":\"";
+    out += value.get_ref<const std::string&>();
+    out += '"';
+  }
+  out += '}';
+}
+
+// The frame around a payload already appended after a header placeholder: fills in the
+// length and appends the signature.
+void seal(std::string& bytes, std::string_view secret) {
+  const std::uint64_t length = bytes.size() - StateFile::HEADER_SIZE;
+  for (int i = 0; i < 8; ++i) bytes[8 + i] = static_cast<char>((length >> (8 * i)) & 0xff);
+  unsigned char mac[StateFile::SIGNATURE_SIZE];
+  sign(bytes, secret, mac);
+  bytes.append(reinterpret_cast<const char*>(mac), StateFile::SIGNATURE_SIZE);
+}
+
+void header(std::string& out) {
+  out.append(MAGIC, sizeof MAGIC);
+  putLe(out, StateFile::FORMAT_VERSION, 4);
+  putLe(out, 0, 8);
+}
+
 }  // namespace
 
 const char* describe(StateFileError e) {
@@ -53,13 +107,9 @@ StateFile::StateFile(Storage& storage, std::string fileName, std::string secret,
 std::string StateFile::frame(std::string_view payload, std::string_view secret) {
   std::string out;
   out.reserve(HEADER_SIZE + payload.size() + SIGNATURE_SIZE);
-  out.append(MAGIC, sizeof MAGIC);
-  putLe(out, FORMAT_VERSION, 4);
-  putLe(out, payload.size(), 8);
+  header(out);
   out.append(payload);
-  unsigned char mac[SIGNATURE_SIZE];
-  sign(out, secret, mac);
-  out.append(reinterpret_cast<const char*>(mac), SIGNATURE_SIZE);
+  seal(out, secret);
   return out;
 }
 
@@ -95,7 +145,7 @@ std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, 
     return fail(StateFileError::Malformed, "the payload is not JSON");
   }
   if (!table.is_object()) return fail(StateFileError::Malformed, "the payload is not a table");
-  std::optional<json> values = hook_ ? hook_(Call::Load, table) : std::nullopt;
+  std::optional<json> values = hook_.load ? hook_.load(table) : std::nullopt;
   if (!values) return fail(StateFileError::Undecodable);
   if (check) {
     if (auto why = check(*values)) return fail(StateFileError::Rejected, *why);
@@ -104,8 +154,7 @@ std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, 
 }
 
 void StateFile::report(const Failure& f) const {
-  if (hook_)
-    hook_(Call::Error, json{{"file", f.file}, {"code", static_cast<int>(f.error)}, {"reason", f.reason}});
+  if (hook_.error) hook_.error(json{{"file", f.file}, {"code", static_cast<int>(f.error)}, {"reason", f.reason}});
 }
 
 StateFile::Loaded StateFile::load(std::int64_t now, const Check& check) {
@@ -130,31 +179,44 @@ StateFile::Loaded StateFile::load(std::int64_t now, const Check& check) {
 }
 
 std::optional<std::string> StateFile::save(const json& values, std::int64_t now) {
-  std::optional<json> table = hook_ ? hook_(Call::Save, values) : std::nullopt;
-  if (!table || !table->is_object()) return name_ + ": the game state could not be encoded";
-  std::string payload;
+  std::string text;
   try {
-    payload = table->dump();
+    text = values.dump();
   } catch (const json::type_error& e) {
     return name_ + ": " + e.what();
   }
-  const std::string bytes = frame(payload, secret_);
+  return saveText(text, now);
+}
+
+std::optional<std::string> StateFile::saveText(std::string_view valuesText, std::int64_t now) {
+  std::optional<json> table = hook_.save ? hook_.save(valuesText) : std::nullopt;
+  if (!table || !table->is_object()) return name_ + ": the game state could not be encoded";
+  std::string bytes;
+  try {
+    const auto* data = table->contains("data") && (*table)["data"].is_string()
+                           ? &(*table)["data"].get_ref<const std::string&>()
+                           : nullptr;
+    bytes.reserve(HEADER_SIZE + (data ? data->size() : 0) + 64 + SIGNATURE_SIZE);
+    header(bytes);
+    appendPayload(bytes, *table);
+    seal(bytes, secret_);
+  } catch (const json::type_error& e) {
+    return name_ + ": " + e.what();
+  }
 
   // Keep the file being replaced as the backup, but only a good one: a file that fails
   // its check is kept aside instead, so the backup is never lost to a damaged file.
-  bool rotated = false;
+  bool rotate = false;
   if (storage_.exists(name_)) {
-    if (!mainKnownGood_ && !std::holds_alternative<json>(read(name_))) {
-      moveAside(storage_, name_, now);
+    if (mainKnownGood_ || std::holds_alternative<json>(read(name_))) {
+      rotate = true;
     } else {
-      rotated = storage_.rename(name_, backupName());
-      if (!rotated) return name_ + ": cannot keep the previous save as " + backupName();
+      moveAside(storage_, name_, now);
     }
   }
-  if (auto why = storage_.writeAtomic(name_, bytes)) {
-    // Put the previous save back where it was.
-    if (rotated && !storage_.exists(name_)) storage_.rename(backupName(), name_);
-    mainKnownGood_ = rotated;
+  auto why = rotate ? storage_.writeAtomicKeeping(name_, backupName(), bytes) : storage_.writeAtomic(name_, bytes);
+  if (why) {
+    mainKnownGood_ = rotate && storage_.exists(name_);
     return name_ + ": " + *why;
   }
   mainKnownGood_ = true;

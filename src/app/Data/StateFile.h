@@ -37,17 +37,21 @@ const char* describe(StateFileError e);
 //   last 32 bytes HMAC-SHA256 over everything before it, keyed with the signing secret
 // The signature is compared in constant time.
 //
-// The encode/decode hook turns the game's values into the stored table (Save), the
-// stored table back into the values (Load), and receives error reports (Error, with
-// {"file", "code", "reason"}); it answers with nothing when it cannot.
+// The encode/decode hook answers three kinds of call: `save` turns the JSON text of the
+// game's values into the stored table, `load` turns the stored table back into the
+// values, `error` receives each error report ({"file", "code", "reason"}). It answers
+// with nothing when it cannot.
 //
 // A successful save keeps the file it replaces as "<name>.bak"; loading falls back to
 // that backup when the main file fails, and a file that fails (other than by being
 // missing) is moved aside as "<name>.damaged-<epoch>" before anything can overwrite it.
 class StateFile {
  public:
-  enum class Call { Error, Save, Load };
-  using Hook = std::function<std::optional<nlohmann::json>(Call, const nlohmann::json&)>;
+  struct Hook {
+    std::function<void(const nlohmann::json& report)> error;
+    std::function<std::optional<nlohmann::json>(std::string_view valuesText)> save;
+    std::function<std::optional<nlohmann::json>(const nlohmann::json& table)> load;
+  };
   // Gives a reason when the decoded values are not usable; nothing when they are.
   using Check = std::function<std::optional<std::string>(const nlohmann::json&)>;
 
@@ -85,6 +89,8 @@ class StateFile {
   // Encodes through the hook, rotates the current file to the backup and writes the new
   // file atomically. Gives the reason when it fails; the previous file then stays.
   std::optional<std::string> save(const nlohmann::json& values, std::int64_t now);
+  // The same for values already written as JSON text.
+  std::optional<std::string> saveText(std::string_view valuesText, std::int64_t now);
 
  private:
   void report(const Failure& f) const;

@@ -10,9 +10,9 @@ class Console;
 inline constexpr const char* STATE_FILE_NAME = "UserFile.txt";
 
 // The encode/decode hook of the game's state file:
-// - Save with the values: {"data": base64 of the XXTEA cipher text of the values' JSON};
-// - Load with the stored table: the JSON decoding of the decryption of its "data";
-// - Error with a report: the reason goes to the debug output; nothing is answered.
+// - save, with the values' JSON text: {"data": base64 of its XXTEA cipher text};
+// - load, with the stored table: the JSON decoding of the decryption of its "data";
+// - error, with a report: the reason goes to the debug output.
 // Whatever cannot be done is answered with nothing.
 StateFile::Hook makeStateFileHook(const std::string& cipherKey, Console& console);
 

@@ -16,6 +16,17 @@ class Storage {
   // reason is given back.
   virtual std::optional<std::string> writeAtomic(const std::string& name, const std::string& bytes) = 0;
   virtual bool rename(const std::string& from, const std::string& to) = 0;
+  // Replaces `name` like writeAtomic and keeps its previous content as `backup` (when
+  // there was one). On failure `name` keeps its old content and the reason is given back.
+  // This version renames and then writes; a real directory does better (FileStorage).
+  virtual std::optional<std::string> writeAtomicKeeping(const std::string& name, const std::string& backup,
+                                                        const std::string& bytes) {
+    const bool had = exists(name);
+    if (had && !rename(name, backup)) return "cannot keep the previous " + name + " as " + backup;
+    auto why = writeAtomic(name, bytes);
+    if (why && had && !exists(name)) rename(backup, name);
+    return why;
+  }
   virtual bool remove(const std::string& name) = 0;
   virtual std::vector<std::string> list() const = 0;
   // Where the files live, for messages and for the host's database file.

@@ -1,7 +1,11 @@
 #include "app/Data/Xxtea.h"
 
+#include "app/Data/Base64.h"
+
 #include <openssl/sha.h>
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace mirelux {
@@ -42,17 +46,26 @@ void Xxtea::encryptWords(std::span<std::uint32_t> v, const Key& key) {
   std::uint32_t rounds = 6 + static_cast<std::uint32_t>(52 / n);
   std::uint32_t sum = 0;
   std::uint32_t z = v[n - 1];
-  std::uint32_t y;
+  std::uint32_t* w = v.data();
   do {
     sum += DELTA;
     const std::uint32_t e = (sum >> 2) & 3;
+    // The key word of position p is k[(p & 3) ^ e]: fixed per position within four.
+    const std::uint32_t k0 = key[0 ^ e], k1 = key[1 ^ e], k2 = key[2 ^ e], k3 = key[3 ^ e];
+    auto step = [&](std::size_t p, std::uint32_t k) {
+      const std::uint32_t y = w[p + 1];
+      z = w[p] += (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k ^ z));
+    };
     std::size_t p = 0;
-    for (; p < n - 1; ++p) {
-      y = v[p + 1];
-      z = v[p] += mix(y, z, sum, p, e, key);
+    for (; p + 4 <= n - 1; p += 4) {
+      step(p, k0);
+      step(p + 1, k1);
+      step(p + 2, k2);
+      step(p + 3, k3);
     }
-    y = v[0];
-    z = v[n - 1] += mix(y, z, sum, p, e, key);
+    for (; p < n - 1; ++p) step(p, key[(p & 3) ^ e]);
+    const std::uint32_t y = w[0];
+    z = w[n - 1] += mix(y, z, sum, p, e, key);
   } while (--rounds);
 }
 
@@ -76,18 +89,40 @@ void Xxtea::decryptWords(std::span<std::uint32_t> v, const Key& key) {
   } while (--rounds);
 }
 
-std::string Xxtea::encrypt(std::string_view plain) const {
+std::vector<std::uint32_t> Xxtea::encryptedWords(std::string_view plain) const {
   const std::size_t dataWords = (plain.size() + 3) / 4;
   std::vector<std::uint32_t> words(dataWords + 1 < 2 ? 2 : dataWords + 1, 0);
   std::size_t i = 0;
-  for (; i + 4 <= plain.size(); i += 4) words[i / 4] = loadLe(reinterpret_cast<const unsigned char*>(plain.data() + i));
+  if constexpr (std::endian::native == std::endian::little) {
+    i = plain.size() / 4 * 4;
+    if (i) std::memcpy(words.data(), plain.data(), i);
+  } else {
+    for (; i + 4 <= plain.size(); i += 4)
+      words[i / 4] = loadLe(reinterpret_cast<const unsigned char*>(plain.data() + i));
+  }
   for (std::size_t shift = 0; i < plain.size(); ++i, shift += 8)
     words[i / 4] |= std::uint32_t(static_cast<unsigned char>(plain[i])) << shift;
   words[dataWords] = static_cast<std::uint32_t>(plain.size());
   encryptWords(words, key_);
-  std::string out(words.size() * 4, '\0');
-  for (std::size_t w = 0; w < words.size(); ++w) storeLe(words[w], out.data() + 4 * w);
-  return out;
+  if constexpr (std::endian::native != std::endian::little) {
+    // Lay the words out little-endian in memory, as the bytes of the cipher text.
+    for (auto& w : words) {
+      char b[4];
+      storeLe(w, b);
+      std::memcpy(&w, b, 4);
+    }
+  }
+  return words;
+}
+
+std::string Xxtea::encrypt(std::string_view plain) const {
+  const auto words = encryptedWords(plain);
+  return std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4);
+}
+
+std::string Xxtea::encryptToBase64(std::string_view plain) const {
+  const auto words = encryptedWords(plain);
+  return base64Encode(std::string_view(reinterpret_cast<const char*>(words.data()), words.size() * 4));
 }
 
 std::optional<std::string> Xxtea::decrypt(std::string_view cipher) const {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelux {
 
@@ -28,6 +29,8 @@ class Xxtea {
   static Key widenKey(std::string_view text);
 
   std::string encrypt(std::string_view plain) const;
+  // The same cipher text, as base64 (for a text field), without an intermediate copy.
+  std::string encryptToBase64(std::string_view plain) const;
   // Nothing when `cipher` is not whole words, is too short, or its length word does not
   // fit (a wrong key or an altered text).
   std::optional<std::string> decrypt(std::string_view cipher) const;
@@ -37,6 +40,7 @@ class Xxtea {
   static void decryptWords(std::span<std::uint32_t> v, const Key& key);
 
  private:
+  std::vector<std::uint32_t> encryptedWords(std::string_view plain) const;
   Key key_;
 };
 
