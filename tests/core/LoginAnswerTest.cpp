@@ -143,7 +143,8 @@ TEST_F(LoginTest, HandsThePetListAndGoldToTheHostAndTakesTheAnswer) {
   const json pets = json::parse(seenPetList);
   ASSERT_EQ(pets.size(), world.registry().tables.PetsTable.size());
   for (const auto& p : pets) {
-    EXPECT_TRUE(p.contains("petName"));  // the record's own fields pass through
+    // Every field of the pet's record passes through, those the game does not read too.
+    EXPECT_TRUE(p.contains("petName") && p.contains("petCharacter") && p.contains("framesName")) << p.dump();
     EXPECT_EQ(p["petState"], p["petId"] == 3 ? 2 : 0);
   }
   ASSERT_TRUE(callback);

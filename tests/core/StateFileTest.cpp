@@ -100,7 +100,7 @@ TEST_F(StateFileTest, MainFileTruncatedAtAnyLengthFallsBackToTheBackupAndIsKeptA
   ASSERT_EQ(file.save(state(20), 101), std::nullopt);
   const std::string main = storage.files["UserFile.txt"];
   const std::string backup = storage.files["UserFile.txt.bak"];
-  for (std::size_t n = 0; n < main.size(); n += 7) {
+  for (std::size_t n = 0; n < main.size(); ++n) {
     storage.files.clear();
     storage.files["UserFile.txt"] = main.substr(0, n);
     storage.files["UserFile.txt.bak"] = backup;
@@ -122,7 +122,7 @@ TEST_F(StateFileTest, FlippedBitsInTheMainFileFallBackToTheBackup) {
   ASSERT_EQ(file.save(state(20), 101), std::nullopt);
   const std::string main = storage.files["UserFile.txt"];
   const std::string backup = storage.files["UserFile.txt.bak"];
-  for (std::size_t i = 0; i < main.size(); i += 3) {
+  for (std::size_t i = 0; i < main.size(); ++i) {
     storage.files.clear();
     storage.files["UserFile.txt"] = main;
     storage.files["UserFile.txt"][i] = static_cast<char>(main[i] ^ (1 << (i % 8)));
