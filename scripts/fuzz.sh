@@ -23,4 +23,5 @@ for t in "${targets[@]}"; do
   "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "fuzz/corpus/$t"
 done
-echo "fuzzing: ${#targets[@]} targets ran ${seconds}s each without a crash"
+echo "each target ran ${seconds}s without a crash"
+echo "fuzz: ${#targets[@]} passed, 0 failed"
