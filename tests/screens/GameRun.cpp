@@ -1,0 +1,96 @@
+#include "screens/GameRun.h"
+
+#include <sstream>
+
+#include "app/ScreenClasses.h"
+#include "platform/ErrorHandler.h"
+#include "platform/Resources.h"
+#include "platform/SceneClasses.h"
+
+namespace mirelux::test {
+
+std::filesystem::path freshDataDir(const std::string& name) {
+  auto dir = std::filesystem::path(MIRELUX_BUILD_DIR) / "test-output" / "screens" / "data" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void registerProbes(const std::vector<std::string>& names) {
+  for (const auto& n : names)
+    if (!SceneClasses::shared().has(n)) SceneClasses::shared().add<ProbeScreen>(n);
+}
+
+GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
+  storage_ = std::make_unique<FileStorage>(options_.dataDir);
+  prefs_ = std::make_unique<StoragePreferences>(*storage_, console);
+  director_ = std::make_unique<Director>(options_.frame);
+  director_->setPlatformName(options_.android ? "android" : "desktop");
+
+  Services s;
+  s.clock = &clock;
+  s.random = &random;
+  s.storage = storage_.get();
+  s.console = &console;
+  s.scheduler = &director_->scheduler();
+  s.prefs = prefs_.get();
+  s.resourceRoot = MIRELUX_BUILD_DIR;
+  desktopHost_ = std::make_unique<DesktopHost>(clock, *storage_, console, options_.signinGold);
+  desktopHost_->setQuitHandler([d = director_.get()] { d->end(); });
+  scriptHost_ = std::make_unique<DesktopScriptHost>(*desktopHost_);
+  panels_ = std::make_unique<DesktopHostPanels>(*director_);
+  desktopHost_->setUi(panels_.get());
+  s.host = options_.host ? *options_.host : desktopHost_->functions();
+
+  Resources::shared().reset();
+  installRegistry(std::make_unique<Registry>(std::move(s)));
+  reg().fill();
+  setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
+  SceneClasses::shared().clear();
+  registerScreenClasses();
+
+  backend_ = std::make_unique<HeadlessBackend>(*director_);
+  app_ = std::make_unique<MyApp>(*director_, reg(), 1);
+  app_->run(options_.firstScene);
+  director_->frame(0);
+}
+
+GameRun::~GameRun() {
+  app_.reset();
+  panels_.reset();
+  backend_.reset();
+  director_.reset();
+  installRegistry(nullptr);
+  setErrorHandler(nullptr);
+  SceneClasses::shared().clear();
+  Resources::shared().reset();
+}
+
+int GameRun::tryScript(const std::string& text) {
+  ScriptRunner runner(*director_, scriptHost_.get(), [this](const std::filesystem::path& p) { backend_->screenshot(p); },
+                      &clock);
+  std::ostringstream err;
+  const int code = runner.runText(text, "test.script", err);
+  err_ = err.str();
+  return code;
+}
+
+void GameRun::script(const std::string& text) {
+  const int code = tryScript(text);
+  ASSERT_EQ(code, 0) << err_;
+}
+
+Node* GameRun::visible(const std::string& name) {
+  ScriptRunner runner(*director_, nullptr, nullptr, nullptr);
+  return runner.findVisible(name);
+}
+
+size_t GameRun::sounds(Audio::Call call, const std::string& name) const { return director_->audio().count(call, name); }
+
+nlohmann::json GameRun::sideFile(const std::string& name) const {
+  auto text = storage_->read(name);
+  if (!text) return nullptr;
+  return nlohmann::json::parse(*text, nullptr, false);
+}
+
+}  // namespace mirelux::test

@@ -1,0 +1,114 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Data/Console.h"
+#include "app/Data/FileStorage.h"
+#include "app/Data/ManualClock.h"
+#include "app/Data/Registry.h"
+#include "app/Data/SeededRandom.h"
+#include "app/Data/StoragePreferences.h"
+#include "app/MyApp.h"
+#include "host/DesktopHost.h"
+#include "host/DesktopHostPanels.h"
+#include "host/DesktopScriptHost.h"
+#include "platform/Audio.h"
+#include "platform/Director.h"
+#include "platform/ScriptRunner.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace mirelux::test {
+
+// One headless run of the whole game in this process, wired as the launcher wires it:
+// the built resources, a data directory on disk (a second run on the same directory is
+// a restart), a virtual clock, the desktop host with its panels (or other host
+// functions), the real screen classes, MyApp entering the first screen. Input comes
+// through the scripted driver; tests look at the audio record, the stage and the files.
+class GameRun {
+ public:
+  struct Options {
+    std::filesystem::path dataDir;     // required; kept across runs for restarts
+    bool android = false;
+    std::int64_t clock = 1'700'000'000;
+    Size frame = Director::DESIGN_SIZE;
+    std::optional<HostFunctions> host;  // instead of the desktop host
+    std::string firstScene = "LoadingView";
+    long long signinGold = 300;
+  };
+
+  explicit GameRun(Options o);
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  // Runs script lines (docs/scripting.md); fails the test on a script error.
+  void script(const std::string& text);
+  // As script, but gives the exit code and keeps the error text.
+  int tryScript(const std::string& text);
+  std::string scriptError() const { return err_; }
+
+  Director& director() { return *director_; }
+  Audio& audio() { return director_->audio(); }
+  Registry& registry() { return reg(); }
+  DesktopHost& host() { return *desktopHost_; }
+  DesktopHostPanels& panels() { return *panels_; }
+  FileStorage& storage() { return *storage_; }
+  HeadlessBackend& backend() { return *backend_; }
+  Scene* running() { return director_->runningScene(); }
+  template <class T>
+  T* screen() {
+    return dynamic_cast<T*>(director_->runningScene());
+  }
+  // The first visible node of that name on the showing screen, then the overlay.
+  Node* visible(const std::string& name);
+  template <class T>
+  T& node(const std::string& name) {
+    Node* n = running() ? running()->find(name) : nullptr;
+    if (!n) n = director_->overlay().find(name);
+    if (!n) throw std::runtime_error("no node named " + name);
+    T* t = dynamic_cast<T*>(n);
+    if (!t) throw std::runtime_error("node " + name + " is a " + n->kind());
+    return *t;
+  }
+  // How often the audio record holds that call.
+  size_t sounds(Audio::Call call, const std::string& name = "") const;
+  // A side file of the data directory read back as JSON (null when missing).
+  nlohmann::json sideFile(const std::string& name) const;
+
+  ManualClock clock;
+  SeededRandom random;
+  CapturingConsole console;
+  std::vector<std::string> errors;  // what escaped a callback
+
+ private:
+  Options options_;
+  std::unique_ptr<FileStorage> storage_;
+  std::unique_ptr<StoragePreferences> prefs_;
+  std::unique_ptr<DesktopHost> desktopHost_;
+  std::unique_ptr<DesktopScriptHost> scriptHost_;
+  std::unique_ptr<Director> director_;
+  std::unique_ptr<HeadlessBackend> backend_;
+  std::unique_ptr<DesktopHostPanels> panels_;
+  std::unique_ptr<MyApp> app_;
+  std::string err_;
+};
+
+// A fresh data directory for one test under the build tree's test output.
+std::filesystem::path freshDataDir(const std::string& name);
+
+// Stands in, in tests only, for a screen class the game does not register yet (own
+// island, shop, warehouse), so that a switch to it can be watched.
+class ProbeScreen : public Scene, public RegisteredScreen {
+ public:
+  explicit ProbeScreen(const std::vector<std::any>& args = {}) : args(args) {}
+  std::vector<std::any> args;
+};
+// Registers ProbeScreen under each name that has no class yet.
+void registerProbes(const std::vector<std::string>& names);
+
+}  // namespace mirelux::test

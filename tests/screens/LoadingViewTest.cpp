@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "app/Data/GameState.h"
+#include "app/scenes/LoadingView.h"
+#include "app/scenes/MainIsland.h"
+#include "platform/LoadingBar.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
+#include "screens/GameRun.h"
+
+namespace mirelux::test {
+namespace {
+
+std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+GameRun::Options freshRun(const std::string& dir) {
+  GameRun::Options o;
+  o.dataDir = freshDataDir(dir);
+  return o;
+}
+
+TEST(LoadingView, BarFillsFourPercentPerStepAndHandsOverOnTheTwentyFifth) {
+  GameRun run(freshRun(testName()));
+  auto* loading = run.screen<LoadingView>();
+  ASSERT_NE(loading, nullptr);
+  auto& bar = run.node<LoadingBar>("LoadingBar");
+  auto& text = run.node<Text>("text_loading");
+  EXPECT_EQ(bar.getPercent(), 0);
+
+  for (int step = 1; step <= 24; ++step) {
+    run.director().frame(LoadingProgress::STEP_SECONDS);
+    ASSERT_EQ(bar.getPercent(), 4 * step);
+    ASSERT_EQ(text.getString(), std::to_string(4 * step) + "%");
+    ASSERT_EQ(run.screen<LoadingView>(), loading) << "handed over early, at step " << step;
+  }
+  run.director().frame(LoadingProgress::STEP_SECONDS);
+  EXPECT_EQ(bar.getPercent(), 100);
+  EXPECT_EQ(text.getString(), "100%");
+  EXPECT_FALSE(loading->filling());
+  // The main island comes in at once, under a hand-over of 1.5 s, and is not registered.
+  ASSERT_NE(run.screen<MainIsland>(), nullptr);
+  EXPECT_EQ(run.director().outgoingScene(), loading);
+  EXPECT_EQ(run.registry().myGM.get("MainIsland"), nullptr);
+  for (int i = 0; i < 89; ++i) run.director().frame(1.0 / 60);
+  EXPECT_TRUE(run.director().inTransition()) << "the hand-over ended before 1.5 s";
+  run.director().frame(2.0 / 60);
+  EXPECT_FALSE(run.director().inTransition()) << "the hand-over lasts longer than 1.5 s";
+  // The bar stops with its timer: no further steps, no second main island.
+  EXPECT_EQ(bar.getPercent(), 100);
+  EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+}
+
+// The meow follows the music switch only; the sound switch has no say here.
+TEST(LoadingView, MeowsOnceWhenFullOnlyWhileTheMusicIsOn) {
+  struct Case {
+    bool music, sound;
+  };
+  for (Case c : {Case{true, true}, {true, false}, {false, true}, {false, false}}) {
+    SCOPED_TRACE(testing::Message() << "music " << c.music << " sound " << c.sound);
+    auto o = freshRun(testName());
+    FileStorage(o.dataDir).writeAtomic("musicdata.txt",
+                                       nlohmann::json{{"music", c.music}, {"sound", c.sound}}.dump());
+    GameRun run(o);
+    run.script("wait 1.2");
+    EXPECT_EQ(run.sounds(Audio::Call::PlayEffect, "miao.wav"), 0u) << "before the bar is full";
+    run.script("wait 2");
+    EXPECT_EQ(run.sounds(Audio::Call::PlayEffect, "miao.wav"), c.music ? 1u : 0u);
+  }
+}
+
+// The quiet login asks with 2 after the state is open; an answer that comes after the
+// main island shows still replaces the game state, and it is saved.
+TEST(LoadingView, LateHostAnswerToTheQuietLoginStillReplacesTheGameState) {
+  auto o = freshRun(testName());
+  std::vector<int> modes;
+  bool gmOpenAtLogin = false;
+  HostFunctions::TextCallback answer;
+  HostFunctions host;
+  host.openMine = [&](int mode, const std::string&, long long, HostFunctions::TextCallback cb) {
+    modes.push_back(mode);
+    gmOpenAtLogin = reg().gmOpened;
+    answer = std::move(cb);
+  };
+  host.userLoginStatus = [] { return 1; };
+  o.host = host;
+  GameRun run(o);
+  ASSERT_EQ(modes, std::vector<int>{2});
+  EXPECT_TRUE(gmOpenAtLogin) << "login ran before the game state was opened";
+  run.script("wait 3");
+  ASSERT_NE(run.screen<MainIsland>(), nullptr);
+  EXPECT_EQ(run.registry().GM.GoldCount, 0);
+  ASSERT_TRUE(answer);
+  answer(R"({"gold": 75, "foods": [{"foodId": 2, "foodNum": 3}]})");
+  EXPECT_EQ(run.registry().GM.GoldCount, 75);
+  ASSERT_EQ(run.registry().GM.FoodData.size(), 1u);
+  EXPECT_TRUE(run.storage().exists("UserFile.txt"));
+}
+
+TEST(LoadingView, WithoutAHostTheBarStillFillsAndHandsOver) {
+  auto o = freshRun(testName());
+  o.host = HostFunctions{};
+  GameRun run(o);
+  run.script("wait 3");
+  EXPECT_NE(run.screen<MainIsland>(), nullptr);
+  EXPECT_FALSE(run.director().inTransition());
+  EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+}
+
+// The state is opened before the screen is built: on a first start the sound settings
+// file exists by the time the bar first moves, and the cat walks its six frames.
+TEST(LoadingView, OpensTheStateFirstAndWalksTheCat) {
+  GameRun run(freshRun(testName()));
+  EXPECT_TRUE(run.registry().gmOpened);
+  EXPECT_TRUE(run.storage().exists("musicdata.txt"));
+  auto& cat = run.node<Sprite>("Sp_cat");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 6; ++i) {
+    seen.push_back(cat.pictureName());
+    run.director().frame(LoadingView::CAT_FRAME_SECONDS);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"cat_walking01.png", "cat_walking02.png", "cat_walking03.png",
+                                            "cat_walking04.png", "cat_walking05.png", "cat_walking06.png"}));
+  EXPECT_EQ(cat.pictureName(), "cat_walking01.png") << "the walk loops";
+}
+
+}  // namespace
+}  // namespace mirelux::test
