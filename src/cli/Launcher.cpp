@@ -6,6 +6,7 @@
 #include "cli/AppSettings.h"
 #include "cli/GameSession.h"
 #include "cli/Options.h"
+#include "cli/SaveCommand.h"
 #include "cli/YieldCommand.h"
 
 namespace mirelux {
@@ -26,8 +27,7 @@ int launch(int argc, char** argv) {
     case Options::Command::Yield:
       return yieldCommand(options.subcommandArgs);
     case Options::Command::Save:
-      std::cerr << "mirelux: this subcommand is not available in this build\n";
-      return 2;
+      return saveCommand(options.subcommandArgs);
     case Options::Command::Play:
       break;
   }
