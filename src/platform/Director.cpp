@@ -123,7 +123,8 @@ void Director::finishTransition() {
 
 void Director::applyPending() {
   if (!pending_) return;
-  auto [next, t] = std::move(*pending_);
+  ScenePtr next = std::move(pending_->first);
+  Transition t = pending_->second;
   pending_.reset();
   if (outgoing_) finishTransition();
   touches_.cancel();
@@ -153,7 +154,7 @@ void Director::frame(double dt) {
   scheduler_.update(dt);
   if (!hooks_.empty()) {
     auto hooks = hooks_;
-    for (auto& [id, h] : hooks) guarded("a frame hook", [&] { h(dt); });
+    for (auto& entry : hooks) guarded("a frame hook", [&] { entry.second(dt); });
   }
   advance(dt);
   applyPending();

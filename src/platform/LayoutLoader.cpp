@@ -291,7 +291,7 @@ std::shared_ptr<Node> LayoutLoader::parse(const std::string& text, const std::st
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     throw PlatformError(fileName + ": not valid JSON (" + e.what() + ")");
   }
   return Reader(fileName).root(doc);

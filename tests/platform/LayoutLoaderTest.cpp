@@ -97,16 +97,17 @@ TEST_F(LayoutLoaderTest, FaultsNameTheFileTheNodeAndTheField) {
        }) {
     EXPECT_NE(parse(c.nodes).find(c.expected), std::string::npos) << c.nodes << "\n gave: " << parse(c.nodes);
   }
-  for (auto [text, expected] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& c : std::vector<std::pair<std::string, std::string>>{
            {"{", "Bad.csb: not valid JSON"},
+           {R"({"format":"mirelux-layout","version":1,"size":[1e999,1]})", "Bad.csb: not valid JSON"},
            {R"({"format":"other","version":1,"size":[1,1]})", "Bad.csb: field \"format\" must be \"mirelux-layout\""},
            {R"({"format":"mirelux-layout","version":2,"size":[1,1]})", "Bad.csb: field \"version\" must be 1"},
            {R"({"format":"mirelux-layout","version":1})", "Bad.csb: field \"size\" is missing"},
            {R"({"format":"mirelux-layout","version":1,"size":[1,1],"sheets":["none.plist"]})",
             "Bad.csb: sprite sheet: sprite sheet: \"none.plist\" is in none of the search paths"},
        }) {
-    std::string m = messageOf([&] { LayoutLoader::parse(text, "Bad.csb"); });
-    EXPECT_NE(m.find(expected), std::string::npos) << text << "\n gave: " << m;
+    std::string m = messageOf([&] { LayoutLoader::parse(c.first, "Bad.csb"); });
+    EXPECT_NE(m.find(c.second), std::string::npos) << c.first << "\n gave: " << m;
   }
   EXPECT_EQ(messageOf([] { LayoutLoader::load("Missing.csb"); }),
             "layout: \"Missing.csb\" is in none of the search paths");

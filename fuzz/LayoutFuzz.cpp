@@ -1,0 +1,15 @@
+// Layout files come from the resource tree; whatever bytes they hold, the loader must
+// answer with a tree or a PlatformError, never crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/LayoutLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    mirelux::LayoutLoader::parse(std::string(reinterpret_cast<const char*>(data), size), "Fuzz.csb");
+  } catch (const mirelux::PlatformError&) {
+  }
+  return 0;
+}
