@@ -21,10 +21,7 @@ PictureBox Button::load(const std::string& name, const char* which) {
   PictureBox box;
   if (name.empty()) return box;
   auto ctx = context("button") + " (" + which + ")";
-  if (auto frame = Resources::shared().frame(name))
-    box.setFrame(frame);
-  else
-    box.setPicture(Resources::shared().picture(name, ctx), name);
+  box.load(name, ctx);
   return box;
 }
 

@@ -5,8 +5,7 @@
 namespace mirelux {
 
 void ImageView::loadTexture(const std::string& pictureName) {
-  box_.setPicture(Resources::shared().picture(pictureName, context("image")),
-                  pictureName);
+  box_.load(pictureName, context("image"));
   if (!fixedSize_) size_ = box_.size();
 }
 

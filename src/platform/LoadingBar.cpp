@@ -5,8 +5,7 @@
 namespace mirelux {
 
 void LoadingBar::loadTexture(const std::string& pictureName) {
-  box_.setPicture(Resources::shared().picture(pictureName, context("loading bar")),
-                  pictureName);
+  box_.load(pictureName, context("loading bar"));
   if (!fixedSize_) size_ = box_.size();
 }
 

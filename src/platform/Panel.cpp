@@ -9,8 +9,7 @@ void Panel::setBackgroundImage(const std::string& pictureName) {
     image_.clear();
     return;
   }
-  image_.setPicture(Resources::shared().picture(pictureName, context("panel")),
-                    pictureName);
+  image_.load(pictureName, context("panel"));
 }
 
 void Panel::draw(Canvas& canvas, const Affine& world, double opacity) {

@@ -1,5 +1,7 @@
 #include "platform/PictureBox.h"
 
+#include "platform/Resources.h"
+
 namespace mirelux {
 
 void PictureBox::setPicture(PictureRef p, const std::string& n) {
@@ -12,6 +14,16 @@ void PictureBox::setFrame(const SpriteFrameRef& f) {
   picture = f->picture;
   source = f->rect;
   name = f->name;
+}
+
+void PictureBox::load(const std::string& pictureName, const std::string& context) {
+  Resources& r = Resources::shared();
+  if (!r.searchPaths().find(pictureName))
+    if (auto f = r.frame(pictureName)) {
+      setFrame(f);
+      return;
+    }
+  setPicture(r.picture(pictureName, context), pictureName);
 }
 
 void PictureBox::draw(Canvas& canvas, const Affine& world, const Rect& local, Color modulate) const {

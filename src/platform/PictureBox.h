@@ -17,6 +17,10 @@ struct PictureBox {
   Size size() const { return {source.width, source.height}; }
   void setPicture(PictureRef p, const std::string& n);
   void setFrame(const SpriteFrameRef& f);
+  // A picture file found through the search paths or, when there is no such file, a
+  // frame of that name from a loaded sprite sheet. Throws PlatformError naming `context`
+  // and the picture when neither exists.
+  void load(const std::string& pictureName, const std::string& context);
   void clear() { *this = PictureBox{}; }
   // Draws the picture (or the part `fraction` of it from the left) stretched over `local`.
   void draw(Canvas& canvas, const Affine& world, const Rect& local, Color modulate) const;

@@ -11,8 +11,7 @@ std::shared_ptr<Sprite> Sprite::create(const std::string& picture) {
 }
 
 void Sprite::setTexture(const std::string& pictureName) {
-  box_.setPicture(Resources::shared().picture(pictureName, context("sprite")),
-                  pictureName);
+  box_.load(pictureName, context("sprite"));
   adopt();
 }
 

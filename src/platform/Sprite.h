@@ -17,8 +17,9 @@ class Sprite : public Node {
   static std::shared_ptr<Sprite> create(const std::string& picture);
   Sprite() { anchor_ = {0.5, 0.5}; }
 
-  // Replaces the picture by the file of that name (through the search paths).
-  // Throws PlatformError naming the node and the picture when it is missing.
+  // Replaces the picture by the file of that name (through the search paths) or, when
+  // there is no such file, by the loaded sheets' frame of that name. Throws
+  // PlatformError naming the node and the picture when it is missing.
   void setTexture(const std::string& pictureName);
   // Shows a frame of a loaded sprite sheet.
   void setSpriteFrame(const std::string& frameName);

@@ -125,6 +125,19 @@ TEST_F(LayoutLoaderTest, LookupsNameTheLayoutsSearched) {
             "Screen.csb: sprite \"sp_dot\": \"gone.png\" is in none of the search paths");
 }
 
+TEST_F(LayoutLoaderTest, PicturesAreFilesOrFramesOfLoadedSheets) {
+  auto root = LayoutLoader::load("Screen.csb");  // loads frames.plist
+  auto& sprite = root->require<Sprite>("sp_dot");
+  sprite.setTexture("dot3.png");
+  EXPECT_EQ(sprite.pictureBox().source, (Rect{60, 0, 30, 30}));
+  sprite.setTexture("green.png");
+  EXPECT_EQ(sprite.contentSize(), (Size{60, 60}));
+  auto& button = root->require<Button>("btn_go");
+  button.loadTextures("dot1.png", "dot2.png");
+  EXPECT_EQ(button.pressedPicture(), "dot2.png");
+  EXPECT_EQ(button.contentSize(), (Size{80, 40}));  // the layout fixed its size
+}
+
 TEST_F(LayoutLoaderTest, EachLoadIsAFreshTree) {
   auto a = LayoutLoader::load("Screen.csb");
   auto b = LayoutLoader::load("Screen.csb");
