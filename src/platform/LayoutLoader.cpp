@@ -39,7 +39,7 @@ class Reader {
         try {
           Resources::shared().addSpriteSheet(s.get<std::string>());
         } catch (const PlatformError& e) {
-          fail("", std::string("sprite sheet: ") + e.what());
+          fail("", e.what());
         }
       }
     }

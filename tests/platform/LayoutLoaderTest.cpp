@@ -104,7 +104,7 @@ TEST_F(LayoutLoaderTest, FaultsNameTheFileTheNodeAndTheField) {
            {R"({"format":"mirelux-layout","version":2,"size":[1,1]})", "Bad.csb: field \"version\" must be 1"},
            {R"({"format":"mirelux-layout","version":1})", "Bad.csb: field \"size\" is missing"},
            {R"({"format":"mirelux-layout","version":1,"size":[1,1],"sheets":["none.plist"]})",
-            "Bad.csb: sprite sheet: sprite sheet: \"none.plist\" is in none of the search paths"},
+            "Bad.csb: sprite sheet: \"none.plist\" is in none of the search paths"},
        }) {
     std::string m = messageOf([&] { LayoutLoader::parse(c.first, "Bad.csb"); });
     EXPECT_NE(m.find(c.second), std::string::npos) << c.first << "\n gave: " << m;
