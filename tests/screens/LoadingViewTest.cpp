@@ -6,21 +6,13 @@
 #include "platform/LoadingBar.h"
 #include "platform/Sprite.h"
 #include "platform/Text.h"
-#include "screens/GameRun.h"
+#include "screens/ScreenTestSupport.h"
 
 namespace mirelux::test {
 namespace {
 
-std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-GameRun::Options freshRun(const std::string& dir) {
-  GameRun::Options o;
-  o.dataDir = freshDataDir(dir);
-  return o;
-}
-
 TEST(LoadingView, BarFillsFourPercentPerStepAndHandsOverOnTheTwentyFifth) {
-  GameRun run(freshRun(testName()));
+  GameRun run(freshOptions());
   auto* loading = run.screen<LoadingView>();
   ASSERT_NE(loading, nullptr);
   auto& bar = run.node<LoadingBar>("LoadingBar");
@@ -57,10 +49,7 @@ TEST(LoadingView, MeowsOnceWhenFullOnlyWhileTheMusicIsOn) {
   };
   for (Case c : {Case{true, true}, {true, false}, {false, true}, {false, false}}) {
     SCOPED_TRACE(testing::Message() << "music " << c.music << " sound " << c.sound);
-    auto o = freshRun(testName());
-    FileStorage(o.dataDir).writeAtomic("musicdata.txt",
-                                       nlohmann::json{{"music", c.music}, {"sound", c.sound}}.dump());
-    GameRun run(o);
+    GameRun run(freshOptions({.music = c.music, .sound = c.sound, .firstLogin = {}, .flag = {}}));
     run.script("wait 1.2");
     EXPECT_EQ(run.sounds(Audio::Call::PlayEffect, "miao.wav"), 0u) << "before the bar is full";
     run.script("wait 2");
@@ -71,7 +60,7 @@ TEST(LoadingView, MeowsOnceWhenFullOnlyWhileTheMusicIsOn) {
 // The quiet login asks with 2 after the state is open; an answer that comes after the
 // main island shows still replaces the game state, and it is saved.
 TEST(LoadingView, LateHostAnswerToTheQuietLoginStillReplacesTheGameState) {
-  auto o = freshRun(testName());
+  auto o = freshOptions();
   std::vector<int> modes;
   bool gmOpenAtLogin = false;
   HostFunctions::TextCallback answer;
@@ -97,7 +86,7 @@ TEST(LoadingView, LateHostAnswerToTheQuietLoginStillReplacesTheGameState) {
 }
 
 TEST(LoadingView, WithoutAHostTheBarStillFillsAndHandsOver) {
-  auto o = freshRun(testName());
+  auto o = freshOptions();
   o.host = HostFunctions{};
   GameRun run(o);
   run.script("wait 3");
@@ -109,7 +98,7 @@ TEST(LoadingView, WithoutAHostTheBarStillFillsAndHandsOver) {
 // The state is opened before the screen is built: on a first start the sound settings
 // file exists by the time the bar first moves, and the cat walks its six frames.
 TEST(LoadingView, OpensTheStateFirstAndWalksTheCat) {
-  GameRun run(freshRun(testName()));
+  GameRun run(freshOptions());
   EXPECT_TRUE(run.registry().gmOpened);
   EXPECT_TRUE(run.storage().exists("musicdata.txt"));
   auto& cat = run.node<Sprite>("Sp_cat");

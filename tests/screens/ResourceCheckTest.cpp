@@ -176,6 +176,7 @@ TEST(ResourceCheckScreens, EveryScreenClassIsBuiltFromTheBuiltTreeOnBothSystems)
     GameRun run(o);
     run.script("wait 3");
     for (const auto& name : SceneClasses::shared().names()) {
+      if (name == "LoadingView") continue;  // built at the start of this run (it opens the state)
       SCOPED_TRACE(name);
       try {
         SceneClasses::shared().create(name);

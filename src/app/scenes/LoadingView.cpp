@@ -33,7 +33,8 @@ LoadingView::LoadingView() {
 
   // 3. The bar starts empty; 4. it steps every 0.05 s.
   bar_->setPercent(0);
-  timer_ = Director::current().scheduler().scheduleRepeating(LoadingProgress::STEP_SECONDS, [this] { step(); });
+  director_ = &Director::current();
+  timer_ = director_->scheduler().scheduleRepeating(LoadingProgress::STEP_SECONDS, [this] { step(); });
   timerRunning_ = true;
 
   // 5. The cat walks on the spot for as long as the screen lasts.
@@ -47,7 +48,9 @@ LoadingView::LoadingView() {
 }
 
 LoadingView::~LoadingView() {
-  if (timerRunning_ && Director::exists()) Director::current().scheduler().cancel(timer_);
+  // Only while the director that runs the timer is still there (it leaves the stage of
+  // directors before its timers go).
+  if (timerRunning_ && Director::exists() && &Director::current() == director_) director_->scheduler().cancel(timer_);
 }
 
 void LoadingView::step() {

@@ -5,6 +5,7 @@
 
 namespace mirelux {
 
+class Director;
 class LoadingBar;
 class Text;
 
@@ -35,6 +36,7 @@ class LoadingView : public Scene {
   LoadingProgress progress_;
   LoadingBar* bar_ = nullptr;
   Text* text_ = nullptr;
+  Director* director_ = nullptr;
   Scheduler::TimerId timer_ = 0;
   bool timerRunning_ = false;
 };
