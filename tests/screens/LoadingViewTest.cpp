@@ -15,6 +15,7 @@ TEST(LoadingView, BarFillsFourPercentPerStepAndHandsOverOnTheTwentyFifth) {
   GameRun run(freshOptions());
   auto* loading = run.screen<LoadingView>();
   ASSERT_NE(loading, nullptr);
+  const ScenePtr keep = run.director().runningScenePtr();  // looked at after it has left
   auto& bar = run.node<LoadingBar>("LoadingBar");
   auto& text = run.node<Text>("text_loading");
   EXPECT_EQ(bar.getPercent(), 0);
