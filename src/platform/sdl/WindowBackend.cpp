@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/Director.h"
@@ -17,8 +18,17 @@ WindowBackend::WindowBackend(Director& director, Options options)
     : director_(director), options_(std::move(options)), libs_(std::make_unique<SdlLibraries>(true)),
       fonts_(std::make_unique<SdlFonts>(options_.fontPath.empty() ? SdlFonts::DEFAULT_FONT : options_.fontPath)) {
   Size px = director_.frameSize();
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(px.width),
-                             int(px.height), SDL_WINDOW_RESIZABLE);
+  // The window opens at the frame's size, made smaller when the display is too low for
+  // it; the picture keeps the frame's pixels and is scaled to the window.
+  int w = int(px.width), h = int(px.height);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 9 / 10) {
+    double f = usable.h * 0.9 / h;
+    w = std::max(1, int(w * f));
+    h = std::max(1, int(h * f));
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE);
   if (!window_) throw PlatformError(std::string("no window: ") + SDL_GetError());
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

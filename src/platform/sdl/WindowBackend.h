@@ -16,7 +16,7 @@ class SdlFonts;
 class SdlLibraries;
 
 // The window backend: a resizable portrait window of the director's frame size (for
-// example 450 × 800), drawn every frame through the shared canvas, with SDL_mixer audio.
+// example 450 × 800; smaller when the display is too low for it), drawn every frame through the shared canvas, with SDL_mixer audio.
 // The mouse is the finger, Escape (or the system back button) is the back key,
 // minimising and restoring the window send the game to the background and back, and
 // closing the window ends the run as the system would. A resized window keeps the
