@@ -7,6 +7,7 @@
 #include "platform/Sprite.h"
 #include "platform/Text.h"
 #include "screens/ScreenTestSupport.h"
+#include "screens/ScreenshotCompare.h"
 
 namespace mirelux::test {
 namespace {
@@ -125,6 +126,9 @@ TEST(DesktopHostPanels, PetBookShowsMetPetsInColourWithNamesAndTheOthersAsSilhou
     EXPECT_EQ(picture->pictureName(), met ? still : "pet_" + std::to_string(id) + "_shadow.png");
     EXPECT_EQ(name->getString(), met ? run.registry().tables.PetsTable.at(id).raw["petName"].get<std::string>() : "?");
   }
+  const auto shot = std::filesystem::path(MIRELUX_BUILD_DIR) / "test-output" / "screens" / "petbook.png";
+  run.script("screenshot " + shot.string());
+  EXPECT_EQ(compareWithReference(shot, "host-petbook.png"), "");
   run.script("tap host_btn_close");
   EXPECT_EQ(closed, 1);
 }
