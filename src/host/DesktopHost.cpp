@@ -60,12 +60,15 @@ void DesktopHost::openMine(int autoLogin, const std::string& petList, long long 
   auto answer = [this, cb](std::string text) {
     if (cb) cb(text);
   };
+  // The player's state is handed over before the day's reward, so that a state that
+  // replaces the game's keeps the reward on top of it.
   if (loggedIn_) {
-    rewardIfDue();
     if (autoLogin != 0 || !ui_) {
       answer(takeAnswer());
+      rewardIfDue();
       return;
     }
+    rewardIfDue();
     DesktopHostUi::Profile p;
     p.player = PLAYER_NAME;
     p.gold = gold;
@@ -85,16 +88,12 @@ void DesktopHost::openMine(int autoLogin, const std::string& petList, long long 
   }
   ui_->showLogin(
       [this, answer] {
-        logIn();
+        loggedIn_ = true;
+        save();
         answer(takeAnswer());
+        rewardIfDue();
       },
       [answer] { answer(""); });
-}
-
-void DesktopHost::logIn() {
-  loggedIn_ = true;
-  save();
-  rewardIfDue();
 }
 
 void DesktopHost::rewardIfDue() {

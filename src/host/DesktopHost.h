@@ -42,7 +42,6 @@ class DesktopHost {
 
  private:
   void openMine(int autoLogin, const std::string& petList, long long gold, HostFunctions::TextCallback cb);
-  void logIn();
   void rewardIfDue();
   std::string takeAnswer();
   std::string today() const;

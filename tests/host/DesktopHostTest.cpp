@@ -145,6 +145,16 @@ TEST_F(DesktopHostTest, AForeignStateFileStartsLoggedOut) {
   EXPECT_FALSE(console.diags.empty());
 }
 
+TEST_F(DesktopHostTest, ThePlayersStateArrivesBeforeTheDaysReward) {
+  auto host = start();
+  std::vector<std::string> order;
+  fns.registerSignin([&](long long) { order.push_back("reward"); });
+  host->setNextAnswer(R"({"gold":5})");
+  fns.openMine(0, "[]", 0, [&](const std::string& t) { order.push_back("state " + t); });
+  ui.pressLogIn();
+  EXPECT_EQ(order, (std::vector<std::string>{R"(state {"gold":5})", "reward"}));
+}
+
 TEST_F(DesktopHostTest, ScriptedSigninReachesTheGame) {
   auto host = start();
   host->reportSignin(5);
