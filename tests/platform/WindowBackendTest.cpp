@@ -11,13 +11,13 @@
 namespace mirelux::test {
 namespace {
 
-// The window backend on SDL's offscreen video driver and dummy audio: the mapping of
+// The window backend on SDL's dummy video driver and dummy audio: the mapping of
 // mouse, keys and window events onto the game's touches, back key and app states.
 class WindowBackendTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     director = std::make_unique<Director>(Size{450, 800});
     try {
