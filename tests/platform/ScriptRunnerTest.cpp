@@ -122,6 +122,26 @@ TEST_F(ScriptRunnerTest, TapByNameSkipsHiddenNodesAndWaitsOutTransitions) {
   EXPECT_EQ(runScript("wait 0.6\ntap btn_go\n"), 0) << err.str();
 }
 
+// A node that counts how often it is drawn.
+class DrawCounter : public Node {
+ public:
+  void draw(Canvas&, const Affine&, double) override { ++draws; }
+  int draws = 0;
+};
+
+TEST_F(ScriptRunnerTest, AHeadlessRunDrawsOnlyForScreenshots) {
+  auto counter = std::make_shared<DrawCounter>();
+  scene->addChild(counter);
+  ASSERT_EQ(runScript("wait 2
+tap btn_go
+swipe 10 10 300 10
+wait 1
+"), 0) << err.str();
+  EXPECT_EQ(counter->draws, 0);
+  ASSERT_EQ(runScript("screenshot " + (out / "counted.png").string() + "\nwait 1\n"), 0) << err.str();
+  EXPECT_EQ(counter->draws, 1);
+}
+
 // The pixel at a design point of a screenshot (origin lower left).
 SDL_Color pixelAt(SDL_Surface* s, int x, int y) {
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/ErrorHandler.h"
 #include "platform/PlatformError.h"
 #include "platform/sdl/SdlFonts.h"
 
@@ -43,7 +44,8 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size 
 }
 
 SdlCanvas::~SdlCanvas() {
-  for (auto& [p, t] : textures_) SDL_DestroyTexture(t);
+  for (auto& [p, t] : textures_)
+    if (t) SDL_DestroyTexture(t);
   for (auto& [k, l] : lines_) SDL_DestroyTexture(l.texture);
   if (offscreen_) SDL_DestroyTexture(offscreen_);
 }
@@ -59,12 +61,20 @@ SDL_Texture* SdlCanvas::texture(const Picture& p) {
   std::string key = p.path.string();
   auto it = textures_.find(key);
   if (it != textures_.end()) return it->second;
+  // A picture that cannot be decoded is reported once and then left out, so the game
+  // goes on drawing everything else.
   SDL_Surface* s = IMG_Load(key.c_str());
-  if (!s) throw PlatformError("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError());
+  if (!s) {
+    reportError("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError(), "drawing");
+    return textures_[key] = nullptr;
+  }
   bool opaque = isOpaque(s);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (!t) throw PlatformError("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError());
+  if (!t) {
+    reportError("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError(), "drawing");
+    return textures_[key] = nullptr;
+  }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   textures_[key] = t;
   opaque_[t] = opaque;
@@ -104,7 +114,7 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const Rect& sr
 
 void SdlCanvas::drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
                             Color modulate) {
-  drawTexture(texture(picture), picture.width, picture.height, src, toWorld, local, modulate);
+  if (SDL_Texture* t = texture(picture)) drawTexture(t, picture.width, picture.height, src, toWorld, local, modulate);
 }
 
 void SdlCanvas::fillRect(const Affine& toWorld, const Rect& local, Color c) {

@@ -25,6 +25,8 @@ TTF_Font* SdlFonts::font(double size) {
   return f;
 }
 
+bool SdlFonts::hasGlyph(char32_t c) { return TTF_GlyphIsProvided32(font(24), Uint32(c)) != 0; }
+
 Size SdlFonts::measure(const std::string& text, double fontSize) {
   TTF_Font* f = font(fontSize);
   std::istringstream in(text);

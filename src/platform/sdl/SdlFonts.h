@@ -22,6 +22,8 @@ class SdlFonts : public TextMeasurer {
   // file cannot be opened.
   TTF_Font* font(double size);
   Size measure(const std::string& text, double fontSize) override;
+  // Whether the font draws this character (rather than a placeholder box).
+  bool hasGlyph(char32_t c);
 
  private:
   std::string path_;
