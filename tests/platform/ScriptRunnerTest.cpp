@@ -132,11 +132,7 @@ class DrawCounter : public Node {
 TEST_F(ScriptRunnerTest, AHeadlessRunDrawsOnlyForScreenshots) {
   auto counter = std::make_shared<DrawCounter>();
   scene->addChild(counter);
-  ASSERT_EQ(runScript("wait 2
-tap btn_go
-swipe 10 10 300 10
-wait 1
-"), 0) << err.str();
+  ASSERT_EQ(runScript("wait 2\ntap btn_go\nswipe 10 10 300 10\nwait 1\n"), 0) << err.str();
   EXPECT_EQ(counter->draws, 0);
   ASSERT_EQ(runScript("screenshot " + (out / "counted.png").string() + "\nwait 1\n"), 0) << err.str();
   EXPECT_EQ(counter->draws, 1);
