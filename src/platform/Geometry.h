@@ -64,6 +64,7 @@ struct Affine {
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  bool invertible() const { return std::abs(a * d - b * c) > 1e-12; }
   Affine inverse() const {
     double det = a * d - b * c;
     if (det == 0) return {0, 0, 0, 0, 0, 0};

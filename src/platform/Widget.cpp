@@ -13,7 +13,9 @@ bool Widget::isEnabledOnStage() const {
 }
 
 bool Widget::hitTest(Vec2 world) const {
-  Vec2 p = convertToNodeSpace(world);
+  Affine m = nodeToWorldTransform();
+  if (!m.invertible()) return false;  // squashed flat (scale 0): nothing to touch
+  Vec2 p = m.inverse().apply(world);
   return p.x >= 0 && p.y >= 0 && p.x <= size_.width && p.y <= size_.height;
 }
 

@@ -90,11 +90,14 @@ TEST_F(TouchDispatchTest, DisabledOrHiddenWidgetsLetTheTouchGoToWhatIsBeneath) {
            {[&] { top->setVisible(false); }, "click btn_under"},
            {[&] { top->setTouchEnabled(false); }, "click btn_under"},
            {[&] { top->setLocalZOrder(-1); }, "click btn_under"},
+           {[&] { top->setScale(0); }, "click btn_under"},
+           {[&] { top->setScale(1, 0); }, "click btn_under"},
        }) {
     top->setEnabled(true);
     top->setVisible(true);
     top->setTouchEnabled(true);
     top->setLocalZOrder(0);
+    top->setScale(1);
     c.set();
     log.clear();
     tap({200, 200});
