@@ -14,8 +14,9 @@ struct Touch {
 
 // A single-touch listener that watches every touch over the whole screen without
 // consuming it: buttons under the finger still get their touches. Attached to a node,
-// it hears touches while that node is on the stage. A blocking panel drawn above the
-// node keeps the touches it catches from the watcher (as it does from buttons beneath).
+// it hears the touches that begin while that node is on the stage and visible. A
+// touch-enabled panel (or a list) under the finger and drawn above the node keeps that
+// touch from the watcher, as it does from buttons beneath it.
 struct TouchWatcher {
   std::function<void(const Touch&)> began;
   std::function<void(const Touch&)> moved;
