@@ -151,7 +151,9 @@ void Node::updateActions(double dt) {
   if (actions_.empty()) return;
   bool outer = !updatingActions_;
   updatingActions_ = true;
-  for (size_t i = 0; i < actions_.size(); ++i) {
+  // Actions started during this update begin with the next frame.
+  const size_t count = actions_.size();
+  for (size_t i = 0; i < count; ++i) {
     ActionPtr a = actions_[i];
     if (a->isStopped() || a->isDone()) continue;
     guarded("an action of node \"" + name_ + "\"", [&] { a->step(dt); });

@@ -79,6 +79,14 @@ TEST_F(ActionTest, StoppingFromInsideACallEndsEverythingAtOnce) {
   EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionTest, AnActionStartedByACallBeginsWithTheNextFrame) {
+  node->runAction(CallFunc::create([&] { node->runAction(MoveBy::create(0.5, {30, 0})); }));
+  director->frame(0.25);
+  EXPECT_EQ(node->position().x, 0);
+  director->frame(0.25);
+  EXPECT_NEAR(node->position().x, 15, 1e-9);
+}
+
 TEST_F(ActionTest, AThrowingCallIsReportedAndTheGameGoesOn) {
   int ticks = 0;
   node->runAction(RepeatForever::create(Sequence::create(
