@@ -16,12 +16,25 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
   -DMIRELUX_FUZZ=ON -DMIRELUX_BENCH=OFF -DMIRELUX_ART=OFF >/dev/null
 cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 
-mkdir -p "$dir/artifacts"
+mkdir -p "$dir/artifacts" "$dir/logs"
+# The targets run side by side (each is one process), so the stage takes about one
+# target's time whatever their number.
+pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t" "fuzz/corpus/$t"
   echo "== fuzzing $t for ${seconds}s"
   "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "fuzz/corpus/$t"
+    -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "fuzz/corpus/$t" >"$dir/logs/$t.log" 2>&1 &
+  pids+=("$!")
 done
-echo "each target ran ${seconds}s without a crash"
-echo "fuzz: ${#targets[@]} passed, 0 failed"
+failed=0
+for i in "${!targets[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    failed=$((failed + 1))
+    echo "== ${targets[$i]} failed; its log:"
+    tail -n 60 "$dir/logs/${targets[$i]}.log"
+  fi
+done
+passed=$((${#targets[@]} - failed))
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
