@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "server/RecordCheck.h"
 
@@ -140,6 +141,12 @@ int GameServer::start() {
   }
   http_ = std::make_unique<httplib::Server>();
   http_->set_payload_max_length(MAX_BODY);
+  // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which would let a
+  // second server share a port that is already taken instead of reporting it.
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http_->Post("/api/sync/add", [this](const httplib::Request& q, httplib::Response& r) { onAdd(q, r); });
   http_->Get("/api/sync/list", [this](const httplib::Request& q, httplib::Response& r) { onList(q, r); });
   http_->Get("/api/ping", [](const httplib::Request&, httplib::Response& r) {
@@ -162,6 +169,10 @@ int GameServer::start() {
   }
   port_ = port;
   thread_ = std::thread([this] { http_->listen_after_bind(); });
+  // stop() only reaches a server that is already accepting, so wait for that.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!http_->is_running() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 

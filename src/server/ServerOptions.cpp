@@ -92,8 +92,9 @@ ParsedOptions parseServerOptions(const std::vector<std::string>& args) {
   return out;
 }
 
+// The same directory as the game's own files.
 std::string defaultDataDirectory() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mirelux";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/mirelux";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/mirelux";
   return ".";
 }

@@ -25,7 +25,7 @@ struct ParsedOptions {
 ParsedOptions parseServerOptions(const std::vector<std::string>& args);
 std::string serverUsage();
 
-// $XDG_DATA_HOME/mirelux, else $HOME/.local/share/mirelux, else "." .
+// $XDG_DATA_HOME/mirelux (when absolute), else $HOME/.local/share/mirelux, else "." .
 std::string defaultDataDirectory();
 
 }  // namespace mirelux::server

@@ -69,6 +69,13 @@ class DataManager {
   void sendSyncToServer();
   void saveSyncData();
   void loadSyncData();
+  // Between hold and release (they nest) the side file is written once, at the release,
+  // for a burst of events in one step (the settlement's replay at start).
+  void holdSyncWrites();
+  void releaseSyncWrites();
+
+  static constexpr const char* SYNC_FILE = "syncdata.txt";
+  static constexpr const char* SYNC_PATH = "api/sync/add";
 
   const std::deque<EventRecord>& SyncData() const { return syncData_; }
   bool isSend() const { return isSend_; }
@@ -84,6 +91,8 @@ class DataManager {
   std::unique_ptr<NetWorkManager> network_;
   std::deque<EventRecord> syncData_;
   bool isSend_ = false;
+  int syncHolds_ = 0;
+  bool syncDirty_ = false;
   int saveCount_ = 0;
   std::map<std::string, nlohmann::json> tableCache_;
   std::map<std::string, nlohmann::json> valueCache_;

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/Data/DataManager.h"
+#include "app/Data/KeyValueFile.h"
+#include "app/Data/NetWorkManager.h"
+#include "support/FakeHttp.h"
+#include "support/TestWorld.h"
+
+namespace mirelux {
+namespace {
+
+using nlohmann::json;
+using test::FakeHttp;
+using test::TestWorld;
+
+// A world whose host says whether a player is logged in, with a fake server client.
+struct LogWorld {
+  explicit LogWorld(MemoryStorage* storage = nullptr) : world(options(storage)) {}
+  TestWorld::Options options(MemoryStorage* storage) {
+    TestWorld::Options o;
+    o.http = &http;
+    o.storage = storage;
+    o.host.userLoginStatus = [this] { return loggedIn; };
+    return o;
+  }
+  DataManager& dm() { return *world.registry().dataManager; }
+  MemoryStorage& storage() { return static_cast<MemoryStorage&>(world.registry().storage()); }
+  json postedRecord(std::size_t call) {
+    return json::parse(http.calls.at(call).post.fields.at(0).second).at("params").at("sync");
+  }
+  json sideFile() { return *readKeyValueFile(storage(), "syncdata.txt"); }
+  // One tick of the settlement's timer as far as the upload goes.
+  void tick() {
+    dm().sendSyncToServer();
+    http.poll();
+  }
+
+  int loggedIn = 0;
+  FakeHttp http;
+  TestWorld world;
+};
+
+TEST(EventLog, EachOperationLogsExactlyItsRecord) {
+  struct Case {
+    const char* what;
+    std::function<void(DataManager&)> log;
+    json want;
+  };
+  const Case cases[] = {
+      {"buying 3 of a food not owned, 100 gold, price 10", [](DataManager& d) { d.buyFood_toServer(1001, 100, 70, 0, 3, 50); },
+       R"({"name":"buy_food","type":1,"synctime":50,"foodId":1001,
+           "before":{"gold":100,"foodNum":0},"after":{"gold":70,"foodNum":3}})"_json},
+      {"sell", [](DataManager& d) { d.sellGift_toServer(3002, 5, 25, 4, 0, 51); },
+       R"({"name":"sell_gift","type":2,"synctime":51,"giftId":3002,
+           "before":{"gold":5,"giftNum":4},"after":{"gold":25,"giftNum":0}})"_json},
+      {"food empty", [](DataManager& d) { d.foodEmpty_toServer(52); },
+       R"({"name":"food_empty","type":5,"synctime":52})"_json},
+      {"pet come", [](DataManager& d) { d.petCome_toServer(2003, 2, 2, 53); },
+       R"({"name":"pet_come","type":6,"synctime":53,"petId":2003,"before":{"petState":2},"after":{"petState":2}})"_json},
+      {"pet leave", [](DataManager& d) { d.petLeave_toServer(2003, 3001, 0, 2, 54); },
+       R"({"name":"pet_leave","type":7,"synctime":54,"petId":2003,"giftId":3001,
+           "before":{"giftNum":0},"after":{"giftNum":2}})"_json},
+      {"sign-in", [](DataManager& d) { d.signin_toServer(10, 15, 55); },
+       R"({"name":"signin","type":8,"synctime":55,"before":{"gold":10},"after":{"gold":15}})"_json},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogWorld w;
+    c.log(w.dm());
+    ASSERT_EQ(w.dm().SyncData().size(), 1u);
+    EXPECT_EQ(w.dm().SyncData().front().toJson(), c.want);
+    EXPECT_TRUE(w.world.console.contains("syncToServer "));
+  }
+}
+
+// A put-food record shares the live timeline: what is posted is the timeline as it
+// stands at the post, not at the event.
+TEST(EventLog, PutAndChangeFoodCarryTheTimelineAsItIsWhenPosted) {
+  LogWorld w;
+  w.loggedIn = 1;
+  auto fate = std::make_shared<Fate>();
+  fate->catbox.push_back(FoodInterval{100, 200, true, 1001, false});
+  w.dm().putFood_toServer(1001, 2, 1, fate, 100);
+  w.dm().changFood_toServer(1002, 1, 0, fate, 101);
+  fate->place(3).push_back(PlaceInterval{100, 150, false});  // the timeline moves on after the events
+
+  w.tick();
+  json placed = w.postedRecord(0);
+  EXPECT_EQ(placed.at("name"), "place_food");
+  EXPECT_EQ(placed.at("type"), 3);
+  EXPECT_EQ(placed.at("before"), json({{"foodNum", 2}}));
+  EXPECT_EQ(placed.at("after"), json({{"foodNum", 1}}));
+  EXPECT_EQ(placed.at("fate").at("catbox").size(), 1u);
+  EXPECT_EQ(placed.at("fate").at("3").size(), 1u);
+
+  w.http.answerOk();
+  w.http.poll();
+  w.tick();
+  json changed = w.postedRecord(1);
+  EXPECT_EQ(changed.at("name"), "change_food");
+  EXPECT_EQ(changed.at("type"), 4);
+  EXPECT_EQ(changed.at("foodId"), 1002);
+  EXPECT_EQ(changed.at("fate").at("3").size(), 1u);
+}
+
+TEST(EventLog, LoggedOutQueueStaysThenDrainsOnePerTickInOrder) {
+  LogWorld w;
+  for (int k = 0; k < 3; ++k) w.dm().foodEmpty_toServer(1000 + k);
+  w.tick();
+  w.tick();
+  EXPECT_TRUE(w.http.calls.empty());
+  EXPECT_EQ(w.dm().SyncData().size(), 3u);
+
+  w.loggedIn = 1;
+  for (int k = 0; k < 3; ++k) {
+    w.tick();  // posts the oldest record
+    ASSERT_EQ(w.http.calls.size(), static_cast<std::size_t>(k + 1));
+    EXPECT_EQ(w.postedRecord(k).at("synctime"), 1000 + k);
+    EXPECT_EQ(w.http.last().post.url, std::string(build::SERVER_URL) + "api/sync/add");
+    EXPECT_TRUE(w.dm().isSend());
+    w.tick();  // the answer has not come: nothing more is posted
+    EXPECT_EQ(w.http.calls.size(), static_cast<std::size_t>(k + 1));
+    w.http.answerOk();
+    w.http.poll();
+    EXPECT_FALSE(w.dm().isSend());
+    EXPECT_EQ(w.dm().SyncData().size(), static_cast<std::size_t>(2 - k));
+  }
+  w.tick();
+  EXPECT_EQ(w.http.calls.size(), 3u);
+}
+
+TEST(EventLog, AFailedPostKeepsItsRecordFirstAndRetriesAtTheNextTick) {
+  LogWorld w;
+  w.loggedIn = 1;
+  w.dm().signin_toServer(1, 2, 500);
+  w.dm().signin_toServer(2, 3, 501);
+  const std::function<void(FakeHttp&)> failures[] = {
+      [](FakeHttp& h) { h.complete(500, "oops"); },
+      [](FakeHttp& h) { h.complete(200, R"({"ret":3,"msg":"no"})"); },
+      [](FakeHttp& h) { h.complete(200, "not json"); },
+      [](FakeHttp& h) { h.fail(7, "Connection refused"); },
+  };
+  for (const auto& fail : failures) {
+    w.tick();
+    fail(w.http);
+    w.http.poll();
+    EXPECT_FALSE(w.dm().isSend());
+    ASSERT_EQ(w.dm().SyncData().size(), 2u);
+    EXPECT_EQ(w.dm().SyncData().front().fields.at("synctime"), 500);
+  }
+  EXPECT_TRUE(w.world.console.contains("发送失败，。。。。。。"));
+  w.tick();
+  EXPECT_EQ(w.postedRecord(w.http.calls.size() - 1).at("synctime"), 500);
+  EXPECT_EQ(w.http.calls.size(), 5u);
+}
+
+TEST(EventLog, SideFileFollowsEveryChangeOfTheLog) {
+  LogWorld w;
+  w.loggedIn = 1;
+  w.dm().foodEmpty_toServer(10);
+  w.dm().petCome_toServer(2001, 2, 2, 11);
+  json file = w.sideFile();
+  ASSERT_EQ(file.size(), 2u);
+  EXPECT_EQ(file.at("sync1").at("synctime"), 10);
+  EXPECT_EQ(file.at("sync2").at("petId"), 2001);
+
+  w.tick();
+  w.http.answerOk();
+  w.http.poll();  // accepted: the record leaves the file too
+  file = w.sideFile();
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file.at("sync1").at("petId"), 2001);
+
+  w.tick();
+  w.http.answerOk();
+  w.http.poll();
+  EXPECT_EQ(w.sideFile(), json::object());  // an empty log writes an empty log
+
+  w.dm().saveSyncData();  // the move to the background writes it as well
+  EXPECT_EQ(w.sideFile(), json::object());
+}
+
+TEST(EventLog, ThreeRecordsGiveTheKeysSync1ToSync3) {
+  LogWorld w;
+  for (int k = 0; k < 3; ++k) w.dm().foodEmpty_toServer(k);
+  w.dm().saveSyncData();
+  json file = w.sideFile();
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : file.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"sync1", "sync2", "sync3"}));
+}
+
+// More than ten records: a map reader gives sync10 before sync2, the log must not.
+TEST(EventLog, RestartAfterAKillRebuildsTheLogInOrder) {
+  MemoryStorage disk;
+  auto fate = std::make_shared<Fate>();
+  fate->catbox.push_back(FoodInterval{5, 9, true, 1001, false});
+  std::vector<json> logged;
+  {
+    LogWorld before(&disk);
+    before.dm().putFood_toServer(1001, 1, 0, fate, 1);
+    for (int k = 2; k <= 12; ++k) before.dm().petCome_toServer(2000 + k, 2, 2, k);
+    for (const auto& r : before.dm().SyncData()) logged.push_back(r.toJson());
+    // killed here: no move to the background
+  }
+  fate->catbox.clear();  // the live timeline changed after the kill; the file keeps its copy
+  LogWorld after(&disk);
+  after.dm().loadSyncData();
+  ASSERT_EQ(after.dm().SyncData().size(), 12u);
+  for (std::size_t k = 0; k < logged.size(); ++k) EXPECT_EQ(after.dm().SyncData()[k].toJson(), logged[k]) << k;
+  EXPECT_EQ(after.dm().SyncData()[0].toJson().at("fate").at("catbox").size(), 1u);
+
+  after.loggedIn = 1;
+  after.tick();
+  EXPECT_EQ(after.postedRecord(0).at("name"), "place_food");
+}
+
+TEST(EventLog, MissingSideFileStartsEmptyAndIsNotCreated) {
+  LogWorld w;
+  w.dm().loadSyncData();
+  EXPECT_TRUE(w.dm().SyncData().empty());
+  EXPECT_FALSE(w.storage().exists("syncdata.txt"));
+}
+
+TEST(EventLog, DamagedSideFileIsKeptAsideAndTheLogStartsEmpty) {
+  MemoryStorage disk;
+  disk.files["syncdata.txt"] = "{\"sync1\": {\"name\":";
+  LogWorld w(&disk);
+  w.dm().loadSyncData();
+  EXPECT_TRUE(w.dm().SyncData().empty());
+  EXPECT_TRUE(w.world.console.contains("syncdata.txt: not valid JSON"));
+  bool kept = false;
+  for (const auto& [name, bytes] : disk.files) kept |= name.rfind("syncdata.txt.damaged-", 0) == 0;
+  EXPECT_TRUE(kept);
+}
+
+TEST(EventLog, EntriesThatAreNotRecordsAreSkippedAndTheOriginalKept) {
+  MemoryStorage disk;
+  disk.files["syncdata.txt"] =
+      R"({"sync2":{"name":"food_empty","type":5,"synctime":2},"sync1":{"name":"food_empty","type":5,"synctime":1},
+          "note":{"x":1},"sync3":7,"sync0":{"a":1},"sync04x":{}})";
+  LogWorld w(&disk);
+  w.dm().loadSyncData();
+  ASSERT_EQ(w.dm().SyncData().size(), 2u);
+  EXPECT_EQ(w.dm().SyncData()[0].fields.at("synctime"), 1);
+  EXPECT_EQ(w.dm().SyncData()[1].fields.at("synctime"), 2);
+  EXPECT_TRUE(w.world.console.contains("key \"note\" is not a record key"));
+  EXPECT_TRUE(w.world.console.contains("sync3 is not a record"));
+  EXPECT_EQ(w.sideFile().size(), 2u);  // written back as understood
+  bool kept = false;
+  for (const auto& [name, bytes] : disk.files) kept |= name.rfind("syncdata.txt.damaged-", 0) == 0 && bytes.find("note") != std::string::npos;
+  EXPECT_TRUE(kept);
+}
+
+TEST(EventLog, AWriteThatFailsKeepsTheLogAndTheLaterWriteCatchesUp) {
+  LogWorld w;
+  w.storage().failWrites = true;
+  w.dm().foodEmpty_toServer(1);
+  EXPECT_EQ(w.dm().SyncData().size(), 1u);
+  EXPECT_TRUE(w.world.console.contains("the event log was not written: syncdata.txt: no space left on device"));
+  w.storage().failWrites = false;
+  w.dm().foodEmpty_toServer(2);
+  EXPECT_EQ(w.sideFile().size(), 2u);
+}
+
+TEST(EventLog, HeldWritesGoOutOnceAtTheRelease) {
+  LogWorld w;
+  const int writesBefore = w.storage().writes;
+  w.dm().holdSyncWrites();
+  w.dm().holdSyncWrites();
+  for (int k = 0; k < 20; ++k) w.dm().foodEmpty_toServer(k);
+  w.dm().releaseSyncWrites();
+  EXPECT_EQ(w.storage().writes, writesBefore);
+  w.dm().releaseSyncWrites();
+  EXPECT_EQ(w.storage().writes, writesBefore + 1);
+  EXPECT_EQ(w.sideFile().size(), 20u);
+}
+
+}  // namespace
+}  // namespace mirelux

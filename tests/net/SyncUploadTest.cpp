@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include "LocalServer.h"
+#include "app/Data/DataManager.h"
+#include "app/Data/FileStorage.h"
+#include "app/Data/NetWorkManager.h"
+#include "support/TestWorld.h"
+
+namespace mirelux {
+namespace {
+
+using nlohmann::json;
+using test::LocalServer;
+using test::pumpUntil;
+using test::ScratchDir;
+using test::TestWorld;
+
+// The game's event upload with the real client against a real server on loopback.
+struct Game {
+  Game(const std::string& serverUrl, Storage* storage = nullptr, std::string ssid = "player-1")
+      : world(options(storage, std::move(ssid))) {
+    world.registry().services.settings.serverUrl = serverUrl;
+  }
+  TestWorld::Options options(Storage* storage, std::string ssid) {
+    TestWorld::Options o;
+    o.http = &http;
+    o.storage = storage;
+    o.host.userLoginStatus = [this] { return loggedIn; };
+    o.host.getSSID = [ssid] { return ssid; };
+    return o;
+  }
+  DataManager& dm() { return *world.registry().dataManager; }
+  // One tick of the settlement's timer, then frames until the post has its answer.
+  bool tick() {
+    dm().sendSyncToServer();
+    return pumpUntil(http, [this] { return !dm().isSend(); });
+  }
+  bool drain(int maxTicks) {
+    for (int k = 0; k < maxTicks && !dm().SyncData().empty(); ++k)
+      if (!tick()) return false;
+    return dm().SyncData().empty();
+  }
+
+  int loggedIn = 1;
+  CurlHttp http;
+  TestWorld world;
+};
+
+std::vector<json> storedRecords(LocalServer& server, const std::string& ssid) {
+  std::vector<json> out;
+  for (const auto& s : server.store.list(ssid)) out.push_back(json::parse(s.content));
+  return out;
+}
+
+TEST(SyncUpload, LoggedOutQueueWaitsThenDrainsInOrderToTheServer) {
+  LocalServer server;
+  Game game(server.baseUrl());
+  game.loggedIn = 0;
+  game.dm().buyFood_toServer(1001, 100, 70, 0, 3, 10);
+  auto fate = std::make_shared<Fate>();
+  fate->catbox.push_back(FoodInterval{11, 500, true, 1001, false});
+  fate->place(2).push_back(PlaceInterval{11, 40, true, 2002, 3001, 2, false});
+  game.dm().putFood_toServer(1001, 3, 2, fate, 11);
+  game.dm().signin_toServer(70, 75, 12);
+  game.tick();
+  EXPECT_EQ(server.game->requestsSeen(), 0u);
+
+  game.loggedIn = 1;
+  for (std::size_t sent = 1; sent <= 3; ++sent) {
+    ASSERT_TRUE(game.tick());
+    EXPECT_EQ(server.game->requestsSeen(), sent);  // one record per tick
+    EXPECT_EQ(game.dm().SyncData().size(), 3 - sent);
+  }
+  auto stored = storedRecords(server, "player-1");
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].at("name"), "buy_food");
+  EXPECT_EQ(stored[1].at("name"), "place_food");
+  EXPECT_EQ(stored[1].at("fate").at("2").at(0).at("petId"), 2002);
+  EXPECT_EQ(stored[2].at("name"), "signin");
+  EXPECT_EQ(stored[2].at("after").at("gold"), 75);
+}
+
+TEST(SyncUpload, EachKindOfFailureKeepsTheRecordAndClearsIsSend) {
+  // A server whose every answer is a page, not the game's JSON.
+  httplib::Server page;
+  page.Post("/api/sync/add", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content("<html>maintenance</html>", "text/html");
+  });
+  const int pagePort = page.bind_to_any_port("127.0.0.1");
+  std::thread pageThread([&] { page.listen_after_bind(); });
+  while (!page.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  server::ServerOptions failing;
+  failing.failEvery = 1;
+  server::ServerOptions refusing;
+  refusing.refuseWith = 3;
+  LocalServer status500(failing), ret3(refusing);
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"status 500", status500.baseUrl(), "连接服务器失败"},
+      {"ret 3", ret3.baseUrl(), "refused by --refuse-with"},
+      {"not JSON", "http://127.0.0.1:" + std::to_string(pagePort) + "/", NetWorkManager::NOT_AN_OBJECT},
+      {"connection refused", "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", "Failed to connect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game game(c.url);
+    game.dm().foodEmpty_toServer(1);
+    game.dm().foodEmpty_toServer(2);
+    std::string seen;
+    game.dm().network().requestData(DataManager::SYNC_PATH, {json{{"sync", game.dm().SyncData().front().toJson()}}, {}},
+                                    nullptr, [&](const std::string& m) { seen = m; });
+    ASSERT_TRUE(pumpUntil(game.http, [&] { return !seen.empty(); }));
+    EXPECT_NE(seen.find(c.message), std::string::npos) << seen;
+
+    ASSERT_TRUE(game.tick());
+    EXPECT_FALSE(game.dm().isSend());
+    ASSERT_EQ(game.dm().SyncData().size(), 2u);
+    EXPECT_EQ(game.dm().SyncData().front().fields.at("synctime"), 1);
+    EXPECT_TRUE(game.world.console.contains("发送失败，。。。。。。"));
+  }
+  page.stop();
+  pageThread.join();
+}
+
+// The client gives up after its 10-second time-out; the log keeps the record.
+TEST(SyncUpload, ATimedOutPostKeepsTheRecord) {
+  server::ServerOptions slow;
+  slow.delayMs = 12000;
+  LocalServer server(slow);
+  Game game(server.baseUrl());
+  game.dm().foodEmpty_toServer(1);
+  game.dm().sendSyncToServer();
+  ASSERT_TRUE(pumpUntil(game.http, [&] { return !game.dm().isSend(); }, std::chrono::milliseconds(20000)));
+  EXPECT_EQ(game.dm().SyncData().size(), 1u);
+  EXPECT_TRUE(game.world.console.contains("timed out"));
+  EXPECT_TRUE(game.world.console.contains("发送失败，。。。。。。"));
+}
+
+// Every second reply is lost after the server stored the record: the retry of the same
+// record is stored once.
+TEST(SyncUpload, ALostReplyDoesNotStoreARecordTwice) {
+  server::ServerOptions lossy;
+  lossy.failEvery = 2;
+  LocalServer server(lossy);
+  Game game(server.baseUrl());
+  for (int k = 1; k <= 4; ++k) game.dm().petCome_toServer(2000 + k, 2, 2, k);
+  ASSERT_TRUE(game.drain(20));
+  EXPECT_GT(server.game->requestsSeen(), 4u);
+  auto stored = storedRecords(server, "player-1");
+  ASSERT_EQ(stored.size(), 4u);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(stored[k].at("petId"), 2001 + k);
+}
+
+TEST(SyncUpload, PlayersAreKeptApart) {
+  LocalServer server;
+  Game first(server.baseUrl(), nullptr, "alice");
+  Game second(server.baseUrl(), nullptr, "bob");
+  first.dm().foodEmpty_toServer(5);
+  second.dm().foodEmpty_toServer(5);
+  ASSERT_TRUE(first.drain(3));
+  ASSERT_TRUE(second.drain(3));
+  EXPECT_EQ(storedRecords(server, "alice").size(), 1u);
+  EXPECT_EQ(storedRecords(server, "bob").size(), 1u);
+}
+
+// Killed without going to the background: the side file on disk still has every event.
+TEST(SyncUpload, ARestartAfterAKillLosesNothing) {
+  ScratchDir dir("restart");
+  LocalServer server;
+  {
+    FileStorage disk(dir.path);
+    Game game(server.baseUrl(), &disk);
+    for (int k = 1; k <= 12; ++k) game.dm().petLeave_toServer(2001, 3000 + k, 0, 1, k);
+    ASSERT_TRUE(game.tick());  // one of them reaches the server before the kill
+  }
+  FileStorage disk(dir.path);
+  Game game(server.baseUrl(), &disk);
+  game.dm().loadSyncData();
+  ASSERT_EQ(game.dm().SyncData().size(), 11u);
+  ASSERT_TRUE(game.drain(20));
+  auto stored = storedRecords(server, "player-1");
+  ASSERT_EQ(stored.size(), 12u);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(stored[k].at("giftId"), 3001 + k);
+}
+
+}  // namespace
+}  // namespace mirelux

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "server/ServerOptions.h"
+
+namespace mirelux::server {
+namespace {
+
+TEST(ServerOptions, DefaultsAndEveryOption) {
+  auto plain = parseServerOptions({});
+  ASSERT_TRUE(plain.options);
+  EXPECT_EQ(plain.options->bind, "127.0.0.1");
+  EXPECT_EQ(plain.options->port, 8765);
+  EXPECT_EQ(plain.options->db, "");
+  EXPECT_EQ(plain.options->failEvery, 0);
+  EXPECT_EQ(plain.options->refuseWith, 0);
+  EXPECT_EQ(plain.options->delayMs, 0);
+
+  auto all = parseServerOptions({"--bind", "::1", "--port", "0", "--db", "/tmp/r.db", "--fail-every", "3",
+                                 "--refuse-with", "-4", "--delay-ms", "250"});
+  ASSERT_TRUE(all.options) << all.error;
+  EXPECT_EQ(all.options->bind, "::1");
+  EXPECT_EQ(all.options->port, 0);
+  EXPECT_EQ(all.options->db, "/tmp/r.db");
+  EXPECT_EQ(all.options->failEvery, 3);
+  EXPECT_EQ(all.options->refuseWith, -4);
+  EXPECT_EQ(all.options->delayMs, 250);
+
+  EXPECT_TRUE(parseServerOptions({"--help"}).help);
+}
+
+TEST(ServerOptions, BadValuesNameTheOptionAndValue) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--port", "http"}, "--port needs a whole number from 0 to 65535, got 'http'"},
+      {{"--port", "70000"}, "--port needs a whole number from 0 to 65535, got '70000'"},
+      {{"--port", "80x"}, "--port needs a whole number from 0 to 65535, got '80x'"},
+      {{"--port"}, "--port needs a value"},
+      {{"--fail-every", "-1"}, "--fail-every needs a whole number of at least 0, got '-1'"},
+      {{"--refuse-with", "0"}, "--refuse-with needs a whole number other than 0, got '0'"},
+      {{"--delay-ms", "soon"}, "--delay-ms needs a whole number of milliseconds from 0 to 3600000, got 'soon'"},
+      {{"--db", ""}, "--db needs a file name, got ''"},
+      {{"--verbose"}, "unknown option '--verbose'"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseServerOptions(c.args);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace mirelux::server
