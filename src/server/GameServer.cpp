@@ -141,6 +141,7 @@ int GameServer::start() {
   }
   http_ = std::make_unique<httplib::Server>();
   http_->set_payload_max_length(MAX_BODY);
+  http_->set_tcp_nodelay(true);  // small replies go out at once, not after a delayed ACK
   // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which would let a
   // second server share a port that is already taken instead of reporting it.
   http_->set_socket_options([](socket_t sock) {

@@ -1,0 +1,73 @@
+// How many event records the local game server stores per second when 8 clients post at
+// once over loopback, each record a new row in the SQLite file (write-ahead log).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "server/GameServer.h"
+#include "server/SyncStore.h"
+
+namespace {
+
+using namespace mirelux::server;
+
+std::string petCome(int client, std::int64_t k) {
+  nlohmann::json envelope = {
+      {"idx", 0},
+      {"ver", "1.0.0"},
+      {"params",
+       {{"sync",
+         {{"name", "pet_come"}, {"type", 6}, {"synctime", 1'700'000'000 + k}, {"petId", 2000 + client},
+          {"before", {{"petState", 2}}}, {"after", {{"petState", 2}}}}}}}};
+  return envelope.dump();
+}
+
+// Arg 0: 1 when each client keeps its connection open, 0 for a new connection per post
+// (as the game's client does).
+void BM_ServerStoresRecordsFrom8Clients(benchmark::State& state) {
+  constexpr int CLIENTS = 8;
+  constexpr int POSTS_PER_CLIENT = 250;
+  const bool keepAlive = state.range(0) == 1;
+  const auto dir = std::filesystem::temp_directory_path() / ("mirelux-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  SyncStore store(std::getenv("BENCH_MEM") ? std::string(":memory:") : (dir / "records.sqlite3").string());
+  ServerOptions options;
+  options.port = 0;
+  GameServer server(options, store);
+  const int port = server.start();
+  std::int64_t round = 0;
+  std::atomic<int> failures{0};
+
+  for (auto _ : state) {
+    std::vector<std::thread> clients;
+    for (int c = 0; c < CLIENTS; ++c)
+      clients.emplace_back([&, c] {
+        httplib::Client client("127.0.0.1", port);
+        client.set_keep_alive(keepAlive);
+        client.set_tcp_nodelay(true);
+        httplib::Headers headers = {{"Cookie", "korvandel_ssid=bench" + std::to_string(c)}};
+        for (int k = 0; k < POSTS_PER_CLIENT; ++k) {
+          httplib::MultipartFormDataItems form = {{"postData", petCome(c, round * POSTS_PER_CLIENT + k), "", ""}};
+          auto r = client.Post("/api/sync/add", headers, form);
+          if (!r || r->status != 200 || r->body.find("\"ret\":0") == std::string::npos) ++failures;
+        }
+      });
+    for (auto& t : clients) t.join();
+    ++round;
+  }
+  state.SetItemsProcessed(state.iterations() * CLIENTS * POSTS_PER_CLIENT);
+  state.counters["failures"] = failures.load();
+  state.counters["stored"] = static_cast<double>(store.count());
+  server.stop();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ServerStoresRecordsFrom8Clients)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+}  // namespace
