@@ -3,8 +3,10 @@
 #include <functional>
 
 #include "app/Data/DataManager.h"
+#include "app/Data/FateJson.h"
 #include "app/Data/KeyValueFile.h"
 #include "app/Data/NetWorkManager.h"
+#include "app/Data/SyncLogFile.h"
 #include "support/FakeHttp.h"
 #include "support/TestWorld.h"
 
@@ -31,6 +33,20 @@ struct LogWorld {
     return json::parse(http.calls.at(call).post.fields.at(0).second).at("params").at("sync");
   }
   json sideFile() { return *readKeyValueFile(storage(), "syncdata.txt"); }
+  // The log a restart would find on a copy of the disk as it is now.
+  std::vector<json> afterRestart() {
+    MemoryStorage copy = storage();
+    LogWorld restarted(&copy);
+    restarted.dm().loadSyncData();
+    std::vector<json> out;
+    for (const auto& r : restarted.dm().SyncData()) out.push_back(r.toJson());
+    return out;
+  }
+  std::vector<json> log() {
+    std::vector<json> out;
+    for (const auto& r : dm().SyncData()) out.push_back(r.toJson());
+    return out;
+  }
   // One tick of the settlement's timer as far as the upload goes.
   void tick() {
     dm().sendSyncToServer();
@@ -156,30 +172,112 @@ TEST(EventLog, AFailedPostKeepsItsRecordFirstAndRetriesAtTheNextTick) {
   EXPECT_EQ(w.http.calls.size(), 5u);
 }
 
-TEST(EventLog, SideFileFollowsEveryChangeOfTheLog) {
+// Killed at any moment, a restart finds the log as it was: every record appended, none
+// that the server accepted.
+TEST(EventLog, TheDiskFollowsEveryChangeOfTheLog) {
   LogWorld w;
   w.loggedIn = 1;
   w.dm().foodEmpty_toServer(10);
   w.dm().petCome_toServer(2001, 2, 2, 11);
-  json file = w.sideFile();
-  ASSERT_EQ(file.size(), 2u);
-  EXPECT_EQ(file.at("sync1").at("synctime"), 10);
-  EXPECT_EQ(file.at("sync2").at("petId"), 2001);
+  auto fate = std::make_shared<Fate>();
+  fate->catbox.push_back(FoodInterval{12, 90, true, 1001, false});
+  w.dm().putFood_toServer(1001, 1, 0, fate, 12);
+  EXPECT_EQ(w.afterRestart(), w.log());
+  ASSERT_EQ(w.afterRestart().size(), 3u);
 
   w.tick();
   w.http.answerOk();
-  w.http.poll();  // accepted: the record leaves the file too
-  file = w.sideFile();
-  ASSERT_EQ(file.size(), 1u);
-  EXPECT_EQ(file.at("sync1").at("petId"), 2001);
+  w.http.poll();  // accepted: the record is gone after a restart too
+  ASSERT_EQ(w.afterRestart().size(), 2u);
+  EXPECT_EQ(w.afterRestart(), w.log());
 
-  w.tick();
-  w.http.answerOk();
-  w.http.poll();
+  w.dm().saveSyncData();  // the move to the background rewrites the side file
+  EXPECT_EQ(w.sideFile().size(), 2u);
+  EXPECT_EQ(w.afterRestart(), w.log());
+  w.dm().signin_toServer(1, 2, 13);
+  EXPECT_EQ(w.afterRestart(), w.log());
+
+  for (int k = 0; k < 3; ++k) {
+    w.tick();
+    w.http.answerOk();
+    w.http.poll();
+  }
+  EXPECT_TRUE(w.dm().SyncData().empty());
+  EXPECT_TRUE(w.afterRestart().empty());
+  w.dm().saveSyncData();
   EXPECT_EQ(w.sideFile(), json::object());  // an empty log writes an empty log
+  EXPECT_TRUE(w.afterRestart().empty());
+}
 
-  w.dm().saveSyncData();  // the move to the background writes it as well
-  EXPECT_EQ(w.sideFile(), json::object());
+// A change is one short append to the journal; the side file is rewritten only when the
+// journal has grown as large as it.
+TEST(EventLog, AChangeCostsAnAppendNotARewrite) {
+  LogWorld w;
+  for (int k = 0; k < 50; ++k) w.dm().foodEmpty_toServer(k);
+  w.dm().saveSyncData();
+  const std::string sideFile = w.storage().files.at("syncdata.txt");
+  const int writes = w.storage().writes;
+  const int appends = w.storage().appends;
+  for (int k = 0; k < 5; ++k) w.dm().petCome_toServer(2001, 2, 2, 100 + k);
+  EXPECT_EQ(w.storage().writes, writes);
+  EXPECT_EQ(w.storage().appends, appends + 5);
+  EXPECT_EQ(w.storage().files.at("syncdata.txt"), sideFile);
+  EXPECT_EQ(w.afterRestart(), w.log());
+
+  for (int k = 0; k < 3000; ++k) w.dm().petCome_toServer(2001, 2, 2, 200 + k);
+  EXPECT_GT(w.storage().writes, writes);  // rewritten on the way
+  EXPECT_LT(w.storage().writes, writes + 40);
+  EXPECT_LT(w.storage().files.at("syncdata.journal").size(), w.storage().files.at("syncdata.txt").size() + 200);
+  EXPECT_EQ(w.afterRestart(), w.log());
+}
+
+// Killed after the side file was rewritten but before its journal was started anew: the
+// old journal's changes are in the new side file already and are not applied twice.
+TEST(EventLog, AJournalLeftFromBeforeARewriteIsIgnored) {
+  LogWorld w;
+  w.dm().foodEmpty_toServer(1);
+  w.dm().saveSyncData();
+  w.dm().foodEmpty_toServer(2);
+  w.dm().foodEmpty_toServer(3);
+  const std::string oldJournal = w.storage().files.at("syncdata.journal");
+  w.dm().saveSyncData();
+  w.storage().files["syncdata.journal"] = oldJournal;
+  EXPECT_EQ(w.afterRestart(), w.log());
+}
+
+TEST(EventLog, ADamagedJournalKeepsWhatCameBeforeTheDamage) {
+  struct Case {
+    const char* what;
+    const char* tail;
+    std::size_t records;
+    const char* line;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"last change cut short by a crash", "{\"add\":{\"name\":\"food_em", 3, "the last change was cut short", false},
+      {"damage in the middle", "garbage\n{\"add\":{\"name\":\"food_empty\",\"type\":5,\"synctime\":9}}\n", 3,
+       "a damaged line; the changes after it are lost", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryStorage disk;
+    {
+      LogWorld before(&disk);
+      before.dm().foodEmpty_toServer(1);
+      before.dm().saveSyncData();
+      before.dm().foodEmpty_toServer(2);
+      before.dm().foodEmpty_toServer(3);
+    }
+    disk.files["syncdata.journal"] += c.tail;
+    LogWorld after(&disk);
+    after.dm().loadSyncData();
+    EXPECT_EQ(after.dm().SyncData().size(), c.records);
+    EXPECT_TRUE(after.world.console.contains(c.line));
+    bool kept = false;
+    for (const auto& [name, bytes] : disk.files) kept |= name.rfind("syncdata.journal.damaged-", 0) == 0;
+    EXPECT_EQ(kept, c.keptAside);
+    EXPECT_EQ(after.afterRestart().size(), c.records);  // written back whole
+  }
 }
 
 TEST(EventLog, ThreeRecordsGiveTheKeysSync1ToSync3) {
@@ -265,17 +363,33 @@ TEST(EventLog, AWriteThatFailsKeepsTheLogAndTheLaterWriteCatchesUp) {
   EXPECT_EQ(w.sideFile().size(), 2u);
 }
 
-TEST(EventLog, HeldWritesGoOutOnceAtTheRelease) {
+TEST(EventLog, HeldChangesGoOutInOneWriteAtTheRelease) {
   LogWorld w;
-  const int writesBefore = w.storage().writes;
+  w.dm().saveSyncData();
+  const int before = w.storage().writes + w.storage().appends;
   w.dm().holdSyncWrites();
   w.dm().holdSyncWrites();
   for (int k = 0; k < 20; ++k) w.dm().foodEmpty_toServer(k);
   w.dm().releaseSyncWrites();
-  EXPECT_EQ(w.storage().writes, writesBefore);
+  EXPECT_EQ(w.storage().writes + w.storage().appends, before);
   w.dm().releaseSyncWrites();
-  EXPECT_EQ(w.storage().writes, writesBefore + 1);
-  EXPECT_EQ(w.sideFile().size(), 20u);
+  EXPECT_EQ(w.storage().writes + w.storage().appends, before + 1);
+  EXPECT_EQ(w.afterRestart().size(), 20u);
+}
+
+}  // namespace
+}  // namespace mirelux
+
+namespace mirelux {
+namespace {
+
+TEST(SyncLogFileText, TheTimelineTextIsTheTimelinesJson) {
+  Fate fate;
+  fate.catbox = {FoodInterval{1, 50, true, 1001, true}, FoodInterval{50, 90, false, 1002, false}};
+  fate.place(1) = {PlaceInterval{1, 5, false, 9, 9, 9, true}, PlaceInterval{5, 40, true, 2001, 3001, 2, true}};
+  fate.place(4) = {PlaceInterval{-3, 9'000'000'000, true, 2002, 3002, 0, false}};
+  EXPECT_EQ(nlohmann::json::parse(SyncLogFile::fateText(fate)), fateToJson(fate));
+  EXPECT_EQ(nlohmann::json::parse(SyncLogFile::fateText(Fate{})), fateToJson(Fate{}));
 }
 
 }  // namespace

@@ -263,7 +263,9 @@ TEST(NetWorkManager, DownloadFailuresNameTheFile) {
     EXPECT_EQ(out.failures, 1);
     EXPECT_EQ(out.message, c.wantMessage);
     EXPECT_TRUE(world.console.contains("save file failed!, file name is /tmp/y.bin"));
-    if (c.wantStatusLine) EXPECT_TRUE(world.console.contains(c.wantStatusLine));
+    if (c.wantStatusLine) {
+      EXPECT_TRUE(world.console.contains(c.wantStatusLine));
+    }
   }
 }
 

@@ -15,6 +15,7 @@ namespace mirelux {
 
 class Registry;
 class NetWorkManager;
+class SyncLogFile;
 class StateFile;
 class GameStateText;
 
@@ -69,12 +70,11 @@ class DataManager {
   void sendSyncToServer();
   void saveSyncData();
   void loadSyncData();
-  // Between hold and release (they nest) the side file is written once, at the release,
-  // for a burst of events in one step (the settlement's replay at start).
+  // Between hold and release (they nest) the changes of the log reach the disk in one
+  // write, at the release: for a burst of events in one step (the settlement's replay).
   void holdSyncWrites();
   void releaseSyncWrites();
 
-  static constexpr const char* SYNC_FILE = "syncdata.txt";
   static constexpr const char* SYNC_PATH = "api/sync/add";
 
   const std::deque<EventRecord>& SyncData() const { return syncData_; }
@@ -90,9 +90,9 @@ class DataManager {
   Registry& reg_;
   std::unique_ptr<NetWorkManager> network_;
   std::deque<EventRecord> syncData_;
+  SyncLogFile& syncFile();
+  std::shared_ptr<SyncLogFile> syncFile_;  // the log on disk, made at its first use
   bool isSend_ = false;
-  int syncHolds_ = 0;
-  bool syncDirty_ = false;
   int saveCount_ = 0;
   std::map<std::string, nlohmann::json> tableCache_;
   std::map<std::string, nlohmann::json> valueCache_;

@@ -1,18 +1,11 @@
 // The event log half of the store: the eight logging operations and the upload.
-#include <algorithm>
-#include <charconv>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "app/Data/Clock.h"
 #include "app/Data/Console.h"
 #include "app/Data/DataManager.h"
-#include "app/Data/KeyValueFile.h"
-#include "app/Data/MoveAside.h"
 #include "app/Data/NetWorkManager.h"
 #include "app/Data/Registry.h"
+#include "app/Data/SyncLogFile.h"
 #include "app/EventKinds.h"
 
 namespace mirelux {
@@ -109,11 +102,11 @@ void DataManager::signin_toServer(std::int64_t goldBefore, std::int64_t goldAfte
 }
 
 void DataManager::syncToServer(EventRecord record) {
-  reg_.console().line("syncToServer " + record.fields.dump());
+  reg_.console().line("syncToServer " + record.fields.dump(-1, ' ', false, json::error_handler_t::replace));
   syncData_.push_back(std::move(record));
-  // Written at once, so an event survives the application being killed before it goes
-  // to the background.
-  saveSyncData();
+  // On disk at once, so that the event survives the game being killed before it goes to
+  // the background.
+  syncFile().appended(syncData_);
 }
 
 void DataManager::sendSyncToServer() {
@@ -128,9 +121,11 @@ void DataManager::sendSyncToServer() {
       [this](const json&) {
         // Only this post takes records off the log, and records are only appended at its
         // end, so the first one is the one that was posted.
-        if (!syncData_.empty()) syncData_.pop_front();
+        if (!syncData_.empty()) {
+          syncData_.pop_front();
+          syncFile().removedFirst(syncData_);
+        }
         isSend_ = false;
-        saveSyncData();
       },
       [this](const std::string&) {
         reg_.console().line("发送失败，。。。。。。");
@@ -138,85 +133,19 @@ void DataManager::sendSyncToServer() {
       });
 }
 
-void DataManager::holdSyncWrites() { ++syncHolds_; }
+void DataManager::holdSyncWrites() { syncFile().hold(); }
 
-void DataManager::releaseSyncWrites() {
-  if (syncHolds_ == 0) return;
-  if (--syncHolds_ == 0 && syncDirty_) saveSyncData();
-}
+void DataManager::releaseSyncWrites() { syncFile().release(syncData_); }
 
 // The whole log, keyed sync1, sync2, ... in log order. An empty log writes an empty map,
 // so records the server has taken are not queued again at the next start.
-void DataManager::saveSyncData() {
-  if (syncHolds_ > 0) {
-    syncDirty_ = true;
-    return;
-  }
-  syncDirty_ = false;
-  json map = json::object();
-  std::size_t position = 1;
-  for (const auto& r : syncData_) map["sync" + std::to_string(position++)] = r.toJson();
-  if (auto why = writeKeyValueFile(reg_.storage(), SYNC_FILE, map))
-    reg_.console().line("the event log was not written: " + *why);
-}
+void DataManager::saveSyncData() { syncFile().writeWhole(syncData_); }
 
-namespace {
+void DataManager::loadSyncData() { syncData_ = syncFile().load(); }
 
-// The position in "sync<N>", or nothing for any other key.
-std::optional<std::uint64_t> syncPosition(const std::string& key) {
-  constexpr std::string_view prefix = "sync";
-  if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  std::uint64_t n = 0;
-  const char* first = key.data() + prefix.size();
-  const char* last = key.data() + key.size();
-  auto [ptr, ec] = std::from_chars(first, last, n);
-  if (ec != std::errc() || ptr != last || n == 0) return std::nullopt;
-  return n;
-}
-
-}  // namespace
-
-void DataManager::loadSyncData() {
-  syncData_.clear();
-  Storage& storage = reg_.storage();
-  Console& console = reg_.console();
-  if (!storage.exists(SYNC_FILE)) return;
-  std::string error;
-  auto map = readKeyValueFile(storage, SYNC_FILE, &error);
-  if (!map) {
-    auto kept = moveAside(storage, SYNC_FILE, reg_.clock().now());
-    console.line(error + "; the event log starts empty" + (kept ? " and the file is kept as " + *kept : ""));
-    return;
-  }
-  // Rebuilt in the order of the keys' numbers (sync2 before sync10), whatever order the
-  // map gives its entries in.
-  std::vector<std::pair<std::uint64_t, const json*>> records;
-  bool skipped = false;
-  for (const auto& [key, value] : map->items()) {
-    auto position = syncPosition(key);
-    if (!position) {
-      console.line(std::string(SYNC_FILE) + ": key \"" + key + "\" is not a record key; skipped");
-      skipped = true;
-    } else if (!value.is_object()) {
-      console.line(std::string(SYNC_FILE) + ": " + key + " is not a record (a " + value.type_name() + "); skipped");
-      skipped = true;
-    } else {
-      records.emplace_back(*position, &value);
-    }
-  }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [position, value] : records) {
-    EventRecord r;
-    r.fields = *value;  // a place_food or change_food record keeps the timeline it was written with
-    syncData_.push_back(std::move(r));
-  }
-  if (skipped) {
-    // Keep the original for inspection and write back what was understood.
-    if (auto kept = moveAside(storage, SYNC_FILE, reg_.clock().now()))
-      console.line(std::string(SYNC_FILE) + " is kept as " + *kept);
-    saveSyncData();
-  }
+SyncLogFile& DataManager::syncFile() {
+  if (!syncFile_) syncFile_ = std::make_shared<SyncLogFile>(reg_);
+  return *syncFile_;
 }
 
 NetWorkManager& DataManager::network() { return *network_; }

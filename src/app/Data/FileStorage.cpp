@@ -123,6 +123,23 @@ std::optional<std::string> FileStorage::writeSynced(const std::filesystem::path&
   return std::nullopt;
 }
 
+std::optional<std::string> FileStorage::append(const std::string& name, const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  const auto target = dir_ / name;
+  const bool existed = std::filesystem::exists(target, ec);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return errnoText("cannot open", target);
+  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    auto why = errnoText("cannot append to", target);
+    ::close(fd);
+    return why;
+  }
+  ::close(fd);
+  if (!existed && !fsyncDir(dir_)) return errnoText("cannot flush the directory of", target);
+  return std::nullopt;
+}
+
 bool FileStorage::rename(const std::string& from, const std::string& to) {
   if (::rename((dir_ / from).c_str(), (dir_ / to).c_str()) != 0) return false;
   fsyncDir(dir_);

@@ -14,6 +14,7 @@ class FileStorage : public Storage {
   bool exists(const std::string& name) const override;
   std::optional<std::string> read(const std::string& name) const override;
   std::optional<std::string> writeAtomic(const std::string& name, const std::string& bytes) override;
+  std::optional<std::string> append(const std::string& name, const std::string& bytes) override;
   bool rename(const std::string& from, const std::string& to) override;
   // The new content is written and fsynced first, then the old file becomes the backup
   // and the new one takes its place, with one directory fsync for both renames.

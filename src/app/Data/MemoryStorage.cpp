@@ -15,6 +15,13 @@ std::optional<std::string> MemoryStorage::writeAtomic(const std::string& name, c
   return std::nullopt;
 }
 
+std::optional<std::string> MemoryStorage::append(const std::string& name, const std::string& bytes) {
+  if (failWrites) return std::string("no space left on device");
+  ++appends;
+  files[name] += bytes;
+  return std::nullopt;
+}
+
 bool MemoryStorage::rename(const std::string& from, const std::string& to) {
   auto it = files.find(from);
   if (it == files.end()) return false;

@@ -12,6 +12,7 @@ class MemoryStorage : public Storage {
   bool exists(const std::string& name) const override { return files.count(name) != 0; }
   std::optional<std::string> read(const std::string& name) const override;
   std::optional<std::string> writeAtomic(const std::string& name, const std::string& bytes) override;
+  std::optional<std::string> append(const std::string& name, const std::string& bytes) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& name) override { return files.erase(name) != 0; }
   std::vector<std::string> list() const override;
@@ -20,6 +21,7 @@ class MemoryStorage : public Storage {
   std::map<std::string, std::string> files;
   bool failWrites = false;
   int writes = 0;
+  int appends = 0;
 };
 
 }  // namespace mirelux

@@ -15,6 +15,12 @@ class Storage {
   // Replaces the file's content as one step. On failure the old content stays and the
   // reason is given back.
   virtual std::optional<std::string> writeAtomic(const std::string& name, const std::string& bytes) = 0;
+  // Adds bytes at the end of the file (creating it), flushed to the disk before it
+  // returns. A crash may leave only the first part of the bytes. This default rewrites
+  // the whole file; the real directories append.
+  virtual std::optional<std::string> append(const std::string& name, const std::string& bytes) {
+    return writeAtomic(name, read(name).value_or(std::string()) + bytes);
+  }
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   // Replaces `name` like writeAtomic and keeps its previous content as `backup` (when
   // there was one). On failure `name` keeps its old content and the reason is given back.

@@ -40,16 +40,22 @@ std::string describe(const BoxSnapshot& b) {
 
 }  // namespace
 
-// Holds back the saves asked for inside it and writes one when the outermost ends.
+// Holds back the saves asked for inside it and writes one when the outermost ends. The
+// event log's side file is held the same way and written first, so that a save never
+// holds a change whose event could still be lost.
 class SyncManager::SaveBatch {
  public:
-  explicit SaveBatch(SyncManager& m) : m_(m) { ++m_.batchDepth_; }
+  explicit SaveBatch(SyncManager& m) : m_(m) {
+    ++m_.batchDepth_;
+    m_.reg_.dataManager->holdSyncWrites();
+  }
   ~SaveBatch() { flush(); }
   SaveBatch(const SaveBatch&) = delete;
   SaveBatch& operator=(const SaveBatch&) = delete;
   void flush() {
     if (done_) return;
     done_ = true;
+    m_.reg_.dataManager->releaseSyncWrites();
     if (--m_.batchDepth_ == 0 && m_.savePending_) {
       m_.savePending_ = false;
       m_.reg_.dataManager->saveGameState();
