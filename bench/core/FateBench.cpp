@@ -10,28 +10,40 @@ namespace mirelux {
 namespace {
 
 // resetFate with the longest food, halfway through an earlier timeline of the same
-// food: the cut, five new chains, the event and the save (into memory storage).
+// food: the cut, five new chains, the event and the save (into memory storage). The
+// world is made afresh now and then so that the event log, which only grows while no
+// player is logged in, stays the size it has in play.
 void BM_ResetFateLongestFood(benchmark::State& state) {
-  test::TestWorld world;
-  Registry& r = world.registry();
+  std::unique_ptr<test::TestWorld> world;
   bench::NullConsole quiet;
-  r.services.console = &quiet;
-  r.dataManager->initGameState();  // opens the state file: the save is written
-  const std::int64_t food = bench::longestFoodOf(r);
-  const std::int64_t t0 = world.clock.now();
-  r.capture->resetFate(food, t0);
-  const Fate earlier = *r.GM.fate;
-  const std::int64_t t = t0 + r.tables.ThingsTable.at(food).duration / 2;
-  world.clock.set(t);
+  Fate earlier;
+  std::int64_t food = 0, t = 0;
+  auto fresh = [&] {
+    world.reset();  // a world reinstalls the registry before it when it goes
+    world = std::make_unique<test::TestWorld>();
+    Registry& r = world->registry();
+    r.services.console = &quiet;
+    r.dataManager->initGameState();  // opens the state file: the save is written
+    food = bench::longestFoodOf(r);
+    const std::int64_t t0 = world->clock.now();
+    r.capture->resetFate(food, t0);
+    earlier = *r.GM.fate;
+    t = t0 + r.tables.ThingsTable.at(food).duration / 2;
+    world->clock.set(t);
+  };
+  fresh();
+  int made = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    if (++made % 20 == 0) fresh();
+    Registry& r = world->registry();
     r.GM.fate = std::make_shared<Fate>(earlier);
     state.ResumeTiming();
     r.capture->resetFate(food, t);
     benchmark::DoNotOptimize(r.GM.fate->catbox.size());
   }
 }
-BENCHMARK(BM_ResetFateLongestFood)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResetFateLongestFood)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // The draws alone: a fresh timeline of the longest food without logging or saving.
 void BM_CreateTimelineLongestFood(benchmark::State& state) {

@@ -64,28 +64,38 @@ struct ReplayWorld {
 };
 
 // Start-up after the whole timeline of the longest food is over: every stay replayed
-// (arrival, departure, gifts, events, records), then one save.
+// (arrival, departure, gifts, events, records), then one save of the state and one of
+// the event log. Each replay starts from a fresh world with an empty event log.
 void replay(benchmark::State& state, Storage* storage) {
-  ReplayWorld w(storage);
-  Registry& r = w.r;
-  const int savesBefore = r.dataManager->saveCount();
+  std::unique_ptr<ReplayWorld> w;
+  int stays = 0;
+  double saves = 0;
   std::int64_t iterations = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    w.reset();
+    if (storage)
+      for (const auto& name : storage->list()) storage->remove(name);  // a first start each time
+    w = std::make_unique<ReplayWorld>(storage);
+    Registry& r = w->r;
+    stays = w->stays;
     r.GM = GameState{};
-    r.GM.fate = std::make_shared<Fate>(w.timeline);
-    w.world.clock.set(w.start + r.tables.ThingsTable.at(w.food).duration + 7300);
+    r.GM.fate = std::make_shared<Fate>(w->timeline);
+    w->world.clock.set(w->start + r.tables.ThingsTable.at(w->food).duration + 7300);
+    const int savesBefore = r.dataManager->saveCount();
     state.ResumeTiming();
     r.syncManager->syncOnStart();
+    state.PauseTiming();
+    saves += r.dataManager->saveCount() - savesBefore;
     ++iterations;
+    state.ResumeTiming();
   }
-  state.counters["stays"] = w.stays;
-  state.counters["saves_per_replay"] =
-      static_cast<double>(r.dataManager->saveCount() - savesBefore) / static_cast<double>(iterations);
+  state.counters["stays"] = stays;
+  state.counters["saves_per_replay"] = saves / static_cast<double>(iterations);
 }
 
 void BM_StartUpReplayLongestFoodInMemory(benchmark::State& state) { replay(state, nullptr); }
-BENCHMARK(BM_StartUpReplayLongestFoodInMemory)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpReplayLongestFoodInMemory)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // A scratch folder in the build tree (on the disk the game's files would use).
 std::filesystem::path benchDir(const char* name) {

@@ -351,3 +351,57 @@ TEST_F(Settle, DebugBannersOnlyWhileDebugging) {
 
 }  // namespace
 }  // namespace mirelux
+
+#include "support/FakeHttp.h"
+
+namespace mirelux {
+namespace {
+
+// The tick drives the upload: at its end the oldest logged event is posted, once.
+TEST(SettleUpload, TickPostsTheOldestEventAtItsEnd) {
+  test::FakeHttp http;
+  test::TestWorld::Options o;
+  o.http = &http;
+  o.host.userLoginStatus = [] { return 1; };
+  test::TestWorld world(o);
+  Registry& r = world.registry();
+  r.GM.fate->place(1) = {test::stayAt(900, 1003, 4, 1, 1), test::freeAt(1003, 1100)};
+  world.clock.set(1000);
+  r.syncManager->syncOnStart();
+  EXPECT_TRUE(http.calls.empty()) << "the start-up replay posts nothing itself";
+  world.clock.set(1004);
+  world.scheduler.advance(2.0);
+  ASSERT_EQ(http.calls.size(), 1u);
+  std::string posted;
+  for (const auto& [name, value] : http.calls[0].post.fields)
+    if (name == "postData") posted = value;
+  EXPECT_NE(posted.find("pet_come"), std::string::npos) << posted;
+  EXPECT_EQ(posted.find("pet_leave"), std::string::npos) << "one event per tick, the oldest first";
+  world.clock.set(1006);
+  world.scheduler.advance(2.0);
+  EXPECT_EQ(http.calls.size(), 1u) << "no second post while the first is on its way";
+}
+
+// However many stays a start-up replay settles, it writes the state file and the event
+// log's side file once each.
+TEST(SettleUpload, ReplayWritesDoNotGrowWithTheStays) {
+  std::vector<int> writes;
+  for (int stays : {1, 6}) {
+    test::TestWorld world;
+    Registry& r = world.registry();
+    r.dataManager->initGameState();
+    for (int k = 0; k < stays; ++k)
+      r.GM.fate->place(k % PLACE_COUNT + 1).push_back(test::stayAt(100 + 100 * k, 150 + 100 * k, k + 1, 1, 1));
+    world.clock.set(5000);
+    const int before = world.storage.writes;
+    r.syncManager->syncOnStart();
+    writes.push_back(world.storage.writes - before);
+    EXPECT_TRUE(world.storage.exists("syncdata.txt"));
+    EXPECT_EQ(r.dataManager->SyncData().size(), 2u * static_cast<std::size_t>(stays));
+  }
+  EXPECT_EQ(writes[0], writes[1]);
+  EXPECT_GT(writes[0], 0);
+}
+
+}  // namespace
+}  // namespace mirelux

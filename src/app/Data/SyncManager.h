@@ -16,8 +16,9 @@ class Registry;
 // snapshots into arrivals, departures and an empty box.
 //
 // The saves that arrivals and departures ask for during one pass or one tick are
-// written once, at its end: the state written is the same, and nothing is shown in
-// between, since the whole call runs inside one dispatch of the frame loop.
+// written once, at its end, and so is the event log's side file: what is written is the
+// same, and nothing is shown in between, since the whole call runs inside one dispatch
+// of the frame loop.
 class SyncManager {
  public:
   explicit SyncManager(Registry& registry);
