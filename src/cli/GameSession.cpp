@@ -16,6 +16,7 @@
 #include "host/DesktopHostPanels.h"
 #include "host/DesktopScriptHost.h"
 #include "host/NoHost.h"
+#include "net/CurlHttp.h"
 #include "net/SqliteDatabase.h"
 #include "platform/Director.h"
 #include "platform/ErrorHandler.h"
@@ -39,6 +40,7 @@ struct GameSession::Parts {
   StdConsole console;
   std::unique_ptr<FileStorage> storage;
   std::unique_ptr<StoragePreferences> prefs;
+  std::unique_ptr<CurlHttp> http;
   std::unique_ptr<DesktopHost> desktopHost;
   std::unique_ptr<DesktopScriptHost> scriptHost;
   std::unique_ptr<Director> director;
@@ -80,6 +82,10 @@ int GameSession::run() {
   s.console = &p.console;
   s.scheduler = &p.director->scheduler();
   s.prefs = p.prefs.get();
+  // The game server client; its transfers move on and report once per frame.
+  p.http = std::make_unique<CurlHttp>();
+  s.http = p.http.get();
+  p.director->addFrameHook([http = p.http.get()](double) { http->poll(); });
   s.resourceRoot = options_.resourceRoot;
   s.settings = options_.settings;
   if (options_.host == "desktop") {

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "app/Data/DataManager.h"
+#include "app/Data/KeyValueFile.h"
+#include "app/MyApp.h"
+#include "platform/Director.h"
+#include "support/TestWorld.h"
+
+namespace mirelux {
+namespace {
+
+class MyAppTest : public ::testing::Test {
+ protected:
+  test::TestWorld world;
+  Director director;
+};
+
+TEST_F(MyAppTest, GoingToTheBackgroundWritesTheEventLogAndLeavesTheStateFileAlone) {
+  MyApp app(director, world.registry(), 42);
+  DataManager& store = *world.registry().dataManager;
+  store.initGameState();
+  store.onSignin(5);  // changes GM (saved) and logs one event
+  const auto stateBefore = world.storage.files.at("UserFile.txt");
+  world.storage.files.erase("syncdata.txt");
+
+  director.postEnterBackground();
+  director.frame(0);
+
+  EXPECT_EQ(world.storage.files.at("UserFile.txt"), stateBefore);
+  ASSERT_TRUE(world.storage.exists("syncdata.txt"));
+  std::string error;
+  auto log = readKeyValueFile(world.storage, "syncdata.txt", &error);
+  ASSERT_TRUE(log) << error;
+  ASSERT_TRUE(log->contains("sync1"));
+  EXPECT_EQ(log->at("sync1").at("name"), "signin");
+  EXPECT_TRUE(world.console.contains("onEnterBackground"));
+}
+
+TEST_F(MyAppTest, ComingBackChangesNothing) {
+  MyApp app(director, world.registry());
+  world.registry().dataManager->initGameState();
+  const auto files = world.storage.files;
+  director.postEnterForeground();
+  director.frame(0);
+  EXPECT_EQ(world.storage.files, files);
+  EXPECT_TRUE(world.console.contains("onEnterForeground"));
+}
+
+TEST_F(MyAppTest, SeedsTheRandomSourceFromTheClockOrTheSeedAsked) {
+  auto draw = [&](std::optional<std::uint64_t> seed) {
+    MyApp app(director, world.registry(), seed);
+    return world.registry().random().unit();
+  };
+  EXPECT_EQ(draw(7), draw(7));
+  const double fromClock = draw(std::nullopt);
+  world.clock.advance(1);
+  EXPECT_NE(draw(std::nullopt), fromClock) << "another second, another seed";
+  world.clock.advance(-1);
+  EXPECT_EQ(draw(std::nullopt), fromClock);
+}
+
+}  // namespace
+}  // namespace mirelux
