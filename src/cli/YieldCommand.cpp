@@ -11,7 +11,7 @@
 #include "app/Data/MemoryStorage.h"
 #include "app/Data/Registry.h"
 #include "app/Data/SeededRandom.h"
-#include "app/Data/SystemClock.h"
+#include "platform/ScaledClock.h"
 #include "cli/StreamConsole.h"
 
 #ifndef MIRELUX_DEFAULT_RES
@@ -138,7 +138,7 @@ int yieldCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return 0;
   }
 
-  SystemClock clock;
+  ScaledClock clock;
   const std::uint64_t seed = o.seed ? *o.seed : static_cast<std::uint64_t>(clock.now());
   SeededRandom random(seed);
   MemoryStorage storage;  // the analysis writes nothing
