@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "net/CurlHttp.h"
 #include "server/GameServer.h"
 #include "server/SyncStore.h"
 
@@ -29,15 +30,42 @@ std::string petCome(int client, std::int64_t k) {
   return envelope.dump();
 }
 
-// Arg 0: 1 when each client keeps its connection open, 0 for a new connection per post
-// (as the game's client does).
+// Posts `count` records one after another with the game's own HTTP client, which keeps
+// its connection to the server open between posts.
+int postWithGameClient(int port, int client, std::int64_t first, int count) {
+  mirelux::CurlHttp http;
+  int failures = 0;
+  for (int k = 0; k < count; ++k) {
+    mirelux::Http::FormPost post;
+    post.url = "http://127.0.0.1:" + std::to_string(port) + "/api/sync/add";
+    post.headerLines = {"User-Agent:korvandel_mirelux"};
+    post.cookie = "korvandel_ssid=bench" + std::to_string(client) + ";korvandel_check=check;korvandel_verify=verify";
+    post.fields = {{"postData", petCome(client, first + k)}};
+    bool done = false;
+    http.post(post, [&](const mirelux::Http::Report& r) {
+      if (r.kind == mirelux::Http::Report::Kind::Progress) return;
+      done = true;
+      if (r.kind != mirelux::Http::Report::Kind::Completion || r.status != 200 ||
+          r.body.find("\"ret\":0") == std::string::npos)
+        ++failures;
+    });
+    while (!done) {
+      http.wait(5);
+      http.poll();
+    }
+  }
+  return failures;
+}
+
+// Arg 0: 1 when each client keeps its connection open, 0 for a new connection per post,
+// 2 for the game's own client (libcurl, which keeps its connection open).
 void BM_ServerStoresRecordsFrom8Clients(benchmark::State& state) {
   constexpr int CLIENTS = 8;
   constexpr int POSTS_PER_CLIENT = 250;
   const bool keepAlive = state.range(0) == 1;
   const auto dir = std::filesystem::temp_directory_path() / ("mirelux-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  SyncStore store(std::getenv("BENCH_MEM") ? std::string(":memory:") : (dir / "records.sqlite3").string());
+  SyncStore store((dir / "records.sqlite3").string());
   ServerOptions options;
   options.port = 0;
   GameServer server(options, store);
@@ -49,6 +77,10 @@ void BM_ServerStoresRecordsFrom8Clients(benchmark::State& state) {
     std::vector<std::thread> clients;
     for (int c = 0; c < CLIENTS; ++c)
       clients.emplace_back([&, c] {
+        if (state.range(0) == 2) {
+          failures += postWithGameClient(port, c, round * POSTS_PER_CLIENT, POSTS_PER_CLIENT);
+          return;
+        }
         httplib::Client client("127.0.0.1", port);
         client.set_keep_alive(keepAlive);
         client.set_tcp_nodelay(true);
@@ -68,6 +100,6 @@ void BM_ServerStoresRecordsFrom8Clients(benchmark::State& state) {
   server.stop();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ServerStoresRecordsFrom8Clients)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_ServerStoresRecordsFrom8Clients)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 }  // namespace
