@@ -87,10 +87,11 @@ class DataManager {
   StateFile* stateFile() { return stateFile_.get(); }
 
  private:
+  SyncLogFile& syncFile();
+
   Registry& reg_;
   std::unique_ptr<NetWorkManager> network_;
   std::deque<EventRecord> syncData_;
-  SyncLogFile& syncFile();
   std::shared_ptr<SyncLogFile> syncFile_;  // the log on disk, made at its first use
   bool isSend_ = false;
   int saveCount_ = 0;
