@@ -92,6 +92,8 @@ struct Breakage {
   const char* expected;  // part of the message
 };
 
+void PrintTo(const Breakage& b, std::ostream* os) { *os << b.name; }
+
 class BrokenTables : public ::testing::TestWithParam<Breakage> {};
 
 TEST_P(BrokenTables, StopWithAMessageNamingTheFile) {
