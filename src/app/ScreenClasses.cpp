@@ -5,6 +5,7 @@
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/OwnIsland.h"
 #include "platform/SceneClasses.h"
 
 namespace mirelux {
@@ -13,6 +14,7 @@ void registerScreenClasses() {
   auto& classes = SceneClasses::shared();
   classes.add<LoadingView>(LoadingView::CLASS_NAME);
   classes.add<MainIsland>(MainIsland::CLASS_NAME);
+  classes.add<OwnIsland>(OwnIsland::CLASS_NAME);
   classes.add<MapScene>(MapScene::CLASS_NAME);
   classes.add<AnalyseScene>(AnalyseScene::CLASS_NAME);
   classes.add<MainScene>(MainScene::CLASS_NAME);

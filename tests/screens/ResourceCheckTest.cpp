@@ -13,10 +13,13 @@
 
 #include "app/Data/ConfigTables.h"
 #include "app/Data/SearchPaths.h"
+#include "app/layer/FeedingLayer.h"
+#include "app/layer/PetInfoLayer.h"
 #include "platform/Animation.h"
 #include "platform/LayoutLoader.h"
 #include "platform/PlatformError.h"
 #include "platform/Resources.h"
+#include "platform/Sprite.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace mirelux::test {
@@ -132,6 +135,26 @@ TEST_F(ResourceCheck, EveryFileNameInTheScreensAndTheHostPanelsIsBuilt) {
       EXPECT_EQ(missing(name, f.filename().string()), "");
     }
   EXPECT_GT(names, 20);
+}
+
+// The own island's dialogs load from the built tree and show every food's and every
+// pet's pictures in the nodes the island fills.
+TEST_F(ResourceCheck, TheOwnIslandsDialogsShowEveryFoodAndEveryPet) {
+  const ConfigTables t = ConfigTables::load(BUILD);
+  try {
+    FeedingLayer feeding;
+    for (const auto& [id, thing] : t.ThingsTable) {
+      feeding.root().require<Sprite>("food_icon").setTexture(thing.thingsIcon);
+      feeding.root().require<Sprite>("des_icon").setTexture(thing.thingsName);
+    }
+    PetInfoLayer info;
+    for (const auto& [id, pet] : t.PetsTable) {
+      info.root().require<Sprite>("sp_img").setTexture(pet.petImage);
+      info.root().require<Sprite>("sp_text").setTexture(pet.petText);
+    }
+  } catch (const PlatformError& e) {
+    ADD_FAILURE() << e.what();
+  }
 }
 
 // A screen's lookups by name go to the layouts its own files name, or those of the

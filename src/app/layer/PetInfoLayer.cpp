@@ -1,0 +1,17 @@
+#include "app/layer/PetInfoLayer.h"
+
+#include "platform/LayoutLoader.h"
+
+namespace mirelux {
+
+PetInfoLayer::PetInfoLayer() {
+  setName("PetInfoLayer");
+  root_ = LayoutLoader::load(LAYOUT);
+  root_->setAnchor({0, 0});
+  root_->setPosition(0, 0);
+  setContentSize(root_->contentSize());
+  setAnchor({0.5, 0.5});
+  addChild(root_);
+}
+
+}  // namespace mirelux

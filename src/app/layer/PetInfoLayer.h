@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+
+#include "platform/Layer.h"
+
+namespace mirelux {
+
+// The pet information panel: "PetInfoLayer.csb" and nothing more. The own island puts
+// the pet's pictures into "sp_img" and "sp_text" and binds "btn_return". The layer has
+// the layout's own size and is anchored at its middle. Its background panel takes the
+// touches that land on it; the island around it stays live, so another place can open
+// another panel on top.
+class PetInfoLayer : public Layer {
+ public:
+  static constexpr const char* LAYOUT = "PetInfoLayer.csb";
+
+  PetInfoLayer();
+
+  Node& root() { return *root_; }
+
+ private:
+  std::shared_ptr<Node> root_;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,308 @@
+#include "app/scenes/OwnIsland.h"
+
+#include <algorithm>
+
+#include "app/Data/Capture.h"
+#include "app/Data/Clock.h"
+#include "app/Data/Console.h"
+#include "app/Data/DataManager.h"
+#include "app/Data/Registry.h"
+#include "app/Data/ScreenGeometry.h"
+#include "app/Data/SyncManager.h"
+#include "app/layer/FeedingLayer.h"
+#include "app/layer/PetInfoLayer.h"
+#include "app/scenes/ScreenKit.h"
+#include "app/scenes/ScreenParams.h"
+#include "platform/Animate.h"
+#include "platform/Animation.h"
+#include "platform/Button.h"
+#include "platform/CompositeActions.h"
+#include "platform/Director.h"
+#include "platform/MotionActions.h"
+#include "platform/Resources.h"
+#include "platform/Sprite.h"
+
+namespace mirelux {
+
+namespace {
+constexpr int Z_BACKDROP = 20;
+constexpr int Z_FEEDING = 21;
+constexpr int Z_PET_INFO = 30;
+
+void note(const std::string& line) { reg().console().line(line); }
+
+// The way back from the shop and the map: a new own island, showing the state of then.
+std::function<void()> backToOwnIsland() {
+  return [] { ScreenKit::switchTo(OwnIsland::CLASS_NAME); };
+}
+
+void onClick(Button& b, std::function<void()> fn) {
+  b.addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
+}
+}  // namespace
+
+OwnIsland::OwnIsland() : MusicData(ScreenKit::musicData()) {
+  setName(CLASS_NAME);
+  BoxImgTable = {{1, "CatBox_normal.png"}, {2, "CatBox_high.png"}, {3, "CatBox_catfood.png"}, {4, "CatBox_dogfood.png"}};
+  initUI();
+  // Right from the first frame: the state of now (a pass without replay; the settlement's
+  // own tick still compares against its previous snapshot).
+  refreshUI(reg().syncManager->syncFromFate(reg().clock().now(), false));
+}
+
+void OwnIsland::initUI() {
+  root_ = ScreenKit::loadLayout(LAYOUT);
+  addChild(root_);
+  btnCatbox_ = &root_->require<Button>("btn_catbox");
+  installSwipe();
+  startGulls();
+  crabWalk();
+  bindPlaces();
+  registClickEvent();
+  // On Android the back key leads to the main island, as the swipe does.
+  if (Director::current().isAndroid()) setBackKeyHandler([] { ScreenKit::switchTo("MainIsland"); });
+}
+
+// A watcher over the whole screen that consumes nothing: a finger moved more than 15
+// points to the right leads to the main island, wherever it began.
+void OwnIsland::installSwipe() {
+  TouchWatcher w;
+  w.began = [this](const Touch& t) { touchStartX_ = t.location.x; };
+  w.ended = [this](const Touch& t) {
+    if (t.location.x - touchStartX_ > SWIPE_POINTS) ScreenKit::switchTo("MainIsland");
+  };
+  addTouchWatcher(std::move(w));
+}
+
+void OwnIsland::startGulls() {
+  struct Gull {
+    const char *node, *sheet, *frames;
+  };
+  for (const Gull& g : {Gull{"sp_mew1", "mew.plist", "mew%d.png"}, Gull{"sp_mew2", "mew2.plist", "mew1_%d.png"}}) {
+    Resources::shared().addSpriteSheet(g.sheet);
+    root_->require<Sprite>(g.node).runAction(
+        RepeatForever::create(Animate::create(Animation::fromPattern(g.frames, 1, 5, GULL_FRAME_SECONDS))));
+  }
+}
+
+// Once, when the screen is built: 80 points to the left and back.
+void OwnIsland::crabWalk() {
+  root_->require<Sprite>("sp_crab").runAction(Sequence::create(
+      {MoveBy::create(CRAB_LEG_SECONDS, {-CRAB_SHIFT, 0}), MoveBy::create(CRAB_LEG_SECONDS, {CRAB_SHIFT, 0})}));
+}
+
+void OwnIsland::bindPlaces() {
+  for (int p = 1; p <= PLACES; ++p) {
+    const std::string n = std::to_string(p);
+    Sprite& pet = root_->require<Sprite>("sp_pos" + n);
+    pet.setVisible(false);
+    PosTable[static_cast<size_t>(p - 1)] = &pet;
+    Button& place = root_->require<Button>("btn_pos" + n);
+    place.setTag(p);
+    place.addClickEventListener([this](Widget& w) { showPetInfoLayer(static_cast<Button&>(w)); });
+  }
+}
+
+void OwnIsland::registClickEvent() {
+  onClick(*btnCatbox_, [this] { onCatbox(); });
+  onClick(root_->require<Button>("btn_map"), [this] { toMap(); });
+  onClick(root_->require<Button>("btn_book"), [this] { openPetBook(); });
+}
+
+// The cat box makes no sound; with no food owned it leads straight to the shop.
+void OwnIsland::onCatbox() {
+  if (!reg().GM.FoodData.empty()) {
+    Feeding();
+    return;
+  }
+  note(NO_FOOD_LINE);
+  ScreenKit::switchTo("ShopScene", ScreenParams{backToOwnIsland()}.toArgs());
+}
+
+void OwnIsland::toMap() {
+  ScreenKit::playButtonSound();
+  ScreenKit::switchTo("MapScene", ScreenParams{backToOwnIsland()}.toArgs());
+}
+
+// The host's pet book gets every pet of the pets table with what the player has met; the
+// island stays as it is underneath.
+void OwnIsland::openPetBook() {
+  ScreenKit::playButtonSound();
+  const std::string list = DataManager::getInstance()->getPetList().dump();
+  reg().bridge.openPetBooks(list, [] { note("OwnIsland>>>>>pet book closed"); });
+}
+
+void OwnIsland::onExit() { reg().myGM.clearIf(CLASS_NAME, this); }
+
+// ---------------------------------------------------------------- showing a state
+
+void OwnIsland::refreshUI(const std::optional<StateSnapshot>& state) {
+  if (!state) return;
+  curState = state;
+  if (state->catbox.state)
+    loadTextureForCatbox(state->catbox.foodId);
+  else
+    FoodUseOutForCatbox();
+  for (int p = 1; p <= PLACES; ++p) {
+    const PlaceSnapshot& place = state->place(p);
+    if (place.state)
+      petComeToIsland(p, place.petId);
+    else
+      petLeaveFromIsland(p, place.petId);
+  }
+}
+
+// A pet shows as its still picture at the first refresh that sees it and moves from the
+// next one on; every later refresh starts its loop afresh.
+void OwnIsland::petComeToIsland(int place, std::int64_t petId) {
+  Sprite& sprite = *PosTable.at(static_cast<size_t>(place - 1));
+  sprite.stopAllActions();
+  const auto& pets = reg().tables.PetsTable;
+  auto it = pets.find(petId);
+  if (it == pets.end()) {
+    reg().console().diag("OwnIsland: place " + std::to_string(place) + " holds pet " + std::to_string(petId) +
+                         ", which the pets table does not know; the place is shown empty");
+    sprite.setVisible(false);
+    return;
+  }
+  const PetRecord& pet = it->second;
+  if (!sprite.isVisible()) {
+    sprite.setTexture(pet.petDesc);
+    sprite.setVisible(true);
+    return;
+  }
+  Resources::shared().addSpriteSheet(pet.Plist);
+  sprite.runAction(RepeatForever::create(Animate::create(
+      Animation::fromPattern(pet.framesName, 1, static_cast<int>(pet.petFrames), PET_FRAME_SECONDS))));
+}
+
+void OwnIsland::petLeaveFromIsland(int place, std::int64_t) {
+  Sprite& sprite = *PosTable.at(static_cast<size_t>(place - 1));
+  sprite.setVisible(false);
+  sprite.stopAllActions();
+}
+
+void OwnIsland::loadTextureForCatbox(std::int64_t foodId) {
+  auto it = BoxImgTable.find(foodId);
+  const std::string& picture = it == BoxImgTable.end() ? std::string(OTHER_FOOD_BOX) : it->second;
+  btnCatbox_->loadTextures(picture, picture);
+}
+
+void OwnIsland::FoodUseOutForCatbox() { btnCatbox_->loadTextures(EMPTY_BOX, EMPTY_BOX); }
+
+// ---------------------------------------------------------------- the food choice
+
+void OwnIsland::Feeding() {
+  const auto& foods = reg().GM.FoodData;
+  if (foods.empty() || feeding_) return;
+  // The list may have been replaced since the last opening (a login hands over a new
+  // game state): a position it no longer has starts again at the first food.
+  if (curSel < 1 || curSel > static_cast<int>(foods.size())) curSel = 1;
+
+  const Size layout = root_->contentSize();
+  backdrop_ = Sprite::create(BACKDROP);
+  backdrop_->setPosition(layout.width / 2, layout.height / 2);
+  backdrop_->setScale(BACKDROP_SCALE);
+  root_->addChild(backdrop_, Z_BACKDROP);
+
+  btnCatbox_->setEnabled(false);
+
+  feeding_ = std::make_shared<FeedingLayer>();
+  feeding_->setPosition(layout.width / 2, layout.height / 2);
+  feeding_->setScale(FEEDING_SCALE);
+  root_->addChild(feeding_, Z_FEEDING);
+
+  Node& dialog = feeding_->root();
+  onClick(dialog.require<Button>("btn_left"), [this] { pageFood(-1); });
+  onClick(dialog.require<Button>("btn_right"), [this] { pageFood(+1); });
+  onClick(dialog.require<Button>("btn_cancel"), [this] { closeFeeding(); });
+  onClick(dialog.require<Button>("btn_confirm"), [this] { confirmFeeding(); });
+  showSelectedFood();
+  const bool arrows = foods.size() > 1;
+  dialog.require<Button>("btn_left").setVisible(arrows);
+  dialog.require<Button>("btn_right").setVisible(arrows);
+}
+
+void OwnIsland::showSelectedFood() {
+  const FoodEntry& food = reg().GM.FoodData.at(static_cast<size_t>(curSel - 1));
+  const auto& things = reg().tables.ThingsTable;
+  auto it = things.find(food.foodId);
+  if (it == things.end()) {
+    reg().console().diag("OwnIsland: the food " + std::to_string(food.foodId) +
+                         " of the warehouse is not in the things table; its pictures cannot be shown");
+    return;
+  }
+  feeding_->root().require<Sprite>("food_icon").setTexture(it->second.thingsIcon);
+  feeding_->root().require<Sprite>("des_icon").setTexture(it->second.thingsName);
+}
+
+// Right goes forward and wraps to the first; left goes back and wraps to the last.
+void OwnIsland::pageFood(int step) {
+  const int n = static_cast<int>(reg().GM.FoodData.size());
+  if (n == 0) return;
+  curSel = (curSel - 1 + step + n) % n + 1;
+  showSelectedFood();
+}
+
+void OwnIsland::closeFeeding() {
+  if (feeding_) feeding_->removeFromParent();
+  if (backdrop_) backdrop_->removeFromParent();
+  feeding_.reset();
+  backdrop_.reset();
+  btnCatbox_->setEnabled(true);
+}
+
+// One unit of the chosen food goes into the box: the box shows it at once, the unit
+// leaves the warehouse, and the timeline is drawn anew from this second (the generator
+// logs the put or change and saves; the places follow at the settlement's next tick).
+void OwnIsland::confirmFeeding() {
+  auto& foods = reg().GM.FoodData;
+  if (curSel < 1 || curSel > static_cast<int>(foods.size())) {
+    closeFeeding();
+    return;
+  }
+  const size_t at = static_cast<size_t>(curSel - 1);
+  const std::int64_t foodId = foods[at].foodId;
+  loadTextureForCatbox(foodId);
+  closeFeeding();
+  const std::int64_t t = reg().clock().now();
+  if (--foods[at].foodNum < 1) {
+    foods.erase(foods.begin() + static_cast<std::ptrdiff_t>(at));
+    if (foods.empty())
+      curSel = 0;
+    else if (curSel > static_cast<int>(foods.size()))
+      curSel = 1;
+  }
+  reg().capture->resetFate(foodId, t);
+}
+
+// ---------------------------------------------------------------- pet information
+
+void OwnIsland::showPetInfoLayer(Button& placeButton) {
+  const int place = placeButton.tag();
+  if (!curState || place < 1 || place > PLACES) return;
+  const std::int64_t petId = curState->place(place).petId;
+  if (petId == 0) return;
+  const auto& pets = reg().tables.PetsTable;
+  auto it = pets.find(petId);
+  if (it == pets.end()) {
+    reg().console().diag("OwnIsland: no information for pet " + std::to_string(petId) +
+                         ", which the pets table does not know");
+    return;
+  }
+  auto panel = std::make_shared<PetInfoLayer>();
+  panel->root().require<Sprite>("sp_img").setTexture(it->second.petImage);
+  panel->root().require<Sprite>("sp_text").setTexture(it->second.petText);
+  const Size screen = Director::current().visibleSize();
+  const PanelPlace where = petInfoPlace(screen.width, screen.height);
+  panel->setPosition(where.x, where.y);
+  PetInfoLayer* raw = panel.get();
+  onClick(panel->root().require<Button>("btn_return"), [this, raw] {
+    raw->removeFromParent();
+    std::erase_if(petInfos_, [raw](const auto& p) { return p.get() == raw; });
+  });
+  petInfos_.push_back(panel);
+  root_->addChild(panel, Z_PET_INFO + static_cast<int>(petInfos_.size()));
+}
+
+}  // namespace mirelux
