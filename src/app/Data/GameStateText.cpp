@@ -1,64 +1,15 @@
 #include "app/Data/GameStateText.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "app/Data/FateText.h"
+#include "app/Data/JsonText.h"
 
 namespace mirelux {
 
 namespace {
 
-void number(std::string& out, std::int64_t v) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
-}
-
-void field(std::string& out, const char* key, std::int64_t v) {
-  out += '"';
-  out += key;
-  out += "\":";
-  number(out, v);
-}
-
-void flag(std::string& out, const char* key, bool v) {
-  out += '"';
-  out += key;
-  out += v ? "\":true" : "\":false";
-}
-
-void placeInterval(std::string& out, const PlaceInterval& i) {
-  out += '{';
-  field(out, "begin", i.begin);
-  out += ',';
-  field(out, "over", i.over);
-  out += ',';
-  flag(out, "state", i.state);
-  if (i.state) {
-    out += ',';
-    field(out, "petId", i.petId);
-    out += ',';
-    field(out, "giftId", i.giftId);
-    out += ',';
-    field(out, "giftNum", i.giftNum);
-    out += ',';
-    flag(out, "syncing", i.syncing);
-  }
-  out += '}';
-}
-
-void foodInterval(std::string& out, const FoodInterval& i) {
-  out += '{';
-  field(out, "begin", i.begin);
-  out += ',';
-  field(out, "over", i.over);
-  out += ',';
-  flag(out, "state", i.state);
-  out += ',';
-  field(out, "foodId", i.foodId);
-  out += ',';
-  flag(out, "syncing", i.syncing);
-  out += '}';
-}
+using jsontext::appendField;
 
 template <typename T, typename Write>
 void list(std::string& out, const std::vector<T>& items, Write write) {
@@ -76,26 +27,26 @@ void GameStateText::appendRecord(std::string& out, const SettlementRecord& r) {
   const bool food = r.type == RECORD_FOOD_BEGAN || r.type == RECORD_FOOD_ENDED;
   const bool stay = r.type == RECORD_STAY_ENDED;
   out += '{';
-  field(out, "type", r.type);
+  appendField(out, "type", r.type);
   out += ',';
-  field(out, "syncTime", r.syncTime);
+  appendField(out, "syncTime", r.syncTime);
   out += ',';
-  field(out, "begin", r.begin);
+  appendField(out, "begin", r.begin);
   out += ',';
-  field(out, "over", r.over);
+  appendField(out, "over", r.over);
   if (!stay) {
     out += ',';
-    field(out, "foodId", r.foodId);
+    appendField(out, "foodId", r.foodId);
   }
   if (!food) {
     out += ',';
-    field(out, "positionId", r.positionId);
+    appendField(out, "positionId", r.positionId);
     out += ',';
-    field(out, "petId", r.petId);
+    appendField(out, "petId", r.petId);
     out += ',';
-    field(out, "giftId", r.giftId);
+    appendField(out, "giftId", r.giftId);
     out += ',';
-    field(out, "giftNum", r.giftNum);
+    appendField(out, "giftNum", r.giftNum);
   }
   out += '}';
 }
@@ -117,44 +68,36 @@ std::string GameStateText::write(const GameState& gm) {
   std::string out;
   out.reserve(cachedText_.size() + 4096 + 64 * (gm.fate->catbox.size() + gm.FoodData.size() + gm.GiftsData.size()));
   out += '{';
-  field(out, "GoldCount", gm.GoldCount);
+  appendField(out, "GoldCount", gm.GoldCount);
   out += ",\"FoodData\":";
   list(out, gm.FoodData, [](std::string& o, const FoodEntry& f) {
     o += '{';
-    field(o, "foodId", f.foodId);
+    appendField(o, "foodId", f.foodId);
     o += ',';
-    field(o, "foodNum", f.foodNum);
+    appendField(o, "foodNum", f.foodNum);
     o += '}';
   });
   out += ",\"GiftsData\":";
   list(out, gm.GiftsData, [](std::string& o, const GiftEntry& g) {
     o += '{';
-    field(o, "giftId", g.giftId);
+    appendField(o, "giftId", g.giftId);
     o += ',';
-    field(o, "giftNum", g.giftNum);
+    appendField(o, "giftNum", g.giftNum);
     o += '}';
   });
   out += ",\"PetsData\":";
   list(out, gm.PetsData, [](std::string& o, const PetBookEntry& p) {
     o += '{';
-    field(o, "petId", p.petId);
+    appendField(o, "petId", p.petId);
     o += ',';
-    field(o, "petState", p.petState);
+    appendField(o, "petState", p.petState);
     o += '}';
   });
   out += ",\"Sync\":[";
   if (!cachedText_.empty()) out.append(cachedText_, 0, cachedText_.size() - 1);  // without the last comma
-  out += "],\"Fate\":{";
-  for (int p = 1; p <= PLACE_COUNT; ++p) {
-    out += '"';
-    number(out, p);
-    out += "\":";
-    list(out, gm.fate->place(p), placeInterval);
-    out += ',';
-  }
-  out += "\"catbox\":";
-  list(out, gm.fate->catbox, foodInterval);
-  out += "}}";
+  out += "],\"Fate\":";
+  appendFateText(out, *gm.fate);
+  out += '}';
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/Data/Clock.h"
 #include "app/Data/Console.h"
+#include "app/Data/FateText.h"
 #include "app/Data/KeyValueFile.h"
 #include "app/Data/MoveAside.h"
 #include "app/Data/Registry.h"
@@ -51,81 +52,10 @@ std::optional<std::uint64_t> syncPosition(const std::string& key) {
 
 constexpr std::size_t MIN_JOURNAL_BEFORE_REWRITE = 64 * 1024;
 
-void putNumber(std::string& out, const char* key, std::int64_t v) {
-  out += '"';
-  out += key;
-  out += "\":";
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, end);
-}
-
-void putBool(std::string& out, const char* key, bool v) {
-  out += '"';
-  out += key;
-  out += v ? "\":true" : "\":false";
-}
-
 }  // namespace
 
-// The timeline in the form the game stores and sends it, written straight into text: a
-// put-food record carries it at every write, and a long timeline is the bulk of the log.
-std::string SyncLogFile::fateText(const Fate& fate) {
-  std::string out;
-  out.reserve(64 + 96 * (fate.catbox.size() + fate.places[0].size() * PLACE_COUNT));
-  out += '{';
-  for (int p = 1; p <= PLACE_COUNT; ++p) {
-    out += '"';
-    out += static_cast<char>('0' + p);
-    out += "\":[";
-    bool first = true;
-    for (const PlaceInterval& i : fate.place(p)) {
-      if (!first) out += ',';
-      first = false;
-      out += '{';
-      putNumber(out, "begin", i.begin);
-      out += ',';
-      putNumber(out, "over", i.over);
-      out += ',';
-      putBool(out, "state", i.state);
-      if (i.state) {
-        out += ',';
-        putNumber(out, "petId", i.petId);
-        out += ',';
-        putNumber(out, "giftId", i.giftId);
-        out += ',';
-        putNumber(out, "giftNum", i.giftNum);
-        out += ',';
-        putBool(out, "syncing", i.syncing);
-      }
-      out += '}';
-    }
-    out += "],";
-  }
-  out += "\"catbox\":[";
-  bool first = true;
-  for (const FoodInterval& i : fate.catbox) {
-    if (!first) out += ',';
-    first = false;
-    out += '{';
-    putNumber(out, "begin", i.begin);
-    out += ',';
-    putNumber(out, "over", i.over);
-    out += ',';
-    putBool(out, "state", i.state);
-    out += ',';
-    putNumber(out, "foodId", i.foodId);
-    out += ',';
-    putBool(out, "syncing", i.syncing);
-    out += '}';
-  }
-  out += "]}";
-  return out;
-}
+std::string SyncLogFile::fateText(const Fate& fate) { return mirelux::fateText(fate); }
 
-namespace {
-
-}  // namespace
 
 SyncLogFile::SyncLogFile(Registry& registry) : reg_(registry) {}
 

@@ -1,0 +1,32 @@
+#pragma once
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+namespace mirelux::jsontext {
+
+// Small pieces for writing the game's JSON straight into text, where building a JSON
+// value first would cost more than the save itself (the state file, the event log).
+
+inline void appendNumber(std::string& out, std::int64_t v) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+
+// "key":v
+inline void appendField(std::string& out, const char* key, std::int64_t v) {
+  out += '"';
+  out += key;
+  out += "\":";
+  appendNumber(out, v);
+}
+
+// "key":true / "key":false
+inline void appendFlag(std::string& out, const char* key, bool v) {
+  out += '"';
+  out += key;
+  out += v ? "\":true" : "\":false";
+}
+
+}  // namespace mirelux::jsontext
