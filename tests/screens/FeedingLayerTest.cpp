@@ -135,6 +135,7 @@ TEST(FeedingLayer, ConfirmPutsOneUnitIntoTheBox) {
     GameRun run(freshOptions(returning()));
     auto* island = islandWithFoods(run, c.before);
     ASSERT_NE(island, nullptr);
+    standInShop();
     const std::int64_t now = run.clock.now();
     const int saves = DataManager::getInstance()->saveCount();
     run.script("tap btn_catbox");

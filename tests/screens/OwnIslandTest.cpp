@@ -303,6 +303,7 @@ TEST(OwnIslandButtons, CatBoxWithoutFoodOpensTheShopSilentlyWithAWayBack) {
   GameRun run(freshOptions(returning()));
   auto* island = toOwnIsland(run);
   ASSERT_NE(island, nullptr);
+  standInShop();
   run.audio().clearRecord();
   run.script("tap btn_catbox");
   EXPECT_EQ(run.console.lines.back(), "你没有宠物粮食。。。。。");

@@ -10,6 +10,7 @@
 #include "app/scenes/OwnIsland.h"
 #include "app/scenes/ScreenKit.h"
 #include "platform/Button.h"
+#include "platform/SceneClasses.h"
 #include "platform/Sprite.h"
 #include "screens/ScreenTestSupport.h"
 
@@ -42,6 +43,10 @@ inline OwnIsland* toOwnIsland(GameRun& run) {
   run.script("wait 1.1");
   return run.screen<OwnIsland>();
 }
+
+// The shop as a probe, whether or not the game registers its own: these tests look at
+// what the own island hands the shop, not at the shop.
+inline void standInShop() { SceneClasses::shared().add<ProbeScreen>("ShopScene"); }
 
 inline Sprite& placeSprite(GameRun& run, int place) { return run.node<Sprite>("sp_pos" + std::to_string(place)); }
 
