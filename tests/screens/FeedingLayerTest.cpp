@@ -176,6 +176,31 @@ TEST(FeedingLayer, ConfirmPutsOneUnitIntoTheBox) {
   }
 }
 
+// A food the things table does not know (a damaged warehouse): no pictures of another
+// food, and confirming keeps the unit and the box as they were, with a message.
+TEST(FeedingLayer, AFoodTheTableDoesNotKnowIsShownEmptyAndKept) {
+  GameRun run(freshOptions(returning()));
+  auto* island = islandWithFoods(run, {{1, 1}, {99, 2}});
+  ASSERT_NE(island, nullptr);
+  run.script("tap btn_catbox");
+  EXPECT_NE(run.visible("food_icon"), nullptr);
+  run.script("tap btn_right");
+  EXPECT_EQ(run.visible("food_icon"), nullptr);
+  EXPECT_EQ(run.visible("des_icon"), nullptr);
+  ASSERT_FALSE(run.console.diags.empty());
+  EXPECT_NE(run.console.diags.back().find("food 99"), std::string::npos) << run.console.diags.back();
+  run.script("tap btn_confirm");
+  EXPECT_EQ(island->feedingLayer(), nullptr) << "the dialog closes";
+  EXPECT_EQ(run.registry().GM.FoodData, (Foods{{1, 1}, {99, 2}}));
+  EXPECT_TRUE(run.registry().GM.fate->catbox.empty());
+  EXPECT_EQ(boxPicture(run), "CatBox_empty.png");
+  EXPECT_NE(run.console.diags.back().find("cannot go into the cat box"), std::string::npos);
+  run.script("tap btn_catbox\ntap btn_left");
+  EXPECT_NE(run.visible("food_icon"), nullptr) << "a known food shows again";
+  EXPECT_EQ(shownFood(run), icon(1));
+  EXPECT_TRUE(run.errors.empty());
+}
+
 TEST(FeedingLayer, ChangingTheFoodRebuildsTheTimelineAndThePlacesFollowWithinATick) {
   GameRun run(freshOptions(returning()));
   toMainIsland(run);

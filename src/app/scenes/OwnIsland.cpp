@@ -227,13 +227,20 @@ void OwnIsland::showSelectedFood() {
   const FoodEntry& food = reg().GM.FoodData.at(static_cast<size_t>(curSel - 1));
   const auto& things = reg().tables.ThingsTable;
   auto it = things.find(food.foodId);
-  if (it == things.end()) {
+  Sprite& icon = feeding_->root().require<Sprite>("food_icon");
+  Sprite& name = feeding_->root().require<Sprite>("des_icon");
+  // A food the things table does not know has no pictures: the plate stays empty
+  // rather than show another food's.
+  const bool known = it != things.end();
+  icon.setVisible(known);
+  name.setVisible(known);
+  if (!known) {
     reg().console().diag("OwnIsland: the food " + std::to_string(food.foodId) +
                          " of the warehouse is not in the things table; its pictures cannot be shown");
     return;
   }
-  feeding_->root().require<Sprite>("food_icon").setTexture(it->second.thingsIcon);
-  feeding_->root().require<Sprite>("des_icon").setTexture(it->second.thingsName);
+  icon.setTexture(it->second.thingsIcon);
+  name.setTexture(it->second.thingsName);
 }
 
 // Right goes forward and wraps to the first; left goes back and wraps to the last.
@@ -263,6 +270,14 @@ void OwnIsland::confirmFeeding() {
   }
   const size_t at = static_cast<size_t>(curSel - 1);
   const std::int64_t foodId = foods[at].foodId;
+  // The generator refuses a food the things table does not know; the unit is then kept
+  // and the box left as it was, rather than taking a unit for nothing.
+  if (!reg().tables.ThingsTable.count(foodId)) {
+    reg().console().diag("OwnIsland: the food " + std::to_string(foodId) +
+                         " is not in the things table and cannot go into the cat box");
+    closeFeeding();
+    return;
+  }
   loadTextureForCatbox(foodId);
   closeFeeding();
   const std::int64_t t = reg().clock().now();
