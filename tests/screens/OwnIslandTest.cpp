@@ -281,20 +281,47 @@ TEST(OwnIslandSwipe, MoreThanFifteenPointsRightLeadsToANewMainIsland) {
   }
 }
 
-TEST(OwnIslandSwipe, AndroidBackKeyLeadsToTheMainIslandOtherSystemsIgnoreIt) {
-  for (bool android : {false, true}) {
-    SCOPED_TRACE(android ? "android" : "desktop");
-    auto o = freshOptions(returning());
-    o.android = android;
-    GameRun run(o);
-    auto* island = toOwnIsland(run);
-    ASSERT_NE(island, nullptr);
-    run.script("back");
-    if (android)
-      EXPECT_NE(run.screen<MainIsland>(), nullptr);
-    else
-      EXPECT_EQ(run.running(), island);
-  }
+TEST(OwnIslandSwipe, AndroidBackKeyClosesTheTopDialogFirstThenLeadsToTheMainIsland) {
+  auto o = freshOptions(returning());
+  o.android = true;
+  GameRun run(o);
+  toMainIsland(run);
+  run.registry().GM.FoodData = {{1, 2}};
+  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.script("wait 1.1");
+  auto* island = run.screen<OwnIsland>();
+  ASSERT_NE(island, nullptr);
+  run.registry().myGM.clear("OwnIsland");
+  island->refreshUI(snapshotOf({5, 0, 0, 0, 6}, 0));
+  run.script("tap btn_pos5\ntap 110 900");  // place 1, beside the first panel
+  ASSERT_EQ(island->petInfoLayers().size(), 2u);
+  auto older = island->petInfoLayers()[0];
+  run.script("back");
+  ASSERT_EQ(island->petInfoLayers().size(), 1u);
+  EXPECT_EQ(island->petInfoLayers()[0], older) << "the newest panel goes first";
+  run.script("back");
+  EXPECT_TRUE(island->petInfoLayers().empty());
+  EXPECT_EQ(run.running(), island);
+
+  run.script("tap btn_catbox");
+  ASSERT_NE(island->feedingLayer(), nullptr);
+  run.script("back");
+  EXPECT_EQ(island->feedingLayer(), nullptr) << "cancelled";
+  EXPECT_TRUE(run.node<Button>("btn_catbox").isEnabled());
+  EXPECT_EQ(run.registry().GM.FoodData, (std::vector<FoodEntry>{{1, 2}}));
+  EXPECT_EQ(run.running(), island);
+
+  run.script("back");
+  EXPECT_NE(run.screen<MainIsland>(), nullptr);
+  EXPECT_EQ(run.sounds(Call::PlayEffect, "btn.wav"), 0u) << "the back key is silent";
+}
+
+TEST(OwnIslandSwipe, BackKeyIsLeftAloneOnOtherSystems) {
+  GameRun run(freshOptions(returning()));
+  auto* island = toOwnIsland(run);
+  ASSERT_NE(island, nullptr);
+  run.script("back");
+  EXPECT_EQ(run.running(), island);
 }
 
 // ---------------------------------------------------------------- buttons

@@ -59,12 +59,24 @@ void OwnIsland::initUI() {
   crabWalk();
   bindPlaces();
   registClickEvent();
-  // On Android the back key leads to the main island, as the swipe does.
-  if (Director::current().isAndroid()) setBackKeyHandler([] { ScreenKit::switchTo("MainIsland"); });
+  if (Director::current().isAndroid()) setBackKeyHandler([this] { onBackKey(); });
 }
 
 // A watcher over the whole screen that consumes nothing: a finger moved more than 15
 // points to the right leads to the main island, wherever it began.
+// Android's back key closes what lies on top first (the newest pet information, then the
+// food choice, as its cancel does) and otherwise leads to the main island, as the swipe does.
+void OwnIsland::onBackKey() {
+  if (!petInfos_.empty()) {
+    petInfos_.back()->removeFromParent();
+    petInfos_.pop_back();
+  } else if (feeding_) {
+    closeFeeding();
+  } else {
+    ScreenKit::switchTo("MainIsland");
+  }
+}
+
 void OwnIsland::installSwipe() {
   TouchWatcher w;
   w.began = [this](const Touch& t) { touchStartX_ = t.location.x; };

@@ -70,6 +70,7 @@ class OwnIsland : public Scene, public RegisteredScreen {
  private:
   void initUI();
   void installSwipe();
+  void onBackKey();
   void startGulls();
   void crabWalk();
   void bindPlaces();
