@@ -62,8 +62,6 @@ void OwnIsland::initUI() {
   if (Director::current().isAndroid()) setBackKeyHandler([this] { onBackKey(); });
 }
 
-// A watcher over the whole screen that consumes nothing: a finger moved more than 15
-// points to the right leads to the main island, wherever it began.
 // Android's back key closes what lies on top first (the newest pet information, then the
 // food choice, as its cancel does) and otherwise leads to the main island, as the swipe does.
 void OwnIsland::onBackKey() {
@@ -77,6 +75,8 @@ void OwnIsland::onBackKey() {
   }
 }
 
+// A watcher over the whole screen that consumes nothing: a finger moved more than 15
+// points to the right leads to the main island, wherever it began.
 void OwnIsland::installSwipe() {
   TouchWatcher w;
   w.began = [this](const Touch& t) { touchStartX_ = t.location.x; };
