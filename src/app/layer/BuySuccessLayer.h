@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/layer/DialogLayer.h"
+
+namespace mirelux {
+
+// The shop's notice after a purchase: go on shopping, or go to the warehouse.
+class BuySuccessLayer : public DialogLayer {
+ public:
+  static constexpr const char* CLASS_NAME = "BuySuccessLayer";
+  static constexpr const char* LAYOUT = "BuySuccessLayer.csb";
+  BuySuccessLayer() : DialogLayer(CLASS_NAME, LAYOUT) {}
+};
+
+}  // namespace mirelux

@@ -1,0 +1,15 @@
+#include "app/layer/DialogLayer.h"
+
+#include "platform/LayoutLoader.h"
+
+namespace mirelux {
+
+DialogLayer::DialogLayer(const std::string& name, const std::string& layoutFile) {
+  setName(name);
+  root_ = LayoutLoader::load(layoutFile);
+  root_->setAnchor({0.5, 0.5});
+  root_->setPosition(contentSize().width / 2, contentSize().height / 2);
+  addChild(root_);
+}
+
+}  // namespace mirelux

@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Layer.h"
+
+namespace mirelux {
+
+// A dialog of the shop or the warehouse: a full-screen layer holding one layout, unscaled,
+// with its centre at the centre of the screen. The layer has no behaviour of its own:
+// the screen that opens it looks its nodes up by name and binds the buttons.
+class DialogLayer : public Layer {
+ public:
+  DialogLayer(const std::string& name, const std::string& layoutFile);
+
+  // The layout's root node.
+  Node& content() const { return *root_; }
+
+ private:
+  std::shared_ptr<Node> root_;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/layer/DialogLayer.h"
+
+namespace mirelux {
+
+// The warehouse's gift sale dialog: the present, its owned count, the quantity and the
+// total, sell, sell all and close.
+class SellTipLayer : public DialogLayer {
+ public:
+  static constexpr const char* CLASS_NAME = "SellTipLayer";
+  static constexpr const char* LAYOUT = "SellTipLayer.csb";
+  SellTipLayer() : DialogLayer(CLASS_NAME, LAYOUT) {}
+};
+
+}  // namespace mirelux

@@ -1,0 +1,49 @@
+#include "app/scenes/ItemCell.h"
+
+#include <string>
+
+#include "app/Data/Registry.h"
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/LayoutLoader.h"
+#include "platform/Text.h"
+
+namespace mirelux {
+
+ItemCell::ItemCell(size_t index) : index(index) {
+  setName("ItemCell");
+  root_ = LayoutLoader::load(LAYOUT);
+  addChild(root_);
+  setContentSize({WIDTH, HEIGHT});
+  initUI();
+}
+
+void ItemCell::initUI() {
+  nameDesc_ = &root_->require<ImageView>("name_desc");
+  itemIcon_ = &root_->require<ImageView>("item_icon");
+  priceText_ = &root_->require<Text>("price_text");
+  numText_ = &root_->require<Text>("num_text");
+  foodDesc_ = &root_->require<ImageView>("food_desc");
+  btnUse_ = &root_->require<Button>("btn_use");
+  refreshUI();
+}
+
+void ItemCell::refreshUI() {
+  const auto& food = reg().GM.FoodData;
+  if (index >= food.size())
+    throw PlatformError("thing cell: FoodData has no entry at position " + std::to_string(index + 1));
+  const FoodEntry& entry = food[index];
+  auto it = reg().tables.ThingsTable.find(entry.foodId);
+  if (it == reg().tables.ThingsTable.end())
+    throw PlatformError("thing cell: the things table has no thing " + std::to_string(entry.foodId));
+  const ThingRecord& thing = it->second;
+  foodId_ = entry.foodId;
+  shownCount_ = entry.foodNum;
+  nameDesc_->loadTexture(thing.thingsName);
+  itemIcon_->loadTexture(thing.thingsIcon);
+  priceText_->setString(std::to_string(thing.thingsPrice));
+  numText_->setString(std::to_string(entry.foodNum));
+  foodDesc_->loadTexture(thing.thingsDesc);
+}
+
+}  // namespace mirelux

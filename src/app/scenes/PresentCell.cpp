@@ -1,0 +1,53 @@
+#include "app/scenes/PresentCell.h"
+
+#include <string>
+
+#include "app/Data/Registry.h"
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/LayoutLoader.h"
+#include "platform/Text.h"
+
+namespace mirelux {
+
+PresentCell::PresentCell(size_t index) : index(index) {
+  setName("PresentCell");
+  root_ = LayoutLoader::load(LAYOUT);
+  addChild(root_);
+  setContentSize({WIDTH, HEIGHT});
+  initUI();
+}
+
+void PresentCell::initUI() {
+  nameDesc_ = &root_->require<ImageView>("name_desc");
+  itemIcon_ = &root_->require<ImageView>("item_icon");
+  priceText_ = &root_->require<Text>("price_text");
+  numText_ = &root_->require<Text>("num_text");
+  foodDesc_ = &root_->require<ImageView>("food_desc");
+  btnSell_ = &root_->require<Button>("btn_sell");
+  refreshUI();
+}
+
+void PresentCell::refreshUI() {
+  const auto& gifts = reg().GM.GiftsData;
+  if (index >= gifts.size())
+    throw PlatformError("present cell: GiftsData has no entry at position " + std::to_string(index + 1));
+  const GiftEntry& entry = gifts[index];
+  auto it = reg().tables.GiftsTable.find(entry.giftId);
+  if (it == reg().tables.GiftsTable.end())
+    throw PlatformError("present cell: the gifts table has no gift " + std::to_string(entry.giftId));
+  const GiftRecord& gift = it->second;
+  giftId_ = entry.giftId;
+  showCount(entry.giftNum);
+  nameDesc_->loadTexture(gift.giftName);
+  itemIcon_->loadTexture(gift.giftIcon);
+  priceText_->setString(std::to_string(gift.giftPrice));
+  foodDesc_->loadTexture(gift.giftDesc);
+}
+
+void PresentCell::showCount(std::int64_t count) {
+  shownCount_ = count;
+  numText_->setString(std::to_string(count));
+}
+
+}  // namespace mirelux

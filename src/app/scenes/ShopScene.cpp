@@ -1,0 +1,201 @@
+#include "app/scenes/ShopScene.h"
+
+#include <string>
+
+#include "app/Data/Clock.h"
+#include "app/Data/DataManager.h"
+#include "app/Data/Preferences.h"
+#include "app/Data/Registry.h"
+#include "app/Data/Trade.h"
+#include "app/layer/BuyGoldTipLayer.h"
+#include "app/layer/BuySuccessLayer.h"
+#include "app/layer/BuyTipLayer.h"
+#include "app/scenes/ScreenKit.h"
+#include "app/scenes/ScreenParams.h"
+#include "app/scenes/ShopCell.h"
+#include "platform/Button.h"
+#include "platform/Director.h"
+#include "platform/ImageView.h"
+#include "platform/ListView.h"
+#include "platform/Sprite.h"
+#include "platform/Text.h"
+
+namespace mirelux {
+
+namespace {
+constexpr int BACKDROP_Z = 10;
+constexpr int DIALOG_Z = 11;
+
+void onClick(Button& b, std::function<void()> fn) {
+  b.addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
+}
+}  // namespace
+
+ShopScene::ShopScene(const std::vector<std::any>& args) : MusicData(ScreenKit::musicData()) {
+  setName(CLASS_NAME);
+  const ScreenParams params = ScreenParams::fromArgs(args, CLASS_NAME);
+  initUI();
+  callBack = params.callBack;
+}
+
+void ShopScene::initUI() {
+  if (Director::current().isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+
+  root_ = ScreenKit::loadLayout(LAYOUT);
+  addChild(root_);
+
+  goldText_ = &root_->require<Text>("goldnum_text");
+  goldText_->setString(std::to_string(reg().GM.GoldCount));
+  btnClose_ = &root_->require<Button>("btn_close");
+  shopList_ = &root_->require<ListView>("shop_list");
+  registClickEvent();
+  refreshListView();
+}
+
+void ShopScene::registClickEvent() {
+  onClick(*btnClose_, [this] {
+    ScreenKit::playButtonSound();
+    onClose();
+  });
+}
+
+// Things 1, 2, 3, … as long as the table has the id: the list stops at the first gap.
+void ShopScene::refreshListView() {
+  const auto& things = reg().tables.ThingsTable;
+  for (std::int64_t id = 1; things.count(id) != 0; ++id) {
+    auto c = std::make_shared<ShopCell>(id);
+    shopList_->pushBackCustomItem(c);
+    cell[id] = c;
+    onClick(c->buyButton(), [this, id] {
+      ScreenKit::playButtonSound();
+      openBackdrop();
+      showDialog(std::make_shared<BuyTipLayer>());
+      setShopEnabled(false);
+      Buying(id);
+    });
+  }
+}
+
+void ShopScene::refreshGold() {
+  goldText_->setString(std::to_string(reg().GM.GoldCount));
+  DataManager::getInstance()->saveGameState();
+}
+
+void ShopScene::onClose() {
+  if (callBack) {
+    callBack();
+    return;
+  }
+  ScreenKit::switchTo("MainIsland");
+  // The preference store's "music" key (false when absent) asks for the sea music from
+  // its start.
+  Preferences* d = reg().d;
+  if (d && d->getBool(MUSIC_PREFERENCE).value_or(false)) Director::current().audio().rewindBackgroundMusic();
+}
+
+void ShopScene::onBackKey() { ScreenKit::switchTo("MainIsland"); }
+
+// ---------------------------------------------------------------- dialogs
+
+void ShopScene::openBackdrop() {
+  if (backdrop_) backdrop_->removeFromParent();
+  backdrop_ = Sprite::create(BACKDROP);
+  backdrop_->setScale(2);
+  const Size screen = Director::current().visibleSize();
+  backdrop_->setPosition(screen.width / 2, screen.height / 2);
+  addChild(backdrop_, BACKDROP_Z);
+}
+
+void ShopScene::showDialog(std::shared_ptr<DialogLayer> layer) {
+  removeDialog();
+  dialog_ = std::move(layer);
+  addChild(dialog_, DIALOG_Z);
+}
+
+void ShopScene::removeDialog() {
+  if (dialog_) dialog_->removeFromParent();
+  dialog_.reset();
+}
+
+void ShopScene::closeAll() {
+  removeDialog();
+  if (backdrop_) backdrop_->removeFromParent();
+  backdrop_.reset();
+  quantity_.reset();
+  setShopEnabled(true);
+}
+
+void ShopScene::setShopEnabled(bool enabled) {
+  shopList_->setEnabled(enabled);
+  btnClose_->setEnabled(enabled);
+}
+
+void ShopScene::Buying(std::int64_t thingId) {
+  const ThingRecord& thing = reg().tables.ThingsTable.at(thingId);
+  thingId_ = thingId;
+  quantity_.emplace(thing.thingsPrice, MOST_UNITS);
+  Node& tip = dialog_->content();
+  tip.require<ImageView>("itembg_tip").loadTexture(thing.thingsTip);
+  tip.require<ImageView>("item_icon").loadTexture(thing.thingsIcon);
+  showQuantity();
+
+  // The quantity buttons are silent.
+  onClick(tip.require<Button>("btn_add"), [this] {
+    quantity_->add();
+    showQuantity();
+  });
+  onClick(tip.require<Button>("btn_reduce"), [this] {
+    quantity_->reduce();
+    showQuantity();
+  });
+  onClick(tip.require<Button>("btn_nobuy"), [this] {
+    ScreenKit::playButtonSound();
+    closeAll();
+  });
+  onClick(tip.require<Button>("btn_buy"), [this] {
+    ScreenKit::playButtonSound();
+    buy();
+  });
+}
+
+void ShopScene::showQuantity() {
+  Node& tip = dialog_->content();
+  tip.require<Text>("count_text").setString(std::to_string(quantity_->count()));
+  tip.require<Text>("allprice_text").setString(std::to_string(quantity_->total()));
+}
+
+// Applied, shown and saved first; logged last.
+void ShopScene::buy() {
+  const std::int64_t count = quantity_->count();
+  const auto bought = Trade::buyFood(reg().GM, thingId_, count, quantity_->total());
+  quantity_.reset();
+  if (!bought) {
+    showDialog(std::make_shared<BuyGoldTipLayer>());
+    BuyGoldTip();
+    return;
+  }
+  refreshGold();
+  showDialog(std::make_shared<BuySuccessLayer>());
+  BuySuccess();
+  DataManager::getInstance()->buyFood_toServer(thingId_, bought->goldBefore, bought->goldAfter, bought->foodBefore,
+                                               bought->foodAfter, reg().clock().now());
+}
+
+void ShopScene::BuyGoldTip() {
+  onClick(dialog_->content().require<Button>("btn_ok"), [this] {
+    ScreenKit::playButtonSound();
+    closeAll();
+  });
+}
+
+void ShopScene::BuySuccess() {
+  Node& notice = dialog_->content();
+  onClick(notice.require<Button>("btn_stillbuy"), [this] {
+    ScreenKit::playButtonSound();
+    closeAll();
+  });
+  // Silent: the warehouse comes at once.
+  onClick(notice.require<Button>("btn_gock"), [] { ScreenKit::switchTo("PackageScene"); });
+}
+
+}  // namespace mirelux

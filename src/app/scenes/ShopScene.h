@@ -1,0 +1,86 @@
+#pragma once
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/Data/QuantityChoice.h"
+#include "app/Data/ScreenRegistry.h"
+#include "app/Data/SideData.h"
+#include "platform/Scene.h"
+
+namespace mirelux {
+
+class Button;
+class DialogLayer;
+class ListView;
+class ShopCell;
+class Sprite;
+class Text;
+
+// The shop: every food of the things table in id order, with its price, and the
+// player's gold. A cell's buy button opens the purchase dialog over a dimming backdrop;
+// buying lowers the gold, adds the food, saves and logs the purchase, and a notice offers
+// to go on shopping or to go to the warehouse. Created with an optional parameter record
+// (ScreenParams) whose return action the close button runs; without one the close button
+// leads to the main island. On Android the back key always leads to the main island.
+class ShopScene : public Scene, public RegisteredScreen {
+ public:
+  static constexpr const char* CLASS_NAME = "ShopScene";
+  static constexpr const char* LAYOUT = "ShopLayer.csb";
+  static constexpr const char* BACKDROP = "gray_bg.png";
+  static constexpr const char* MUSIC_PREFERENCE = "music";
+  static constexpr std::int64_t MOST_UNITS = 99;
+
+  explicit ShopScene(const std::vector<std::any>& args = {});
+
+  // Shows GoldCount and saves the game state (after a purchase).
+  void refreshGold();
+
+  // The purchase dialog for a thing (opened by its cell's buy button), and the two
+  // notices that can follow it.
+  void Buying(std::int64_t thingId);
+  void BuyGoldTip();
+  void BuySuccess();
+
+  bool hasCallBack() const { return static_cast<bool>(callBack); }
+  // The cells by thing id.
+  const std::map<std::int64_t, std::shared_ptr<ShopCell>>& cells() const { return cell; }
+  // The open dialog layer (nullptr when none) and the quantity chosen in the purchase dialog.
+  DialogLayer* openDialog() const { return dialog_.get(); }
+  const std::optional<QuantityChoice>& quantity() const { return quantity_; }
+
+ private:
+  void initUI();
+  void registClickEvent();
+  void refreshListView();
+  void onClose();
+  void onBackKey();
+
+  // The dialog machinery shared by the three layers.
+  void openBackdrop();
+  void showDialog(std::shared_ptr<DialogLayer> layer);
+  void removeDialog();
+  void closeAll();
+  void setShopEnabled(bool enabled);
+  void showQuantity();
+  void buy();
+
+  std::function<void()> callBack;
+  MusicSettings& MusicData;
+  std::shared_ptr<Node> root_;
+  Text* goldText_ = nullptr;
+  Button* btnClose_ = nullptr;
+  ListView* shopList_ = nullptr;
+  std::map<std::int64_t, std::shared_ptr<ShopCell>> cell;
+
+  std::shared_ptr<Sprite> backdrop_;
+  std::shared_ptr<DialogLayer> dialog_;
+  std::int64_t thingId_ = 0;
+  std::optional<QuantityChoice> quantity_;
+};
+
+}  // namespace mirelux
