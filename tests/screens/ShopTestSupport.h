@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Data/GameState.h"
+#include "app/layer/DialogLayer.h"
 #include "app/scenes/ScreenKit.h"
 #include "platform/ListView.h"
 #include "platform/Text.h"
