@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Breakage{"MissingFile", "PetsTable.json", nullptr, nullptr, "cannot be read"},
         Breakage{"InvalidJson", "ThingsTable.json", nullptr, "{\"ThingsTable\": [", "not valid JSON"},
+        Breakage{"NumberTooLarge", "GiftsTable.json", nullptr, "{\"GiftsTable\": [7E12518]}", "not valid JSON"},
         Breakage{"MissingTopLevelKey", "GiftsTable.json", nullptr, "{\"Gifts\": []}", "missing top-level key"},
         Breakage{"RecordWithoutId", "ThingsTable.json", [](json& j) { j["ThingsTable"][1].erase("thingsId"); },
                  nullptr, "thingsId is missing"},

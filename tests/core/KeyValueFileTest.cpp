@@ -37,6 +37,7 @@ TEST(KeyValueFile, BadFilesGiveNothingAndNameTheFileAndFault) {
       {"17", "not a key/value map"},
       {"\"text\"", "not a key/value map"},
       {"null", "not a key/value map"},
+      {"{\"sync1\": 7E12518}", "not usable JSON"},  // a number too large to hold
   };
   for (const auto& c : cases) {
     MemoryStorage storage;

@@ -17,7 +17,7 @@ json getTableFormJsonFile(const std::filesystem::path& resourceRoot, const std::
   ss << in.rdbuf();
   try {
     return json::parse(ss.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
     throw TableError(path + ": not valid JSON: " + e.what());
   }
 }

@@ -17,6 +17,8 @@ std::optional<json> readKeyValueFile(const Storage& storage, const std::string& 
     map = json::parse(*bytes);
   } catch (const json::parse_error& e) {
     return fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const json::exception& e) {  // a number too large to hold, and the like
+    return fail(std::string("not usable JSON: ") + e.what());
   }
   if (!map.is_object()) return fail("not a key/value map (the file holds a " + std::string(map.type_name()) + ")");
   return map;

@@ -141,7 +141,7 @@ std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, 
   json table;
   try {
     table = json::parse(std::get<std::string>(payload));
-  } catch (const json::parse_error&) {
+  } catch (const json::exception&) {
     return fail(StateFileError::Malformed, "the payload is not JSON");
   }
   if (!table.is_object()) return fail(StateFileError::Malformed, "the payload is not a table");
