@@ -42,16 +42,6 @@ void appendFoodInterval(std::string& out, const FoodInterval& i) {
   out += '}';
 }
 
-template <typename T, typename Write>
-void appendList(std::string& out, const std::vector<T>& items, Write write) {
-  out += '[';
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (k) out += ',';
-    write(out, items[k]);
-  }
-  out += ']';
-}
-
 }  // namespace
 
 void appendFateText(std::string& out, const Fate& fate) {

@@ -10,16 +10,7 @@ namespace mirelux {
 namespace {
 
 using jsontext::appendField;
-
-template <typename T, typename Write>
-void list(std::string& out, const std::vector<T>& items, Write write) {
-  out += '[';
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    if (k) out += ',';
-    write(out, items[k]);
-  }
-  out += ']';
-}
+using jsontext::appendList;
 
 }  // namespace
 
@@ -70,7 +61,7 @@ std::string GameStateText::write(const GameState& gm) {
   out += '{';
   appendField(out, "GoldCount", gm.GoldCount);
   out += ",\"FoodData\":";
-  list(out, gm.FoodData, [](std::string& o, const FoodEntry& f) {
+  appendList(out, gm.FoodData, [](std::string& o, const FoodEntry& f) {
     o += '{';
     appendField(o, "foodId", f.foodId);
     o += ',';
@@ -78,7 +69,7 @@ std::string GameStateText::write(const GameState& gm) {
     o += '}';
   });
   out += ",\"GiftsData\":";
-  list(out, gm.GiftsData, [](std::string& o, const GiftEntry& g) {
+  appendList(out, gm.GiftsData, [](std::string& o, const GiftEntry& g) {
     o += '{';
     appendField(o, "giftId", g.giftId);
     o += ',';
@@ -86,7 +77,7 @@ std::string GameStateText::write(const GameState& gm) {
     o += '}';
   });
   out += ",\"PetsData\":";
-  list(out, gm.PetsData, [](std::string& o, const PetBookEntry& p) {
+  appendList(out, gm.PetsData, [](std::string& o, const PetBookEntry& p) {
     o += '{';
     appendField(o, "petId", p.petId);
     o += ',';

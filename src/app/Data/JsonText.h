@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mirelux::jsontext {
 
@@ -27,6 +28,17 @@ inline void appendFlag(std::string& out, const char* key, bool v) {
   out += '"';
   out += key;
   out += v ? "\":true" : "\":false";
+}
+
+// [item,item,...], each item written by write(out, item).
+template <typename T, typename Write>
+void appendList(std::string& out, const std::vector<T>& items, Write write) {
+  out += '[';
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k) out += ',';
+    write(out, items[k]);
+  }
+  out += ']';
 }
 
 }  // namespace mirelux::jsontext

@@ -35,10 +35,6 @@ void note(const std::string& line) { reg().console().line(line); }
 std::function<void()> backToOwnIsland() {
   return [] { ScreenKit::switchTo(OwnIsland::CLASS_NAME); };
 }
-
-void onClick(Button& b, std::function<void()> fn) {
-  b.addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
-}
 }  // namespace
 
 OwnIsland::OwnIsland() : MusicData(ScreenKit::musicData()) {
@@ -116,9 +112,9 @@ void OwnIsland::bindPlaces() {
 }
 
 void OwnIsland::registClickEvent() {
-  onClick(*btnCatbox_, [this] { onCatbox(); });
-  onClick(root_->require<Button>("btn_map"), [this] { toMap(); });
-  onClick(root_->require<Button>("btn_book"), [this] { openPetBook(); });
+  ScreenKit::onClick(*btnCatbox_, [this] { onCatbox(); });
+  ScreenKit::onClick(root_->require<Button>("btn_map"), [this] { toMap(); });
+  ScreenKit::onClick(root_->require<Button>("btn_book"), [this] { openPetBook(); });
 }
 
 // The cat box makes no sound; with no food owned it leads straight to the shop.
@@ -225,10 +221,10 @@ void OwnIsland::Feeding() {
   root_->addChild(feeding_, Z_FEEDING);
 
   Node& dialog = feeding_->root();
-  onClick(dialog.require<Button>("btn_left"), [this] { pageFood(-1); });
-  onClick(dialog.require<Button>("btn_right"), [this] { pageFood(+1); });
-  onClick(dialog.require<Button>("btn_cancel"), [this] { closeFeeding(); });
-  onClick(dialog.require<Button>("btn_confirm"), [this] { confirmFeeding(); });
+  ScreenKit::onClick(dialog.require<Button>("btn_left"), [this] { pageFood(-1); });
+  ScreenKit::onClick(dialog.require<Button>("btn_right"), [this] { pageFood(+1); });
+  ScreenKit::onClick(dialog.require<Button>("btn_cancel"), [this] { closeFeeding(); });
+  ScreenKit::onClick(dialog.require<Button>("btn_confirm"), [this] { confirmFeeding(); });
   showSelectedFood();
   const bool arrows = foods.size() > 1;
   dialog.require<Button>("btn_left").setVisible(arrows);
@@ -324,7 +320,7 @@ void OwnIsland::showPetInfoLayer(Button& placeButton) {
   const PanelPlace where = petInfoPlace(screen.width, screen.height);
   panel->setPosition(where.x, where.y);
   PetInfoLayer* raw = panel.get();
-  onClick(panel->root().require<Button>("btn_return"), [this, raw] {
+  ScreenKit::onClick(panel->root().require<Button>("btn_return"), [this, raw] {
     raw->removeFromParent();
     std::erase_if(petInfos_, [raw](const auto& p) { return p.get() == raw; });
   });

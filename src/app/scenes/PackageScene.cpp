@@ -26,9 +26,6 @@ namespace {
 constexpr int BACKDROP_Z = 10;
 constexpr int DIALOG_Z = 11;
 
-void onClick(Button& b, std::function<void()> fn) {
-  b.addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
-}
 void diag(const std::string& text) { reg().console().diag(text); }
 }  // namespace
 
@@ -60,15 +57,15 @@ void PackageScene::initUI() {
 }
 
 void PackageScene::registClickEvent() {
-  onClick(*btnClose_, [this] {
+  ScreenKit::onClick(*btnClose_, [this] {
     ScreenKit::playButtonSound();
     onClose();
   });
-  onClick(*btnPresent_, [this] {
+  ScreenKit::onClick(*btnPresent_, [this] {
     ScreenKit::playButtonSound();
     showPresents();
   });
-  onClick(*btnThing_, [this] {
+  ScreenKit::onClick(*btnThing_, [this] {
     ScreenKit::playButtonSound();
     showThings();
   });
@@ -125,7 +122,7 @@ void PackageScene::refreshListView() {
     auto c = std::make_shared<ItemCell>(i);
     itemList_->pushBackCustomItem(c);
     itemcell.push_back(c);
-    onClick(c->useButton(), [this, i] {
+    ScreenKit::onClick(c->useButton(), [this, i] {
       ScreenKit::playButtonSound();
       openDialog(std::make_shared<UseTipLayer>());
       Using(i);
@@ -148,7 +145,7 @@ void PackageScene::refreshPresentListView() {
     auto c = std::make_shared<PresentCell>(i);
     itemList_->pushBackCustomItem(c);
     presentcell.push_back(c);
-    onClick(c->sellButton(), [this, i, cell = std::weak_ptr<PresentCell>(c)] {
+    ScreenKit::onClick(c->sellButton(), [this, i, cell = std::weak_ptr<PresentCell>(c)] {
       ScreenKit::playButtonSound();
       openDialog(std::make_shared<SellTipLayer>());
       saleCell_ = cell.lock();
@@ -210,11 +207,11 @@ void PackageScene::Using(size_t index) {
   tip.require<ImageView>("itembg_tip").loadTexture(thing.thingsTip);
   tip.require<ImageView>("item_icon").loadTexture(thing.thingsIcon);
   tip.require<Text>("num_text").setString(std::to_string(entry.foodNum));
-  onClick(tip.require<Button>("btn_cancel"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_cancel"), [this] {
     ScreenKit::playButtonSound();
     closeDialog();
   });
-  onClick(tip.require<Button>("btn_confirm"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_confirm"), [this] {
     ScreenKit::playButtonSound();
     confirmUse();
   });
@@ -263,23 +260,23 @@ void PackageScene::Selling(size_t index) {
   showSaleQuantity();
 
   // The quantity buttons are silent.
-  onClick(tip.require<Button>("btn_add"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_add"), [this] {
     quantity_->add();
     showSaleQuantity();
   });
-  onClick(tip.require<Button>("btn_reduce"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_reduce"), [this] {
     quantity_->reduce();
     showSaleQuantity();
   });
-  onClick(tip.require<Button>("btn_closetip"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_closetip"), [this] {
     ScreenKit::playButtonSound();
     closeDialog();
   });
-  onClick(tip.require<Button>("btn_sell"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_sell"), [this] {
     ScreenKit::playButtonSound();
     sell(false);
   });
-  onClick(tip.require<Button>("btn_sellout"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_sellout"), [this] {
     ScreenKit::playButtonSound();
     sell(true);
   });

@@ -1,5 +1,7 @@
 #include "app/scenes/ScreenKit.h"
 
+#include "platform/Button.h"
+
 #include "app/Data/Registry.h"
 #include "platform/Director.h"
 #include "platform/LayoutLoader.h"
@@ -26,6 +28,10 @@ void ScreenKit::playButtonSound() {
 
 void ScreenKit::playMusicIfOn() {
   if (musicData().music) Director::current().audio().playBackgroundMusic(MUSIC, true);
+}
+
+void ScreenKit::onClick(Button& button, std::function<void()> fn) {
+  button.addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
 }
 
 std::shared_ptr<Scene> ScreenKit::switchTo(const std::string& className, const std::vector<std::any>& args) {

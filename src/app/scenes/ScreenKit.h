@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "platform/Scene.h"
 
 namespace mirelux {
+
+class Button;
 
 // What every screen of the game does the same way: loading its layout stretched over
 // the screen, the button sound, and switching to the next screen.
@@ -28,6 +31,8 @@ class ScreenKit {
 
   // "btn.wav" as a sound effect, only while the sound switch is on.
   static void playButtonSound();
+  // Runs fn when the button is clicked (the screens do not need the clicked widget).
+  static void onClick(Button& button, std::function<void()> fn);
   // "ocean.wav" as looping background music, only while the music switch is on.
   static void playMusicIfOn();
 

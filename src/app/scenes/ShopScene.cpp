@@ -25,10 +25,6 @@ namespace mirelux {
 namespace {
 constexpr int BACKDROP_Z = 10;
 constexpr int DIALOG_Z = 11;
-
-void onClick(Button& b, std::function<void()> fn) {
-  b.addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
-}
 }  // namespace
 
 ShopScene::ShopScene(const std::vector<std::any>& args) : MusicData(ScreenKit::musicData()) {
@@ -53,7 +49,7 @@ void ShopScene::initUI() {
 }
 
 void ShopScene::registClickEvent() {
-  onClick(*btnClose_, [this] {
+  ScreenKit::onClick(*btnClose_, [this] {
     ScreenKit::playButtonSound();
     onClose();
   });
@@ -66,7 +62,7 @@ void ShopScene::refreshListView() {
     auto c = std::make_shared<ShopCell>(id);
     shopList_->pushBackCustomItem(c);
     cell[id] = c;
-    onClick(c->buyButton(), [this, id] {
+    ScreenKit::onClick(c->buyButton(), [this, id] {
       ScreenKit::playButtonSound();
       openBackdrop();
       showDialog(std::make_shared<BuyTipLayer>());
@@ -140,19 +136,19 @@ void ShopScene::Buying(std::int64_t thingId) {
   showQuantity();
 
   // The quantity buttons are silent.
-  onClick(tip.require<Button>("btn_add"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_add"), [this] {
     quantity_->add();
     showQuantity();
   });
-  onClick(tip.require<Button>("btn_reduce"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_reduce"), [this] {
     quantity_->reduce();
     showQuantity();
   });
-  onClick(tip.require<Button>("btn_nobuy"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_nobuy"), [this] {
     ScreenKit::playButtonSound();
     closeAll();
   });
-  onClick(tip.require<Button>("btn_buy"), [this] {
+  ScreenKit::onClick(tip.require<Button>("btn_buy"), [this] {
     ScreenKit::playButtonSound();
     buy();
   });
@@ -182,7 +178,7 @@ void ShopScene::buy() {
 }
 
 void ShopScene::BuyGoldTip() {
-  onClick(dialog_->content().require<Button>("btn_ok"), [this] {
+  ScreenKit::onClick(dialog_->content().require<Button>("btn_ok"), [this] {
     ScreenKit::playButtonSound();
     closeAll();
   });
@@ -190,12 +186,12 @@ void ShopScene::BuyGoldTip() {
 
 void ShopScene::BuySuccess() {
   Node& notice = dialog_->content();
-  onClick(notice.require<Button>("btn_stillbuy"), [this] {
+  ScreenKit::onClick(notice.require<Button>("btn_stillbuy"), [this] {
     ScreenKit::playButtonSound();
     closeAll();
   });
   // Silent: the warehouse comes at once.
-  onClick(notice.require<Button>("btn_gock"), [] { ScreenKit::switchTo("PackageScene"); });
+  ScreenKit::onClick(notice.require<Button>("btn_gock"), [] { ScreenKit::switchTo("PackageScene"); });
 }
 
 }  // namespace mirelux
