@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/LayoutLoader.h"
+#include "engine/LayoutLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Script.h"
+#include "engine/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

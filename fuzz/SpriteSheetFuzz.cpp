@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/PlatformError.h"
-#include "platform/SpriteSheetReader.h"
+#include "engine/PlatformError.h"
+#include "engine/SpriteSheetReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

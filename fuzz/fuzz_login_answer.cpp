@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Data/GameStateJson.h"
+#include "core/GameStateJson.h"
 
 using namespace mirelux;
 

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Data/Console.h"
-#include "app/Data/Http.h"
-#include "app/Data/NetWorkManager.h"
-#include "app/Data/Registry.h"
+#include "base/Console.h"
+#include "core/Http.h"
+#include "core/NetWorkManager.h"
+#include "core/Registry.h"
 
 using namespace mirelux;
 

@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Data/Base64.h"
-#include "app/Data/Console.h"
-#include "app/Data/GameStateJson.h"
-#include "app/Data/JsonShape.h"
-#include "app/Data/MemoryStorage.h"
-#include "app/Data/StateFile.h"
-#include "app/Data/StateFileHook.h"
-#include "app/Data/Xxtea.h"
+#include "core/Base64.h"
+#include "base/Console.h"
+#include "core/GameStateJson.h"
+#include "core/JsonShape.h"
+#include "core/MemoryStorage.h"
+#include "core/StateFile.h"
+#include "core/StateFileHook.h"
+#include "core/Xxtea.h"
 
 using namespace mirelux;
 using nlohmann::json;

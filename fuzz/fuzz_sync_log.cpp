@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Data/Console.h"
-#include "app/Data/ManualClock.h"
-#include "app/Data/MemoryStorage.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SyncLogFile.h"
+#include "base/Console.h"
+#include "base/ManualClock.h"
+#include "core/MemoryStorage.h"
+#include "core/Registry.h"
+#include "core/SyncLogFile.h"
 
 using namespace mirelux;
 

@@ -1,7 +1,7 @@
 // A yield series of 100 runs, as the analysis screen and `mirelux yield` run it.
 #include <benchmark/benchmark.h>
 
-#include "app/Data/Analyse.h"
+#include "core/Analyse.h"
 #include "SimBenchSupport.h"
 #include "support/TestWorld.h"
 

@@ -1,8 +1,8 @@
 // The regeneration that runs when the player puts food into the box.
 #include <benchmark/benchmark.h>
 
-#include "app/Data/Capture.h"
-#include "app/Data/DataManager.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
 #include "SimBenchSupport.h"
 #include "support/TestWorld.h"
 

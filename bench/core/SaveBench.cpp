@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/FileStorage.h"
+#include "core/DataManager.h"
+#include "core/FileStorage.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

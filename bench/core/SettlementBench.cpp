@@ -9,10 +9,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Data/Capture.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/SyncManager.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
+#include "core/FileStorage.h"
+#include "core/SyncManager.h"
 #include "SimBenchSupport.h"
 #include "support/TestWorld.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/Data/Console.h"
-#include "app/Data/Registry.h"
+#include "base/Console.h"
+#include "core/Registry.h"
 
 namespace mirelux::bench {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/Data/DataManager.h"
+#include "core/DataManager.h"
 #include "net/CurlHttp.h"
 #include "support/TestWorld.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Data/Console.h"
+#include "base/Console.h"
 
 namespace mirelux {
 

@@ -1,12 +1,12 @@
 #include "app/MyApp.h"
 
-#include "app/Data/Clock.h"
-#include "app/Data/Console.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/RandomSource.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SearchPaths.h"
-#include "platform/Resources.h"
+#include "base/Clock.h"
+#include "base/Console.h"
+#include "core/DataManager.h"
+#include "base/RandomSource.h"
+#include "core/Registry.h"
+#include "base/SearchPaths.h"
+#include "engine/Resources.h"
 
 namespace mirelux {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Application.h"
+#include "engine/Application.h"
 
 namespace mirelux {
 

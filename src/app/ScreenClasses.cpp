@@ -8,7 +8,7 @@
 #include "app/scenes/OwnIsland.h"
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/ShopScene.h"
-#include "platform/SceneClasses.h"
+#include "engine/SceneClasses.h"
 
 namespace mirelux {
 

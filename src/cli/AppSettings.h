@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "app/Data/Services.h"
+#include "core/Services.h"
 
 namespace mirelux {
 

@@ -2,13 +2,13 @@
 
 #include <iostream>
 
-#include "app/Data/Console.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/ManualClock.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SeededRandom.h"
-#include "app/Data/StoragePreferences.h"
+#include "base/Console.h"
+#include "core/DataManager.h"
+#include "core/FileStorage.h"
+#include "base/ManualClock.h"
+#include "core/Registry.h"
+#include "base/SeededRandom.h"
+#include "core/StoragePreferences.h"
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
 #include "app/ScreenClasses.h"
@@ -18,13 +18,13 @@
 #include "host/NoHost.h"
 #include "net/CurlHttp.h"
 #include "net/SqliteDatabase.h"
-#include "platform/Director.h"
-#include "platform/ErrorHandler.h"
-#include "platform/PlatformError.h"
-#include "platform/ScaledClock.h"
-#include "platform/ScriptRunner.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/sdl/WindowBackend.h"
+#include "engine/Director.h"
+#include "engine/ErrorHandler.h"
+#include "engine/PlatformError.h"
+#include "base/ScaledClock.h"
+#include "engine/ScriptRunner.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/WindowBackend.h"
 
 namespace mirelux {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/Data/ConfigTables.h"
+#include "core/ConfigTables.h"
 #include "cli/AppSettings.h"
 #include "cli/GameSession.h"
 #include "cli/Options.h"

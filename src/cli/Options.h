@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/Services.h"
+#include "core/Services.h"
 
 namespace mirelux {
 

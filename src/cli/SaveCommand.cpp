@@ -3,11 +3,11 @@
 #include <iostream>
 #include <variant>
 
-#include "app/Data/Console.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/GameStateJson.h"
-#include "app/Data/JsonShape.h"
-#include "app/Data/StateFileHook.h"
+#include "base/Console.h"
+#include "core/FileStorage.h"
+#include "core/GameStateJson.h"
+#include "core/JsonShape.h"
+#include "core/StateFileHook.h"
 #include "cli/AppSettings.h"
 
 namespace mirelux {

@@ -1,7 +1,7 @@
 #pragma once
 #include <ostream>
 
-#include "app/Data/Console.h"
+#include "base/Console.h"
 
 namespace mirelux {
 

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Data/Analyse.h"
-#include "app/Data/ConfigTables.h"
-#include "app/Data/MemoryStorage.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SeededRandom.h"
-#include "platform/ScaledClock.h"
+#include "core/Analyse.h"
+#include "core/ConfigTables.h"
+#include "core/MemoryStorage.h"
+#include "core/Registry.h"
+#include "base/SeededRandom.h"
+#include "base/ScaledClock.h"
 #include "cli/StreamConsole.h"
 
 #ifndef MIRELUX_DEFAULT_RES

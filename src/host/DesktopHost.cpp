@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Data/Clock.h"
-#include "app/Data/Console.h"
-#include "app/Data/Storage.h"
+#include "base/Clock.h"
+#include "base/Console.h"
+#include "core/Storage.h"
 
 namespace mirelux {
 

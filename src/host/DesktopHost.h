@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/HostFunctions.h"
+#include "core/HostFunctions.h"
 #include "host/DesktopHostUi.h"
 
 namespace mirelux {

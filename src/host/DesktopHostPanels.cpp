@@ -4,15 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Button.h"
-#include "platform/CompositeActions.h"
-#include "platform/Director.h"
-#include "platform/InstantActions.h"
-#include "platform/IntervalAction.h"
-#include "platform/Panel.h"
-#include "platform/Resources.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "engine/Button.h"
+#include "engine/CompositeActions.h"
+#include "engine/Director.h"
+#include "engine/InstantActions.h"
+#include "engine/IntervalAction.h"
+#include "engine/Panel.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
 
 namespace mirelux {
 

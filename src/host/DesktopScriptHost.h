@@ -1,6 +1,6 @@
 #pragma once
 #include "host/DesktopHost.h"
-#include "platform/ScriptHost.h"
+#include "engine/ScriptHost.h"
 
 namespace mirelux {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/HostFunctions.h"
+#include "core/HostFunctions.h"
 
 namespace mirelux {
 

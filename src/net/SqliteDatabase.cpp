@@ -8,7 +8,7 @@
 #include <memory>
 #include <system_error>
 
-#include "app/Data/Console.h"
+#include "base/Console.h"
 
 namespace mirelux {
 

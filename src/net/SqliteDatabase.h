@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HostFunctions.h"
+#include "core/HostFunctions.h"
 
 struct sqlite3;
 

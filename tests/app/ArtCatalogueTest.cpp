@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/SearchPaths.h"
-#include "platform/Resources.h"
+#include "base/SearchPaths.h"
+#include "engine/Resources.h"
 
 namespace mirelux {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/KeyValueFile.h"
+#include "core/DataManager.h"
+#include "core/KeyValueFile.h"
 #include "app/MyApp.h"
-#include "platform/Director.h"
+#include "engine/Director.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "app/Data/Console.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/GameStateJson.h"
-#include "app/Data/StateFileHook.h"
+#include "base/Console.h"
+#include "core/FileStorage.h"
+#include "core/GameStateJson.h"
+#include "core/StateFileHook.h"
 #include "cli/SaveCommand.h"
 
 namespace mirelux {

@@ -1,9 +1,9 @@
 // The two developer scenes, made from their registered class names.
 #include <gtest/gtest.h>
 
-#include "app/Data/DataManager.h"
+#include "core/DataManager.h"
 #include "app/ScreenClasses.h"
-#include "platform/SceneClasses.h"
+#include "engine/SceneClasses.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -2,9 +2,9 @@
 // generator's rules on a private timeline.
 #include <gtest/gtest.h>
 
-#include "app/Data/Analyse.h"
-#include "app/Data/Capture.h"
-#include "app/Data/DataManager.h"
+#include "core/Analyse.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
 #include "core/FateTestSupport.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestWorld.h"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "app/Data/ConfigTables.h"
+#include "core/ConfigTables.h"
 #include "support/TableCopy.h"
 
 namespace mirelux {

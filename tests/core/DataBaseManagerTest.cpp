@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/Console.h"
-#include "app/Data/DataBaseManager.h"
+#include "base/Console.h"
+#include "core/DataBaseManager.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/FateJson.h"
-#include "app/Data/KeyValueFile.h"
-#include "app/Data/NetWorkManager.h"
-#include "app/Data/SyncLogFile.h"
+#include "core/DataManager.h"
+#include "core/FateJson.h"
+#include "core/KeyValueFile.h"
+#include "core/NetWorkManager.h"
+#include "core/SyncLogFile.h"
 #include "support/FakeHttp.h"
 #include "support/TestWorld.h"
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "app/Data/Capture.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/FateQuery.h"
-#include "app/Data/SyncManager.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
+#include "core/FateQuery.h"
+#include "core/SyncManager.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -1,9 +1,9 @@
 // Point queries on the timeline and the text picture.
 #include <gtest/gtest.h>
 
-#include "app/Data/Capture.h"
-#include "app/Data/FatePicture.h"
-#include "app/Data/FateQuery.h"
+#include "core/Capture.h"
+#include "core/FatePicture.h"
+#include "core/FateQuery.h"
 #include "core/FateTestSupport.h"
 #include "support/TestWorld.h"
 

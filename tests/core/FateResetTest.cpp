@@ -2,9 +2,9 @@
 // and the save of a regeneration.
 #include <gtest/gtest.h>
 
-#include "app/Data/Capture.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/FateJson.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
+#include "core/FateJson.h"
 #include "core/FateTestSupport.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestWorld.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "app/Data/ConfigTables.h"
-#include "app/Data/Fate.h"
+#include "core/ConfigTables.h"
+#include "core/Fate.h"
 
 namespace mirelux::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/GameStateJson.h"
-#include "app/Data/GameStateText.h"
+#include "core/GameStateJson.h"
+#include "core/GameStateText.h"
 
 namespace mirelux {
 namespace {

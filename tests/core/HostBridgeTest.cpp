@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/Console.h"
-#include "app/HostBridge.h"
+#include "base/Console.h"
+#include "core/HostBridge.h"
 
 namespace mirelux {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/KeyValueFile.h"
-#include "app/Data/MemoryStorage.h"
-#include "app/Data/MoveAside.h"
+#include "core/KeyValueFile.h"
+#include "core/MemoryStorage.h"
+#include "core/MoveAside.h"
 
 namespace mirelux {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/GameStateJson.h"
+#include "core/DataManager.h"
+#include "core/GameStateJson.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/NetWorkManager.h"
+#include "core/DataManager.h"
+#include "core/NetWorkManager.h"
 #include "support/FakeHttp.h"
 #include "support/TestWorld.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/PrintR.h"
+#include "core/PrintR.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/BackPressRule.h"
-#include "app/Data/GuideSequence.h"
-#include "app/Data/LoadingProgress.h"
-#include "app/Data/ScreenGeometry.h"
+#include "core/BackPressRule.h"
+#include "core/GuideSequence.h"
+#include "core/LoadingProgress.h"
+#include "core/ScreenGeometry.h"
 
 namespace mirelux {
 namespace {

@@ -2,9 +2,9 @@
 // and the records in Sync.
 #include <gtest/gtest.h>
 
-#include "app/Data/Capture.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/SyncManager.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
+#include "core/SyncManager.h"
 #include "core/FateTestSupport.h"
 #include "support/TestWorld.h"
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/Data/Console.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/MemoryStorage.h"
-#include "app/Data/StateFile.h"
-#include "app/Data/StateFileHook.h"
+#include "base/Console.h"
+#include "core/FileStorage.h"
+#include "core/MemoryStorage.h"
+#include "core/StateFile.h"
+#include "core/StateFileHook.h"
 
 namespace mirelux {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/GameStateJson.h"
-#include "app/Data/KeyValueFile.h"
-#include "app/Data/StateFile.h"
-#include "app/Data/StateFileHook.h"
+#include "core/DataManager.h"
+#include "core/GameStateJson.h"
+#include "core/KeyValueFile.h"
+#include "core/StateFile.h"
+#include "core/StateFileHook.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

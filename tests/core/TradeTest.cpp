@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/QuantityChoice.h"
-#include "app/Data/Trade.h"
+#include "core/QuantityChoice.h"
+#include "core/Trade.h"
 
 namespace mirelux {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "app/Data/Capture.h"
+#include "core/Capture.h"
 #include "core/FateTestSupport.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestWorld.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/Base64.h"
-#include "app/Data/Xxtea.h"
+#include "core/Base64.h"
+#include "core/Xxtea.h"
 
 namespace mirelux {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/Data/Console.h"
-#include "app/Data/ManualClock.h"
-#include "app/Data/MemoryStorage.h"
+#include "base/Console.h"
+#include "base/ManualClock.h"
+#include "core/MemoryStorage.h"
 #include "host/DesktopHost.h"
 
 namespace mirelux {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/Data/DataBaseManager.h"
+#include "core/DataBaseManager.h"
 #include "net/SqliteFixture.h"
 
 namespace mirelux {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/Console.h"
-#include "app/HostFunctions.h"
+#include "base/Console.h"
+#include "core/HostFunctions.h"
 #include "net/SqliteDatabase.h"
 
 namespace mirelux::test {

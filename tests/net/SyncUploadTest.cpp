@@ -3,9 +3,9 @@
 #include <httplib.h>
 
 #include "LocalServer.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/NetWorkManager.h"
+#include "core/DataManager.h"
+#include "core/FileStorage.h"
+#include "core/NetWorkManager.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "app/Data/DataManager.h"
+#include "core/DataManager.h"
 #include "app/scenes/MainIsland.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/ScreenshotCompare.h"
 

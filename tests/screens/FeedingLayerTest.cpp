@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/Registry.h"
+#include "core/Registry.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/scenes/MainIsland.h"
-#include "platform/Button.h"
-#include "platform/Sprite.h"
+#include "engine/Button.h"
+#include "engine/Sprite.h"
 #include "screens/OwnIslandTestSupport.h"
 #include "screens/ScreenshotCompare.h"
 

@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "app/ScreenClasses.h"
-#include "platform/ErrorHandler.h"
-#include "platform/Resources.h"
-#include "platform/SceneClasses.h"
+#include "engine/ErrorHandler.h"
+#include "engine/Resources.h"
+#include "engine/SceneClasses.h"
 
 namespace mirelux::test {
 

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/Console.h"
-#include "app/Data/FileStorage.h"
-#include "app/Data/ManualClock.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SeededRandom.h"
-#include "app/Data/StoragePreferences.h"
+#include "base/Console.h"
+#include "core/FileStorage.h"
+#include "base/ManualClock.h"
+#include "core/Registry.h"
+#include "base/SeededRandom.h"
+#include "core/StoragePreferences.h"
 #include "app/MyApp.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopHostPanels.h"
 #include "host/DesktopScriptHost.h"
-#include "platform/Audio.h"
-#include "platform/Director.h"
-#include "platform/ScriptRunner.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/ScriptRunner.h"
+#include "backends/headless/HeadlessBackend.h"
 
 namespace mirelux::test {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/Data/DataManager.h"
+#include "core/DataManager.h"
 #include "app/layer/SellTipLayer.h"
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/PresentCell.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Sprite.h"
+#include "engine/Button.h"
+#include "engine/ImageView.h"
+#include "engine/Sprite.h"
 #include "screens/ShopTestSupport.h"
 
 namespace mirelux::test {

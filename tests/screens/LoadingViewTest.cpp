@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/GameState.h"
+#include "core/GameState.h"
 #include "app/scenes/LoadingView.h"
 #include "app/scenes/MainIsland.h"
-#include "platform/LoadingBar.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "engine/LoadingBar.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace mirelux::test {

@@ -7,10 +7,10 @@
 #include "app/layer/LeadLayer.h"
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Panel.h"
-#include "platform/Sprite.h"
+#include "engine/Button.h"
+#include "engine/ImageView.h"
+#include "engine/Panel.h"
+#include "engine/Sprite.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace mirelux::test {

@@ -2,9 +2,9 @@
 
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
-#include "app/scenes/ScreenKit.h"
-#include "app/scenes/ScreenParams.h"
-#include "platform/PlatformError.h"
+#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenParams.h"
+#include "engine/PlatformError.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace mirelux::test {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "app/Data/Capture.h"
-#include "app/Data/Registry.h"
+#include "core/Capture.h"
+#include "core/Registry.h"
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
-#include "app/scenes/ScreenParams.h"
+#include "app/kit/ScreenParams.h"
 #include "screens/OwnIslandTestSupport.h"
 #include "screens/ScreenshotCompare.h"
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/GameState.h"
-#include "app/Data/StateSnapshot.h"
+#include "core/DataManager.h"
+#include "core/GameState.h"
+#include "core/StateSnapshot.h"
 #include "app/scenes/OwnIsland.h"
-#include "app/scenes/ScreenKit.h"
-#include "platform/Button.h"
-#include "platform/SceneClasses.h"
-#include "platform/Sprite.h"
+#include "app/kit/ScreenKit.h"
+#include "engine/Button.h"
+#include "engine/SceneClasses.h"
+#include "engine/Sprite.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace mirelux::test {

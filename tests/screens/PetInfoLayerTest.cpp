@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/Registry.h"
-#include "app/Data/ScreenGeometry.h"
+#include "core/Registry.h"
+#include "core/ScreenGeometry.h"
 #include "app/layer/PetInfoLayer.h"
-#include "platform/Button.h"
-#include "platform/Sprite.h"
+#include "engine/Button.h"
+#include "engine/Sprite.h"
 #include "screens/OwnIslandTestSupport.h"
 #include "screens/ScreenshotCompare.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Data/DataManager.h"
+#include "core/DataManager.h"
 #include "app/layer/BuyGoldTipLayer.h"
 #include "app/layer/BuySuccessLayer.h"
 #include "app/layer/BuyTipLayer.h"
@@ -10,9 +10,9 @@
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/ShopCell.h"
 #include "app/scenes/ShopScene.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Sprite.h"
+#include "engine/Button.h"
+#include "engine/ImageView.h"
+#include "engine/Sprite.h"
 #include "screens/ShopTestSupport.h"
 
 namespace mirelux::test {

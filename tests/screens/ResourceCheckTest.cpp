@@ -11,15 +11,15 @@
 #include <set>
 #include <sstream>
 
-#include "app/Data/ConfigTables.h"
-#include "app/Data/SearchPaths.h"
+#include "core/ConfigTables.h"
+#include "base/SearchPaths.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/layer/PetInfoLayer.h"
-#include "platform/Animation.h"
-#include "platform/LayoutLoader.h"
-#include "platform/PlatformError.h"
-#include "platform/Resources.h"
-#include "platform/Sprite.h"
+#include "engine/Animation.h"
+#include "engine/LayoutLoader.h"
+#include "engine/PlatformError.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace mirelux::test {

@@ -3,13 +3,13 @@
 // saved game after a restart.
 #include <gtest/gtest.h>
 
-#include "app/Data/DataManager.h"
+#include "core/DataManager.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/PresentCell.h"
 #include "app/scenes/ShopCell.h"
 #include "app/scenes/ShopScene.h"
-#include "platform/Button.h"
+#include "engine/Button.h"
 #include "screens/ShopTestSupport.h"
 
 namespace mirelux::test {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/Preferences.h"
+#include "core/Preferences.h"
 #include "app/scenes/MainIsland.h"
-#include "app/scenes/ScreenParams.h"
+#include "app/kit/ScreenParams.h"
 #include "app/scenes/ShopCell.h"
 #include "app/layer/DialogLayer.h"
 #include "app/scenes/ShopScene.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
+#include "engine/Button.h"
+#include "engine/ImageView.h"
 #include "screens/ShopTestSupport.h"
 
 namespace mirelux::test {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/GameState.h"
+#include "core/GameState.h"
 #include "app/layer/DialogLayer.h"
-#include "app/scenes/ScreenKit.h"
-#include "platform/ListView.h"
-#include "platform/Text.h"
+#include "app/kit/ScreenKit.h"
+#include "engine/ListView.h"
+#include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/ScreenshotCompare.h"
 

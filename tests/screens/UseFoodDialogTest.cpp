@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/Data/Capture.h"
-#include "app/Data/DataManager.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
 #include "app/layer/UseTipLayer.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PackageScene.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Sprite.h"
+#include "engine/Button.h"
+#include "engine/ImageView.h"
+#include "engine/Sprite.h"
 #include "screens/ShopTestSupport.h"
 
 namespace mirelux::test {

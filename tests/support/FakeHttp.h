@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/Http.h"
+#include "core/Http.h"
 
 namespace mirelux::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 
-#include "app/Data/Scheduler.h"
+#include "base/Scheduler.h"
 
 namespace mirelux::test {
 

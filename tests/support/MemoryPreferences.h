@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 
-#include "app/Data/Preferences.h"
+#include "core/Preferences.h"
 
 namespace mirelux::test {
 

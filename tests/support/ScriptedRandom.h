@@ -2,7 +2,7 @@
 #include <deque>
 #include <stdexcept>
 
-#include "app/Data/RandomSource.h"
+#include "base/RandomSource.h"
 
 namespace mirelux::test {
 

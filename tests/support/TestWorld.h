@@ -1,11 +1,11 @@
 #pragma once
 #include <memory>
 
-#include "app/Data/Console.h"
-#include "app/Data/ManualClock.h"
-#include "app/Data/MemoryStorage.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SeededRandom.h"
+#include "base/Console.h"
+#include "base/ManualClock.h"
+#include "core/MemoryStorage.h"
+#include "core/Registry.h"
+#include "base/SeededRandom.h"
 #include "support/ManualScheduler.h"
 #include "support/MemoryPreferences.h"
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Layer.h"
+#include "engine/Layer.h"
 
 namespace mirelux {
 

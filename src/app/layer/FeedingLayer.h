@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/Layer.h"
+#include "engine/Layer.h"
 
 namespace mirelux {
 

@@ -1,7 +1,7 @@
 #include "app/layer/LeadLayer.h"
 
-#include "app/scenes/ScreenKit.h"
-#include "platform/Panel.h"
+#include "app/kit/ScreenKit.h"
+#include "engine/Panel.h"
 
 namespace mirelux {
 

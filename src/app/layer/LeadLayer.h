@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/Data/GuideSequence.h"
-#include "platform/Layer.h"
+#include "core/GuideSequence.h"
+#include "engine/Layer.h"
 
 namespace mirelux {
 

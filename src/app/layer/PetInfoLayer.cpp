@@ -1,6 +1,6 @@
 #include "app/layer/PetInfoLayer.h"
 
-#include "platform/LayoutLoader.h"
+#include "engine/LayoutLoader.h"
 
 namespace mirelux {
 

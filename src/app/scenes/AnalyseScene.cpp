@@ -1,8 +1,8 @@
 #include "app/scenes/AnalyseScene.h"
 
-#include "app/Data/Analyse.h"
-#include "app/Data/Console.h"
-#include "app/Data/Registry.h"
+#include "core/Analyse.h"
+#include "base/Console.h"
+#include "core/Registry.h"
 
 namespace mirelux {
 

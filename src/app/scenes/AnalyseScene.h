@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Scene.h"
+#include "engine/Scene.h"
 
 namespace mirelux {
 

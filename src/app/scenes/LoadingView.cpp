@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "app/Data/DataManager.h"
-#include "app/Data/Registry.h"
-#include "app/scenes/ScreenKit.h"
-#include "platform/Animate.h"
-#include "platform/Animation.h"
-#include "platform/CompositeActions.h"
-#include "platform/Director.h"
-#include "platform/LoadingBar.h"
-#include "platform/Resources.h"
-#include "platform/SceneClasses.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
-#include "platform/Transition.h"
+#include "core/DataManager.h"
+#include "core/Registry.h"
+#include "app/kit/ScreenKit.h"
+#include "engine/Animate.h"
+#include "engine/Animation.h"
+#include "engine/CompositeActions.h"
+#include "engine/Director.h"
+#include "engine/LoadingBar.h"
+#include "engine/Resources.h"
+#include "engine/SceneClasses.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/Transition.h"
 
 namespace mirelux {
 

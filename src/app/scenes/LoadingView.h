@@ -1,7 +1,7 @@
 #pragma once
-#include "app/Data/LoadingProgress.h"
-#include "app/Data/Scheduler.h"
-#include "platform/Scene.h"
+#include "core/LoadingProgress.h"
+#include "base/Scheduler.h"
+#include "engine/Scene.h"
 
 namespace mirelux {
 

@@ -2,10 +2,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/Data/BackPressRule.h"
-#include "app/Data/ScreenRegistry.h"
-#include "app/Data/SideData.h"
-#include "platform/Scene.h"
+#include "core/BackPressRule.h"
+#include "core/ScreenRegistry.h"
+#include "core/SideData.h"
+#include "engine/Scene.h"
 
 namespace mirelux {
 

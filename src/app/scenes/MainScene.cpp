@@ -1,10 +1,10 @@
 #include "app/scenes/MainScene.h"
 
-#include "app/Data/Capture.h"
-#include "app/Data/Clock.h"
-#include "app/Data/Console.h"
-#include "app/Data/Registry.h"
-#include "app/Data/SyncManager.h"
+#include "core/Capture.h"
+#include "base/Clock.h"
+#include "base/Console.h"
+#include "core/Registry.h"
+#include "core/SyncManager.h"
 
 namespace mirelux {
 

@@ -1,10 +1,10 @@
 #include "app/scenes/MapScene.h"
 
-#include "app/Data/DataManager.h"
-#include "app/scenes/ScreenKit.h"
-#include "app/scenes/ScreenParams.h"
-#include "platform/Button.h"
-#include "platform/Director.h"
+#include "core/DataManager.h"
+#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenParams.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
 
 namespace mirelux {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/Data/ScreenRegistry.h"
-#include "app/Data/SideData.h"
-#include "platform/Scene.h"
+#include "core/ScreenRegistry.h"
+#include "core/SideData.h"
+#include "engine/Scene.h"
 
 namespace mirelux {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Data/ScreenRegistry.h"
-#include "app/Data/SideData.h"
-#include "app/Data/StateSnapshot.h"
-#include "platform/Scene.h"
+#include "core/ScreenRegistry.h"
+#include "core/SideData.h"
+#include "core/StateSnapshot.h"
+#include "engine/Scene.h"
 
 namespace mirelux {
 

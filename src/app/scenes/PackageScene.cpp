@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "app/Data/Capture.h"
-#include "app/Data/Clock.h"
-#include "app/Data/Console.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/Registry.h"
-#include "app/Data/Trade.h"
+#include "core/Capture.h"
+#include "base/Clock.h"
+#include "base/Console.h"
+#include "core/DataManager.h"
+#include "core/Registry.h"
+#include "core/Trade.h"
 #include "app/layer/SellTipLayer.h"
 #include "app/layer/UseTipLayer.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PresentCell.h"
-#include "app/scenes/ScreenKit.h"
-#include "platform/Button.h"
-#include "platform/Director.h"
-#include "platform/ImageView.h"
-#include "platform/ListView.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "app/kit/ScreenKit.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/ImageView.h"
+#include "engine/ListView.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
 
 namespace mirelux {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/Data/Registry.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/LayoutLoader.h"
-#include "platform/Text.h"
+#include "core/Registry.h"
+#include "engine/Button.h"
+#include "engine/ImageView.h"
+#include "engine/LayoutLoader.h"
+#include "engine/Text.h"
 
 namespace mirelux {
 

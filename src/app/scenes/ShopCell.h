@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ListItem.h"
+#include "engine/ListItem.h"
 
 namespace mirelux {
 

@@ -2,23 +2,23 @@
 
 #include <string>
 
-#include "app/Data/Clock.h"
-#include "app/Data/DataManager.h"
-#include "app/Data/Preferences.h"
-#include "app/Data/Registry.h"
-#include "app/Data/Trade.h"
+#include "base/Clock.h"
+#include "core/DataManager.h"
+#include "core/Preferences.h"
+#include "core/Registry.h"
+#include "core/Trade.h"
 #include "app/layer/BuyGoldTipLayer.h"
 #include "app/layer/BuySuccessLayer.h"
 #include "app/layer/BuyTipLayer.h"
-#include "app/scenes/ScreenKit.h"
-#include "app/scenes/ScreenParams.h"
+#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenParams.h"
 #include "app/scenes/ShopCell.h"
-#include "platform/Button.h"
-#include "platform/Director.h"
-#include "platform/ImageView.h"
-#include "platform/ListView.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/ImageView.h"
+#include "engine/ListView.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
 
 namespace mirelux {
 

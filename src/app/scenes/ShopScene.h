@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/Data/QuantityChoice.h"
-#include "app/Data/ScreenRegistry.h"
-#include "app/Data/SideData.h"
-#include "platform/Scene.h"
+#include "core/QuantityChoice.h"
+#include "core/ScreenRegistry.h"
+#include "core/SideData.h"
+#include "engine/Scene.h"
 
 namespace mirelux {
 

@@ -1,0 +1,52 @@
+#include "backends/headless/HeadlessBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/Director.h"
+#include "engine/Resources.h"
+#include "backends/sdl/SdlCanvas.h"
+#include "backends/sdl/SdlFonts.h"
+#include "backends/sdl/SdlLibraries.h"
+
+namespace mirelux {
+
+HeadlessBackend::HeadlessBackend(Director& director, const std::string& fontPath)
+    : director_(director), libs_(std::make_unique<SdlLibraries>(false)),
+      fonts_(std::make_unique<SdlFonts>(fontPath.empty() ? SdlFonts::DEFAULT_FONT : fontPath)) {
+  Size px = director_.frameSize();
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(px.width), int(px.height), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) throw PlatformError(std::string("no offscreen picture: ") + SDL_GetError());
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    SDL_FreeSurface(surface_);
+    throw PlatformError(std::string("no software renderer: ") + SDL_GetError());
+  }
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize());
+  fonts_->font(24);  // fails here, clearly, when the font is missing
+  Resources::shared().setTextMeasurer(fonts_.get());
+  director_.setAudio(&audio_);
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  director_.setAudio(nullptr);
+  Resources::shared().setTextMeasurer(nullptr);
+  canvas_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  fonts_.reset();
+}
+
+SDL_Surface* HeadlessBackend::drawFrame() {
+  director_.draw(*canvas_);
+  SDL_RenderPresent(renderer_);
+  return surface_;
+}
+
+void HeadlessBackend::screenshot(const std::filesystem::path& file) {
+  drawFrame();
+  if (IMG_SavePNG(surface_, file.string().c_str()) != 0)
+    throw PlatformError("screenshot \"" + file.string() + "\" cannot be saved: " + IMG_GetError());
+}
+
+}  // namespace mirelux

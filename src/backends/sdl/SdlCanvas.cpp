@@ -1,0 +1,231 @@
+#include "backends/sdl/SdlCanvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/ErrorHandler.h"
+#include "engine/PlatformError.h"
+#include "backends/sdl/SdlFonts.h"
+
+namespace mirelux {
+
+namespace {
+constexpr size_t MAX_TEXT_LINES = 512;  // cached text pictures before the cache is emptied
+
+SDL_FPoint fp(Vec2 v) { return {float(v.x), float(v.y)}; }
+
+// Whether every pixel of a picture is fully opaque: such pictures are copied without
+// blending, which the software renderer does much faster (a full-screen background).
+bool isOpaque(SDL_Surface* s) {
+  if (!SDL_ISPIXELFORMAT_ALPHA(s->format->format) && !s->format->palette) return true;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!c) return false;
+  bool opaque = true;
+  for (int y = 0; y < c->h && opaque; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(c->pixels) + y * c->pitch;
+    for (int x = 0; x < c->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_FreeSurface(c);
+  return opaque;
+}
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view)
+    : renderer_(renderer), fonts_(fonts), pixels_(pixels), view_(view), scale_(pixels.width / view.width) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlCanvas::~SdlCanvas() {
+  for (auto& [p, t] : textures_)
+    if (t) SDL_DestroyTexture(t);
+  for (auto& [k, l] : lines_) SDL_DestroyTexture(l.texture);
+  if (offscreen_) SDL_DestroyTexture(offscreen_);
+}
+
+Affine SdlCanvas::view() const { return {scale_, 0, 0, -scale_, 0, pixels_.height}; }
+
+void SdlCanvas::clear(Color c) {
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* SdlCanvas::texture(const Picture& p) {
+  std::string key = p.path.string();
+  auto it = textures_.find(key);
+  if (it != textures_.end()) return it->second;
+  // A picture that cannot be decoded is reported once and then left out, so the game
+  // goes on drawing everything else.
+  SDL_Surface* s = IMG_Load(key.c_str());
+  if (!s) {
+    reportError("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError(), "drawing");
+    return textures_[key] = nullptr;
+  }
+  bool opaque = isOpaque(s);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (!t) {
+    reportError("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError(), "drawing");
+    return textures_[key] = nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  textures_[key] = t;
+  opaque_[t] = opaque;
+  return t;
+}
+
+void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const Rect& src, const Affine& toWorld,
+                            const Rect& local, Color m) {
+  Affine M = view() * toWorld;
+  Vec2 tl = M.apply({local.x, local.y + local.height}), tr = M.apply({local.x + local.width, local.y + local.height});
+  Vec2 br = M.apply({local.x + local.width, local.y}), bl = M.apply({local.x, local.y});
+  if (M.axisAligned()) {
+    SDL_Rect s{int(std::lround(src.x)), int(std::lround(src.y)), int(std::lround(src.width)), int(std::lround(src.height))};
+    if (s.w <= 0 || s.h <= 0) return;
+    int flip = SDL_FLIP_NONE;
+    if (tl.x > br.x) flip |= SDL_FLIP_HORIZONTAL;
+    if (tl.y > br.y) flip |= SDL_FLIP_VERTICAL;
+    SDL_FRect d{float(std::min(tl.x, br.x)), float(std::min(tl.y, br.y)), float(std::abs(br.x - tl.x)),
+                float(std::abs(br.y - tl.y))};
+    SDL_SetTextureColorMod(tex, m.r, m.g, m.b);
+    SDL_SetTextureAlphaMod(tex, m.a);
+    auto o = opaque_.find(tex);
+    SDL_SetTextureBlendMode(tex, m.a == 255 && o != opaque_.end() && o->second ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
+    return;
+  }
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  float u0 = float(src.x / texW), v0 = float(src.y / texH);
+  float u1 = float((src.x + src.width) / texW), v1 = float((src.y + src.height) / texH);
+  SDL_Color c{m.r, m.g, m.b, m.a};
+  SDL_Vertex v[4] = {{fp(tl), c, {u0, v0}}, {fp(tr), c, {u1, v0}}, {fp(br), c, {u1, v1}}, {fp(bl), c, {u0, v1}}};
+  const int idx[6] = {0, 1, 2, 2, 3, 0};
+  SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void SdlCanvas::drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
+                            Color modulate) {
+  if (SDL_Texture* t = texture(picture)) drawTexture(t, picture.width, picture.height, src, toWorld, local, modulate);
+}
+
+void SdlCanvas::fillRect(const Affine& toWorld, const Rect& local, Color c) {
+  Affine M = view() * toWorld;
+  Vec2 tl = M.apply({local.x, local.y + local.height}), tr = M.apply({local.x + local.width, local.y + local.height});
+  Vec2 br = M.apply({local.x + local.width, local.y}), bl = M.apply({local.x, local.y});
+  if (M.axisAligned()) {
+    SDL_FRect d{float(std::min(tl.x, br.x)), float(std::min(tl.y, br.y)), float(std::abs(br.x - tl.x)),
+                float(std::abs(br.y - tl.y))};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &d);
+    return;
+  }
+  SDL_Color col{c.r, c.g, c.b, c.a};
+  SDL_Vertex v[4] = {{fp(tl), col, {0, 0}}, {fp(tr), col, {0, 0}}, {fp(br), col, {0, 0}}, {fp(bl), col, {0, 0}}};
+  const int idx[6] = {0, 1, 2, 2, 3, 0};
+  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+}
+
+const SdlCanvas::TextLine& SdlCanvas::textLine(const std::string& line, double fontSize) {
+  auto key = std::make_pair(int(std::lround(fontSize)), line);
+  auto it = lines_.find(key);
+  if (it != lines_.end()) return it->second;
+  if (lines_.size() >= MAX_TEXT_LINES) {
+    for (auto& [k, l] : lines_) SDL_DestroyTexture(l.texture);
+    lines_.clear();
+  }
+  TextLine tl;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(fonts_.font(fontSize), line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (s) {
+    tl.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    tl.width = s->w;
+    tl.height = s->h;
+    SDL_FreeSurface(s);
+    if (tl.texture) SDL_SetTextureBlendMode(tl.texture, SDL_BLENDMODE_BLEND);
+  }
+  return lines_[key] = tl;
+}
+
+void SdlCanvas::drawText(const std::string& text, const TextStyle& style, const Affine& toWorld, const Rect& local,
+                         std::uint8_t alpha) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  if (lines.empty()) return;
+  double skip = TTF_FontLineSkip(fonts_.font(style.fontSize));
+  double total = skip * double(lines.size());
+  double top = local.y + (local.height + total) / 2;
+  Color m{style.color.r, style.color.g, style.color.b, alpha};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    const TextLine& tl = textLine(lines[i], style.fontSize);
+    if (!tl.texture) continue;
+    double w = tl.width, h = tl.height;
+    double x = style.align == TextStyle::Align::Left    ? local.x
+               : style.align == TextStyle::Align::Right ? local.x + local.width - w
+                                                        : local.x + (local.width - w) / 2;
+    double yTop = top - double(i) * skip;
+    drawTexture(tl.texture, tl.width, tl.height, {0, 0, w, h}, toWorld, {x, yTop - h, w, h}, m);
+  }
+}
+
+void SdlCanvas::applyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const Rect& c = clips_.back();
+  SDL_Rect r{int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.width)), int(std::ceil(c.height))};
+  if (r.w <= 0 || r.h <= 0) r = {-2, -2, 1, 1};  // nothing shows: a pixel outside the frame
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlCanvas::pushClip(const Rect& w) {
+  Rect px{w.x * scale_, pixels_.height - (w.y + w.height) * scale_, w.width * scale_, w.height * scale_};
+  if (!clips_.empty()) px = px.intersect(clips_.back());
+  clips_.push_back(px);
+  applyClip();
+}
+
+void SdlCanvas::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+void SdlCanvas::beginOffscreen() {
+  if (!offscreen_) {
+    offscreen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(pixels_.width),
+                                   int(pixels_.height));
+    if (!offscreen_) throw PlatformError(std::string("no offscreen picture for the transition: ") + SDL_GetError());
+    SDL_SetTextureBlendMode(offscreen_, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(renderer_, offscreen_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::endOffscreen() { SDL_SetRenderTarget(renderer_, nullptr); }
+
+void SdlCanvas::drawOffscreen(const std::vector<Piece>& pieces) {
+  if (!offscreen_) return;
+  auto toPx = [&](const Rect& w) {
+    return SDL_FRect{float(w.x * scale_), float(pixels_.height - (w.y + w.height) * scale_), float(w.width * scale_),
+                     float(w.height * scale_)};
+  };
+  for (auto& p : pieces) {
+    SDL_FRect f = toPx(p.from), t = toPx(p.to);
+    SDL_Rect s{int(std::lround(f.x)), int(std::lround(f.y)), int(std::lround(f.w)), int(std::lround(f.h))};
+    SDL_SetTextureAlphaMod(offscreen_, p.alpha);
+    SDL_RenderCopyF(renderer_, offscreen_, &s, &t);
+  }
+}
+
+}  // namespace mirelux

@@ -1,0 +1,132 @@
+#include "backends/sdl/WindowBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/Director.h"
+#include "engine/Resources.h"
+#include "backends/sdl/MixerAudio.h"
+#include "backends/sdl/SdlCanvas.h"
+#include "backends/sdl/SdlFonts.h"
+#include "backends/sdl/SdlLibraries.h"
+
+namespace mirelux {
+
+WindowBackend::WindowBackend(Director& director, Options options)
+    : director_(director), options_(std::move(options)), libs_(std::make_unique<SdlLibraries>(true)),
+      fonts_(std::make_unique<SdlFonts>(options_.fontPath.empty() ? SdlFonts::DEFAULT_FONT : options_.fontPath)) {
+  Size px = director_.frameSize();
+  // The window opens at the frame's size, made smaller when the display is too low for
+  // it; the picture keeps the frame's pixels and is scaled to the window.
+  int w = int(px.width), h = int(px.height);
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 9 / 10) {
+    double f = usable.h * 0.9 / h;
+    w = std::max(1, int(w * f));
+    h = std::max(1, int(h * f));
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) throw PlatformError(std::string("no window: ") + SDL_GetError());
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    SDL_DestroyWindow(window_);
+    throw PlatformError(std::string("no renderer for the window: ") + SDL_GetError());
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The game draws in the frame's pixels; SDL scales them to the window and maps the
+  // mouse back.
+  SDL_RenderSetLogicalSize(renderer_, int(px.width), int(px.height));
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize());
+  fonts_->font(24);
+  Resources::shared().setTextMeasurer(fonts_.get());
+  audio_ = std::make_unique<MixerAudio>();
+  director_.setAudio(audio_.get());
+}
+
+WindowBackend::~WindowBackend() {
+  director_.setAudio(nullptr);
+  Resources::shared().setTextMeasurer(nullptr);
+  audio_.reset();
+  canvas_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  fonts_.reset();
+}
+
+Audio& WindowBackend::audio() { return *audio_; }
+
+void WindowBackend::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        director_.postTouch(Director::TouchPhase::Began, director_.pixelToDesign({double(e.button.x), double(e.button.y)}));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_)
+        director_.postTouch(Director::TouchPhase::Moved, director_.pixelToDesign({double(e.motion.x), double(e.motion.y)}));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        director_.postTouch(Director::TouchPhase::Ended, director_.pixelToDesign({double(e.button.x), double(e.button.y)}));
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) director_.postBackKey();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      director_.postEnterBackground();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      director_.postEnterForeground();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+        minimised_ = true;
+        director_.postEnterBackground();
+      } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) && minimised_) {
+        minimised_ = false;
+        director_.postEnterForeground();
+      } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closed_ = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowBackend::frame(double dt) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  if (closed_) return;
+  director_.frame(dt);
+  director_.draw(*canvas_);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::run() {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  while (!closed_ && !director_.hasEnded()) {
+    auto now = clock::now();
+    double real = std::chrono::duration<double>(now - last).count();
+    last = now;
+    // A stall (a dragged window, a debugger) must not fling the game far ahead.
+    real = std::min(real, 0.25);
+    frame(real * options_.timeScale);
+    auto spent = std::chrono::duration<double>(clock::now() - now).count();
+    if (spent < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
+  }
+}
+
+}  // namespace mirelux

@@ -1,0 +1,313 @@
+// The game state half of the store: opening and saving GM, login, sign-in rewards, the
+// two side files and the key/value cache. The event log lives in DataManagerEvents.cpp.
+#include "core/DataManager.h"
+
+#include "base/Clock.h"
+#include "base/Console.h"
+#include "core/GameStateJson.h"
+#include "core/GameStateText.h"
+#include "core/JsonShape.h"
+#include "core/KeyValueFile.h"
+#include "core/NetWorkManager.h"
+#include "core/PrintR.h"
+#include "core/Registry.h"
+#include "core/StateFileHook.h"
+#include "core/SyncManager.h"
+
+namespace mirelux {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* MUSIC_FILE = "musicdata.txt";
+constexpr const char* FIRST_LOGIN_FILE = "firstlogindata.txt";
+
+// A switch of "musicdata.txt": a boolean as it is; a number that read back in place of
+// a boolean is on only when it is 1.
+std::optional<bool> switchValue(const json& map, const char* key) {
+  auto it = map.find(key);
+  if (it == map.end()) return std::nullopt;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() == 1.0;
+  return std::nullopt;
+}
+
+// A flag of "firstlogindata.txt": a whole number (a boolean counts as 1 or 0).
+std::optional<std::int64_t> flagValue(const json& map, const char* key) {
+  auto it = map.find(key);
+  if (it == map.end() || it->is_null()) return std::nullopt;
+  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+  try {
+    return wholeNumber(*it, key);
+  } catch (const JsonShapeError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+DataManager::DataManager(Registry& registry)
+    : reg_(registry),
+      network_(std::make_unique<NetWorkManager>(registry)),
+      stateText_(std::make_unique<GameStateText>()) {}
+
+DataManager::~DataManager() = default;
+
+DataManager* DataManager::getInstance() { return reg().dataManager.get(); }
+
+// ---------------------------------------------------------------- opening the state
+
+void DataManager::initGameState() {
+  // 1. The state file facility with its signing secret and the encode/decode hook.
+  const Settings& settings = reg_.services.settings;
+  stateFile_ = std::make_unique<StateFile>(
+      openGameStateFile(reg_.storage(), settings.stateKey, settings.stateSecret, reg_.console()));
+
+  // 2. The event log from its side file.
+  loadSyncData();
+
+  // 3, 4. The side files.
+  loadMusicData();
+  loadFirstLoginData();
+
+  // 5, 6. The state itself: the main file, else the backup.
+  if (reg_.debugging()) reg_.console().line("======== DataManager: loading the game state ========");
+  std::optional<GameState> read;
+  auto loaded = stateFile_->load(reg_.clock().now(), [&read](const json& values) -> std::optional<std::string> {
+    try {
+      read = gameStateFromJson(values);
+      return std::nullopt;
+    } catch (const JsonShapeError& e) {
+      return std::string(e.what());
+    }
+  });
+  for (const auto& kept : loaded.movedAside)
+    reg_.console().line("The damaged state file was kept as \"" + kept + "\".");
+
+  // 7. A state came back: GM from it, field by field.
+  // 8. Nothing came back: the first-start state; nothing is written until the first save.
+  if (loaded.values && read) {
+    reg_.GM = std::move(*read);
+    if (loaded.from != stateFile_->fileName())
+      reg_.console().line("The game state was restored from \"" + loaded.from + "\".");
+  } else {
+    reg_.GM = GameState{};
+  }
+  reg_.gmOpened = true;
+
+  // 9. GM on the console.
+  std::string shown = print_r(gameStateToJson(reg_.GM), true);
+  if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+  reg_.console().line(shown);
+
+  // 10. Sign-in rewards from the host, for the life of the application.
+  reg_.bridge.registerSignin([this](long long gold) { onSignin(gold); });
+
+  // 11. The start-up settlement and its timer.
+  reg_.syncManager->syncOnStart();
+}
+
+void DataManager::loadMusicData() {
+  MusicSettings music;
+  if (reg_.storage().exists(MUSIC_FILE)) {
+    std::string error;
+    if (auto map = readKeyValueFile(reg_.storage(), MUSIC_FILE, &error)) {
+      if (auto v = switchValue(*map, "music")) music.music = *v;
+      if (auto v = switchValue(*map, "sound")) music.sound = *v;
+      reg_.MusicData = music;
+      return;
+    }
+    reg_.console().line(error + "; music and sound are on");
+  }
+  reg_.MusicData = music;
+  saveSoundData();
+}
+
+void DataManager::loadFirstLoginData() {
+  FirstLoginFlags flags;
+  if (reg_.storage().exists(FIRST_LOGIN_FILE)) {
+    std::string error;
+    if (auto map = readKeyValueFile(reg_.storage(), FIRST_LOGIN_FILE, &error)) {
+      flags.firstLogin = flagValue(*map, "firstLogin");
+      flags.flag = flagValue(*map, "flag");
+    } else {
+      reg_.console().line(error + "; the guide marker and the settings flag start unset");
+    }
+  }
+  reg_.FirstLoginData = flags;
+}
+
+// ---------------------------------------------------------------- saving the state
+
+void DataManager::saveGameState() {
+  ++saveCount_;
+  if (reg_.debugging()) reg_.console().line("======== DataManager: saving the game state ========");
+  if (!stateFile_) {
+    // Before the state is opened GM is not the player's: writing it would replace the
+    // player's save with an empty one.
+    reg_.console().diag("saveGameState before initGameState: nothing saved");
+    return;
+  }
+  if (auto why = stateFile_->saveText(stateText_->write(reg_.GM), reg_.clock().now()))
+    reg_.console().line("The game could not be saved (" + *why + "); the previous save is kept.");
+}
+
+// ---------------------------------------------------------------- host: login, sign-in
+
+void DataManager::onSignin(long long gold) {
+  const auto before = reg_.GM.GoldCount;
+  std::int64_t after = 0;
+  if (gold < 0 || __builtin_add_overflow(before, static_cast<std::int64_t>(gold), &after)) {
+    reg_.console().line("signin reward " + std::to_string(gold) + " ignored: not a reward the gold count can take");
+    return;
+  }
+  reg_.GM.GoldCount = after;
+  reg_.console().line("signin reward: " + std::to_string(gold));
+  signin_toServer(before, after, reg_.clock().now());
+  saveGameState();
+}
+
+void DataManager::login(int loginState) {
+  const std::string petList = getPetList().dump();
+  const long long gold = reg_.GM.GoldCount;
+  reg_.bridge.openMine(loginState, petList, gold, [this](const std::string& text) { takeLoginAnswer(text); });
+}
+
+void DataManager::takeLoginAnswer(const std::string& text) {
+  reg_.console().line("login answer: " + text);
+  LoginAnswer answer = parseLoginAnswer(text);
+  switch (answer.kind) {
+    case LoginAnswer::Kind::NoChange:
+      return;
+    case LoginAnswer::Kind::Rejected:
+      reg_.console().line("login: the host's answer was not used (" + answer.problem +
+                          "); the game state stays as it was");
+      return;
+    case LoginAnswer::Kind::State:
+      reg_.GM = std::move(answer.state);
+      saveGameState();
+      return;
+  }
+}
+
+int DataManager::isUserLogin() const { return reg_.bridge.userLoginStatus(); }
+
+json DataManager::getPetList() const {
+  json list = json::array();
+  for (const auto& [id, pet] : reg_.tables.PetsTable) {
+    json entry = pet.raw;
+    std::int64_t state = 0;
+    for (const auto& p : reg_.GM.PetsData)
+      if (p.petId == id) {
+        state = p.petState;
+        break;
+      }
+    entry["petState"] = state;
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+// ---------------------------------------------------------------- side files
+
+void DataManager::writeSideFile(const std::string& name, const json& map) {
+  if (auto why = writeKeyValueFile(reg_.storage(), name, map))
+    reg_.console().line("The settings could not be saved (" + *why + "); the previous file is kept.");
+}
+
+void DataManager::saveSoundData() {
+  if (!reg_.MusicData) return;
+  writeSideFile(MUSIC_FILE, json{{"music", reg_.MusicData->music}, {"sound", reg_.MusicData->sound}});
+}
+
+std::optional<std::int64_t> DataManager::isFirstLogin() const {
+  return reg_.FirstLoginData ? reg_.FirstLoginData->firstLogin : std::nullopt;
+}
+
+void DataManager::saveFirstLogin() {
+  if (!reg_.FirstLoginData) reg_.FirstLoginData.emplace();
+  reg_.FirstLoginData->firstLogin = 1;
+  saveIsFirstLoginData();
+}
+
+std::optional<std::int64_t> DataManager::isFlag() const {
+  return reg_.FirstLoginData ? reg_.FirstLoginData->flag : std::nullopt;
+}
+
+void DataManager::saveFlag(std::int64_t flag) {
+  if (!reg_.FirstLoginData) reg_.FirstLoginData.emplace();
+  reg_.FirstLoginData->flag = flag;
+  saveIsFirstLoginData();
+}
+
+void DataManager::saveIsFirstLoginData() {
+  if (!reg_.FirstLoginData || reg_.FirstLoginData->empty()) return;
+  json map = json::object();
+  if (reg_.FirstLoginData->firstLogin) map["firstLogin"] = *reg_.FirstLoginData->firstLogin;
+  if (reg_.FirstLoginData->flag) map["flag"] = *reg_.FirstLoginData->flag;
+  writeSideFile(FIRST_LOGIN_FILE, map);
+}
+
+// ---------------------------------------------------------------- key/value cache
+
+// Text keys and number keys are kept apart ("1" and 1 are different keys); a whole
+// number and the same number written as a real are one key.
+std::optional<std::string> DataManager::cacheKey(const char* operation, const json& key) const {
+  if (key.is_string()) return "s:" + key.get<std::string>();
+  if (key.is_number()) return "n:" + formatJsonNumber(key);
+  if (key.is_null()) {
+    reg_.console().line(std::string(operation) + ": the key is missing");
+  } else {
+    reg_.console().line(std::string(operation) + ": the key must be a text or a number, not a " + key.type_name());
+  }
+  return std::nullopt;
+}
+
+void DataManager::setTableforKey(const json& key, const json& table) {
+  auto k = cacheKey("setTableforKey", key);
+  if (!k) return;
+  if (!table.is_object() && !table.is_array()) {
+    reg_.console().line(std::string("setTableforKey: the value is not a table but a ") + table.type_name());
+    return;
+  }
+  tableCache_[*k] = table;  // a deep copy
+}
+
+json* DataManager::getTableforKey(const json& key) {
+  auto k = cacheKey("getTableforKey", key);
+  if (!k) return nullptr;
+  auto it = tableCache_.find(*k);
+  return it == tableCache_.end() ? nullptr : &it->second;
+}
+
+void DataManager::setValueforKey(const json& key, const json& value) {
+  auto k = cacheKey("setValueforKey", key);
+  if (!k) return;
+  valueCache_[*k] = value;
+}
+
+std::optional<json> DataManager::getValueforKey(const json& key) const {
+  auto k = cacheKey("getValueforKey", key);
+  if (!k) return std::nullopt;
+  auto it = valueCache_.find(*k);
+  if (it == valueCache_.end() || it->second.is_null() || it->second == json(false)) return std::nullopt;
+  return it->second;
+}
+
+void DataManager::clearValueforKey(const json& key) {
+  if (key.is_string() || key.is_number()) valueCache_.erase(*cacheKey("clearValueforKey", key));
+}
+
+void DataManager::clearTableforKey(const json& key) {
+  if (!key.is_string() && !key.is_number()) return;
+  auto it = tableCache_.find(*cacheKey("clearTableforKey", key));
+  if (it != tableCache_.end()) it->second = it->second.is_array() ? json::array() : json::object();
+}
+
+void DataManager::clear() {
+  tableCache_.clear();
+  valueCache_.clear();
+}
+
+}  // namespace mirelux

@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/EventRecord.h"
+#include "core/Fate.h"
+
+namespace mirelux {
+
+class Registry;
+class NetWorkManager;
+class SyncLogFile;
+class StateFile;
+class GameStateText;
+
+// The one store of the game's state: opens GM from the state file, saves it after every
+// change, takes the player's state from the host at login, keeps the two side files,
+// and carries the event log and its upload.
+class DataManager {
+ public:
+  explicit DataManager(Registry& registry);
+  ~DataManager();
+
+  static DataManager* getInstance();
+
+  // --- game state ---
+  void initGameState();
+  void saveGameState();
+  void login(int loginState);
+  int isUserLogin() const;
+  nlohmann::json getPetList() const;
+  void saveSoundData();
+  std::optional<std::int64_t> isFirstLogin() const;
+  void saveFirstLogin();
+  std::optional<std::int64_t> isFlag() const;
+  void saveFlag(std::int64_t flag);
+  void saveIsFirstLoginData();
+  void onSignin(long long gold);  // the sign-in callback registered with the host
+
+  // --- key/value cache (memory only); a null key is a missing key ---
+  void setTableforKey(const nlohmann::json& key, const nlohmann::json& table);
+  nlohmann::json* getTableforKey(const nlohmann::json& key);
+  void setValueforKey(const nlohmann::json& key, const nlohmann::json& value);
+  std::optional<nlohmann::json> getValueforKey(const nlohmann::json& key) const;
+  void clearValueforKey(const nlohmann::json& key);
+  void clearTableforKey(const nlohmann::json& key);
+  void clear();
+
+  // --- event log ---
+  void buyFood_toServer(std::int64_t foodId, std::int64_t goldBefore, std::int64_t goldAfter, std::int64_t foodBefore,
+                        std::int64_t foodAfter, std::int64_t time);
+  void sellGift_toServer(std::int64_t giftId, std::int64_t goldBefore, std::int64_t goldAfter, std::int64_t giftBefore,
+                         std::int64_t giftAfter, std::int64_t time);
+  void putFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
+                        std::shared_ptr<const Fate> fate, std::int64_t time);
+  void changFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
+                          std::shared_ptr<const Fate> fate, std::int64_t time);
+  void foodEmpty_toServer(std::int64_t time);
+  void petCome_toServer(std::int64_t petId, std::int64_t stateBefore, std::int64_t stateAfter, std::int64_t time);
+  void petLeave_toServer(std::int64_t petId, std::int64_t giftId, std::int64_t giftBefore, std::int64_t giftAfter,
+                         std::int64_t time);
+  void signin_toServer(std::int64_t goldBefore, std::int64_t goldAfter, std::int64_t time);
+  void syncToServer(EventRecord record);
+  void sendSyncToServer();
+  void saveSyncData();
+  void loadSyncData();
+  // Between hold and release (they nest) the changes of the log reach the disk in one
+  // write, at the release: for a burst of events in one step (the settlement's replay).
+  void holdSyncWrites();
+  void releaseSyncWrites();
+
+  static constexpr const char* SYNC_PATH = "api/sync/add";
+
+  const std::deque<EventRecord>& SyncData() const { return syncData_; }
+  bool isSend() const { return isSend_; }
+  NetWorkManager& network();
+
+  // How many times saveGameState has run (for tests and benchmarks).
+  int saveCount() const { return saveCount_; }
+  // The state file facility, set up by initGameState (nothing before).
+  StateFile* stateFile() { return stateFile_.get(); }
+
+ private:
+  SyncLogFile& syncFile();
+
+  Registry& reg_;
+  std::unique_ptr<NetWorkManager> network_;
+  std::deque<EventRecord> syncData_;
+  std::shared_ptr<SyncLogFile> syncFile_;  // the log on disk, made at its first use
+  bool isSend_ = false;
+  int saveCount_ = 0;
+  std::map<std::string, nlohmann::json> tableCache_;
+  std::map<std::string, nlohmann::json> valueCache_;
+  std::unique_ptr<StateFile> stateFile_;
+  std::unique_ptr<GameStateText> stateText_;  // the JSON text of GM, Sync kept between saves
+
+  void loadMusicData();
+  void loadFirstLoginData();
+  void writeSideFile(const std::string& name, const nlohmann::json& map);
+  void takeLoginAnswer(const std::string& text);
+  // The cache's key for a text or number key; nothing (after a console message naming
+  // `operation`) for a missing key or one of another type.
+  std::optional<std::string> cacheKey(const char* operation, const nlohmann::json& key) const;
+};
+
+}  // namespace mirelux

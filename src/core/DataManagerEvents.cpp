@@ -1,0 +1,153 @@
+// The event log half of the store: the eight logging operations and the upload.
+#include <string>
+
+#include "base/Console.h"
+#include "core/DataManager.h"
+#include "core/NetWorkManager.h"
+#include "core/Registry.h"
+#include "core/SyncLogFile.h"
+#include "core/EventKinds.h"
+
+namespace mirelux {
+
+using nlohmann::json;
+
+namespace {
+json beforeAfter(const char* key, std::int64_t before, std::int64_t after) {
+  return json{{"before", {{key, before}}}, {"after", {{key, after}}}};
+}
+json record(const char* name, int type, std::int64_t time) {
+  return json{{"name", name}, {"type", type}, {"synctime", time}};
+}
+}  // namespace
+
+void DataManager::buyFood_toServer(std::int64_t foodId, std::int64_t goldBefore, std::int64_t goldAfter,
+                                   std::int64_t foodBefore, std::int64_t foodAfter, std::int64_t time) {
+  reg_.console().line("buyFood_toServer");
+  EventRecord r;
+  r.fields = record("buy_food", BUY_FOOD, time);
+  r.fields["foodId"] = foodId;
+  r.fields["before"] = {{"gold", goldBefore}, {"foodNum", foodBefore}};
+  r.fields["after"] = {{"gold", goldAfter}, {"foodNum", foodAfter}};
+  syncToServer(std::move(r));
+}
+
+void DataManager::sellGift_toServer(std::int64_t giftId, std::int64_t goldBefore, std::int64_t goldAfter,
+                                    std::int64_t giftBefore, std::int64_t giftAfter, std::int64_t time) {
+  reg_.console().line("sellGift_toServer");
+  EventRecord r;
+  r.fields = record("sell_gift", SELL_GIFT, time);
+  r.fields["giftId"] = giftId;
+  r.fields["before"] = {{"gold", goldBefore}, {"giftNum", giftBefore}};
+  r.fields["after"] = {{"gold", goldAfter}, {"giftNum", giftAfter}};
+  syncToServer(std::move(r));
+}
+
+void DataManager::putFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
+                                   std::shared_ptr<const Fate> fate, std::int64_t time) {
+  reg_.console().line("putFood_toServer");
+  EventRecord r;
+  r.fields = record("place_food", PUT_FOOD, time);
+  r.fields["foodId"] = foodId;
+  r.fields.update(beforeAfter("foodNum", foodBefore, foodAfter));
+  r.fate = fate ? std::move(fate) : std::make_shared<const Fate>();
+  syncToServer(std::move(r));
+}
+
+void DataManager::changFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
+                                     std::shared_ptr<const Fate> fate, std::int64_t time) {
+  reg_.console().line("changFood_toServer");
+  EventRecord r;
+  r.fields = record("change_food", CHANG_FOOD, time);
+  r.fields["foodId"] = foodId;
+  r.fields.update(beforeAfter("foodNum", foodBefore, foodAfter));
+  r.fate = fate ? std::move(fate) : std::make_shared<const Fate>();
+  syncToServer(std::move(r));
+}
+
+void DataManager::foodEmpty_toServer(std::int64_t time) {
+  reg_.console().line("foodEmpty_toServer");
+  EventRecord r;
+  r.fields = record("food_empty", BOX_EMPTY, time);
+  syncToServer(std::move(r));
+}
+
+void DataManager::petCome_toServer(std::int64_t petId, std::int64_t stateBefore, std::int64_t stateAfter,
+                                   std::int64_t time) {
+  reg_.console().line("petCome_toServer");
+  EventRecord r;
+  r.fields = record("pet_come", PET_COME, time);
+  r.fields["petId"] = petId;
+  r.fields.update(beforeAfter("petState", stateBefore, stateAfter));
+  syncToServer(std::move(r));
+}
+
+void DataManager::petLeave_toServer(std::int64_t petId, std::int64_t giftId, std::int64_t giftBefore,
+                                    std::int64_t giftAfter, std::int64_t time) {
+  reg_.console().line("petLeave_toServer");
+  EventRecord r;
+  r.fields = record("pet_leave", PET_LEAVE, time);
+  r.fields["petId"] = petId;
+  r.fields["giftId"] = giftId;
+  r.fields.update(beforeAfter("giftNum", giftBefore, giftAfter));
+  syncToServer(std::move(r));
+}
+
+void DataManager::signin_toServer(std::int64_t goldBefore, std::int64_t goldAfter, std::int64_t time) {
+  reg_.console().line("signin_toServer");
+  EventRecord r;
+  r.fields = record("signin", SIGNIN, time);
+  r.fields.update(beforeAfter("gold", goldBefore, goldAfter));
+  syncToServer(std::move(r));
+}
+
+void DataManager::syncToServer(EventRecord record) {
+  reg_.console().line("syncToServer " + record.fields.dump(-1, ' ', false, json::error_handler_t::replace));
+  syncData_.push_back(std::move(record));
+  // On disk at once, so that the event survives the game being killed before it goes to
+  // the background.
+  syncFile().appended(syncData_);
+}
+
+void DataManager::sendSyncToServer() {
+  if (isUserLogin() != 1) return;
+  if (isSend_) return;
+  if (syncData_.empty()) return;
+  isSend_ = true;
+  NetWorkManager::Request request;
+  request.data = json{{"sync", syncData_.front().toJson()}};
+  network_->requestData(
+      SYNC_PATH, std::move(request),
+      [this](const json&) {
+        // Only this post takes records off the log, and records are only appended at its
+        // end, so the first one is the one that was posted.
+        if (!syncData_.empty()) {
+          syncData_.pop_front();
+          syncFile().removedFirst(syncData_);
+        }
+        isSend_ = false;
+      },
+      [this](const std::string&) {
+        reg_.console().line("发送失败，。。。。。。");
+        isSend_ = false;
+      });
+}
+
+void DataManager::holdSyncWrites() { syncFile().hold(); }
+
+void DataManager::releaseSyncWrites() { syncFile().release(syncData_); }
+
+// The whole log, keyed sync1, sync2, ... in log order. An empty log writes an empty map,
+// so records the server has taken are not queued again at the next start.
+void DataManager::saveSyncData() { syncFile().writeWhole(syncData_); }
+
+void DataManager::loadSyncData() { syncData_ = syncFile().load(); }
+
+SyncLogFile& DataManager::syncFile() {
+  if (!syncFile_) syncFile_ = std::make_shared<SyncLogFile>(reg_);
+  return *syncFile_;
+}
+
+NetWorkManager& DataManager::network() { return *network_; }
+
+}  // namespace mirelux

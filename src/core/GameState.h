@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Fate.h"
+
+namespace mirelux {
+
+struct FoodEntry {
+  std::int64_t foodId = 0;
+  std::int64_t foodNum = 0;
+  bool operator==(const FoodEntry&) const = default;
+};
+
+struct GiftEntry {
+  std::int64_t giftId = 0;
+  std::int64_t giftNum = 0;
+  bool operator==(const GiftEntry&) const = default;
+};
+
+// petState 2: the pet has visited (the only value the game writes); other values may
+// come from the host and are kept as they are.
+struct PetBookEntry {
+  std::int64_t petId = 0;
+  std::int64_t petState = 0;
+  bool operator==(const PetBookEntry&) const = default;
+};
+
+// Kinds of settlement records (not the event kinds of the event log).
+inline constexpr int RECORD_FOOD_BEGAN = 1;
+inline constexpr int RECORD_FOOD_ENDED = 2;
+inline constexpr int RECORD_STAY_ENDED = 4;
+
+// An entry of Sync: something the settlement has replayed from the timeline.
+// Kinds 1 and 2 carry foodId; kind 4 carries positionId, petId, giftId and giftNum.
+struct SettlementRecord {
+  int type = 0;
+  std::int64_t syncTime = 0;
+  std::int64_t begin = 0;
+  std::int64_t over = 0;
+  std::int64_t foodId = 0;
+  std::int64_t positionId = 0;
+  std::int64_t petId = 0;
+  std::int64_t giftId = 0;
+  std::int64_t giftNum = 0;
+  bool operator==(const SettlementRecord&) const = default;
+};
+
+// GM: the game state. `Fate` is shared: a queued put-food or change-food event refers to
+// the same timeline and writes it out as it stands when the event is posted.
+struct GameState {
+  std::int64_t GoldCount = 0;
+  std::vector<FoodEntry> FoodData;
+  std::vector<GiftEntry> GiftsData;
+  std::vector<PetBookEntry> PetsData;
+  std::vector<SettlementRecord> Sync;
+  std::shared_ptr<Fate> fate = std::make_shared<Fate>();
+};
+
+}  // namespace mirelux

@@ -1,0 +1,38 @@
+#include "core/Registry.h"
+
+#include "core/Analyse.h"
+#include "core/Capture.h"
+#include "base/Console.h"
+#include "core/DataManager.h"
+#include "core/SyncManager.h"
+
+namespace mirelux {
+
+namespace {
+std::unique_ptr<Registry>& current() {
+  static std::unique_ptr<Registry> r;
+  return r;
+}
+}  // namespace
+
+Registry::Registry(Services s) : services(std::move(s)), bridge(services.host, *services.console), d(services.prefs) {}
+
+Registry::~Registry() = default;
+
+void Registry::fill() {
+  tables = ConfigTables::load(services.resourceRoot);
+  dataManager = std::make_unique<DataManager>(*this);
+  capture = std::make_unique<Capture>(*this);
+  analyse = std::make_unique<Analyse>(*this);
+  syncManager = std::make_unique<SyncManager>(*this);
+}
+
+Registry& reg() { return *current(); }
+bool hasRegistry() { return current() != nullptr; }
+
+std::unique_ptr<Registry> installRegistry(std::unique_ptr<Registry> r) {
+  std::swap(current(), r);
+  return r;
+}
+
+}  // namespace mirelux

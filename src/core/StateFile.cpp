@@ -1,0 +1,226 @@
+#include "core/StateFile.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <array>
+
+#include "core/MoveAside.h"
+
+namespace mirelux {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr char MAGIC[4] = {'M', 'L', 'X', 'S'};
+
+void putLe(std::string& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+std::uint64_t getLe(std::string_view in, std::size_t at, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= std::uint64_t(static_cast<unsigned char>(in[at + i])) << (8 * i);
+  return v;
+}
+
+void sign(std::string_view signedBytes, std::string_view secret, unsigned char out[StateFile::SIGNATURE_SIZE]) {
+  unsigned int len = 0;
+  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+       reinterpret_cast<const unsigned char*>(signedBytes.data()), signedBytes.size(), out, &len);
+}
+
+// Appends the payload text of the stored table. A table of plain texts (the cipher text
+// is base64) is written directly, which spares escaping a long text character by
+// character.
+void appendPayload(std::string& out, const json& table) {
+  static const auto PLAIN = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=_"))
+      t[c] = true;
+    return t;
+  }();
+  auto plain = [](const std::string& t) {
+    bool all = true;
+    for (char c : t) all &= PLAIN[static_cast<unsigned char>(c)];
+    return all;
+  };
+  bool simple = table.is_object();
+  for (const auto& [key, value] : table.items())
+    simple = simple && value.is_string() && plain(key) && plain(value.get_ref<const std::string&>());
+  if (!simple) {
+    out += table.dump();
+    return;
+  }
+  out += '{';
+  bool first = true;
+  for (const auto& [key, value] : table.items()) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += key;
+    out += "\":\"";
+    out += value.get_ref<const std::string&>();
+    out += '"';
+  }
+  out += '}';
+}
+
+// The frame around a payload already appended after a header placeholder: fills in the
+// length and appends the signature.
+void seal(std::string& bytes, std::string_view secret) {
+  const std::uint64_t length = bytes.size() - StateFile::HEADER_SIZE;
+  for (int i = 0; i < 8; ++i) bytes[8 + i] = static_cast<char>((length >> (8 * i)) & 0xff);
+  unsigned char mac[StateFile::SIGNATURE_SIZE];
+  sign(bytes, secret, mac);
+  bytes.append(reinterpret_cast<const char*>(mac), StateFile::SIGNATURE_SIZE);
+}
+
+void header(std::string& out) {
+  out.append(MAGIC, sizeof MAGIC);
+  putLe(out, StateFile::FORMAT_VERSION, 4);
+  putLe(out, 0, 8);
+}
+
+}  // namespace
+
+const char* describe(StateFileError e) {
+  switch (e) {
+    case StateFileError::Missing: return "missing";
+    case StateFileError::Unreadable: return "cannot be read";
+    case StateFileError::Truncated: return "truncated";
+    case StateFileError::Foreign: return "not a state file";
+    case StateFileError::OtherVersion: return "written in another format version";
+    case StateFileError::Malformed: return "malformed";
+    case StateFileError::BadSignature: return "fails its signature check (altered, or signed with another secret)";
+    case StateFileError::Undecodable: return "cannot be decrypted and decoded";
+    case StateFileError::Rejected: return "does not hold a usable game state";
+  }
+  return "unknown fault";
+}
+
+StateFile::StateFile(Storage& storage, std::string fileName, std::string secret, Hook hook)
+    : storage_(storage), name_(std::move(fileName)), secret_(std::move(secret)), hook_(std::move(hook)) {}
+
+std::string StateFile::frame(std::string_view payload, std::string_view secret) {
+  std::string out;
+  out.reserve(HEADER_SIZE + payload.size() + SIGNATURE_SIZE);
+  header(out);
+  out.append(payload);
+  seal(out, secret);
+  return out;
+}
+
+std::variant<std::string, StateFileError> StateFile::unframe(std::string_view bytes, std::string_view secret) {
+  const std::size_t magicSeen = bytes.size() < sizeof MAGIC ? bytes.size() : sizeof MAGIC;
+  if (bytes.substr(0, magicSeen) != std::string_view(MAGIC, magicSeen)) return StateFileError::Foreign;
+  if (bytes.size() < HEADER_SIZE) return StateFileError::Truncated;
+  if (getLe(bytes, 4, 4) != FORMAT_VERSION) return StateFileError::OtherVersion;
+  const std::uint64_t length = getLe(bytes, 8, 8);
+  const std::uint64_t room = bytes.size() - HEADER_SIZE;
+  if (room < SIGNATURE_SIZE || length > room - SIGNATURE_SIZE) return StateFileError::Truncated;
+  if (length != room - SIGNATURE_SIZE) return StateFileError::Malformed;
+  const std::size_t signedSize = HEADER_SIZE + static_cast<std::size_t>(length);
+  unsigned char mac[SIGNATURE_SIZE];
+  sign(bytes.substr(0, signedSize), secret, mac);
+  if (CRYPTO_memcmp(mac, bytes.data() + signedSize, SIGNATURE_SIZE) != 0) return StateFileError::BadSignature;
+  return std::string(bytes.substr(HEADER_SIZE, static_cast<std::size_t>(length)));
+}
+
+std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, const Check& check) const {
+  auto fail = [&](StateFileError e, std::string reason = {}) -> std::variant<json, Failure> {
+    return Failure{file, e, reason.empty() ? describe(e) : std::string(describe(e)) + ": " + reason};
+  };
+  if (!storage_.exists(file)) return fail(StateFileError::Missing);
+  auto bytes = storage_.read(file);
+  if (!bytes) return fail(StateFileError::Unreadable);
+  auto payload = unframe(*bytes, secret_);
+  if (auto* e = std::get_if<StateFileError>(&payload)) return fail(*e);
+  json table;
+  try {
+    table = json::parse(std::get<std::string>(payload));
+  } catch (const json::exception&) {
+    return fail(StateFileError::Malformed, "the payload is not JSON");
+  }
+  if (!table.is_object()) return fail(StateFileError::Malformed, "the payload is not a table");
+  std::optional<json> values = hook_.load ? hook_.load(table) : std::nullopt;
+  if (!values) return fail(StateFileError::Undecodable);
+  if (check) {
+    if (auto why = check(*values)) return fail(StateFileError::Rejected, *why);
+  }
+  return std::move(*values);
+}
+
+void StateFile::report(const Failure& f) const {
+  if (hook_.error) hook_.error(json{{"file", f.file}, {"code", static_cast<int>(f.error)}, {"reason", f.reason}});
+}
+
+StateFile::Loaded StateFile::load(std::int64_t now, const Check& check) {
+  Loaded out;
+  mainKnownGood_ = false;
+  for (const std::string& file : {name_, backupName()}) {
+    auto got = read(file, check);
+    if (auto* values = std::get_if<json>(&got)) {
+      out.values = std::move(*values);
+      out.from = file;
+      mainKnownGood_ = file == name_;
+      return out;
+    }
+    const Failure& f = std::get<Failure>(got);
+    report(f);
+    out.failures.push_back(f);
+    if (f.error != StateFileError::Missing && f.error != StateFileError::Unreadable) {
+      if (auto kept = moveAside(storage_, file, now)) out.movedAside.push_back(*kept);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> StateFile::save(const json& values, std::int64_t now) {
+  std::string text;
+  try {
+    text = values.dump();
+  } catch (const json::type_error& e) {
+    return name_ + ": " + e.what();
+  }
+  return saveText(text, now);
+}
+
+std::optional<std::string> StateFile::saveText(std::string_view valuesText, std::int64_t now) {
+  std::optional<json> table = hook_.save ? hook_.save(valuesText) : std::nullopt;
+  if (!table || !table->is_object()) return name_ + ": the game state could not be encoded";
+  std::string bytes;
+  try {
+    const auto* data = table->contains("data") && (*table)["data"].is_string()
+                           ? &(*table)["data"].get_ref<const std::string&>()
+                           : nullptr;
+    bytes.reserve(HEADER_SIZE + (data ? data->size() : 0) + 64 + SIGNATURE_SIZE);
+    header(bytes);
+    appendPayload(bytes, *table);
+    seal(bytes, secret_);
+  } catch (const json::type_error& e) {
+    return name_ + ": " + e.what();
+  }
+
+  // Keep the file being replaced as the backup, but only a good one: a file that fails
+  // its check is kept aside instead, so the backup is never lost to a damaged file.
+  bool rotate = false;
+  if (storage_.exists(name_)) {
+    if (mainKnownGood_ || std::holds_alternative<json>(read(name_))) {
+      rotate = true;
+    } else {
+      moveAside(storage_, name_, now);
+    }
+  }
+  auto why = rotate ? storage_.writeAtomicKeeping(name_, backupName(), bytes) : storage_.writeAtomic(name_, bytes);
+  if (why) {
+    mainKnownGood_ = rotate && storage_.exists(name_);
+    return name_ + ": " + *why;
+  }
+  mainKnownGood_ = true;
+  return std::nullopt;
+}
+
+}  // namespace mirelux

@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Storage.h"
+
+namespace mirelux {
+
+// Why a state file gave no content.
+enum class StateFileError {
+  Missing,       // no such file
+  Unreadable,    // the file exists but cannot be read
+  Truncated,     // shorter than its frame says
+  Foreign,       // does not start with the state file's magic
+  OtherVersion,  // written in another format version
+  Malformed,     // bytes after the signature, or a payload that is not a JSON table
+  BadSignature,  // the signature does not match (altered file or other secret)
+  Undecodable,   // the decode hook gave nothing back (wrong key, damaged cipher text)
+  Rejected,      // decoded, but not a game state the game can use
+};
+const char* describe(StateFileError e);
+
+// The signed state file of the writable directory.
+//
+// Frame, all integers little-endian:
+//   bytes 0..3    magic "MLXS"
+//   bytes 4..7    format version (1)
+//   bytes 8..15   payload length L
+//   bytes 16..    the payload: the JSON text of the stored table
+//   last 32 bytes HMAC-SHA256 over everything before it, keyed with the signing secret
+// The signature is compared in constant time.
+//
+// The encode/decode hook answers three kinds of call: `save` turns the JSON text of the
+// game's values into the stored table, `load` turns the stored table back into the
+// values, `error` receives each error report ({"file", "code", "reason"}). It answers
+// with nothing when it cannot.
+//
+// A successful save keeps the file it replaces as "<name>.bak"; loading falls back to
+// that backup when the main file fails, and a file that fails (other than by being
+// missing) is moved aside as "<name>.damaged-<epoch>" before anything can overwrite it.
+class StateFile {
+ public:
+  struct Hook {
+    std::function<void(const nlohmann::json& report)> error;
+    std::function<std::optional<nlohmann::json>(std::string_view valuesText)> save;
+    std::function<std::optional<nlohmann::json>(const nlohmann::json& table)> load;
+  };
+  // Gives a reason when the decoded values are not usable; nothing when they are.
+  using Check = std::function<std::optional<std::string>(const nlohmann::json&)>;
+
+  static constexpr std::uint32_t FORMAT_VERSION = 1;
+  static constexpr std::size_t HEADER_SIZE = 16;
+  static constexpr std::size_t SIGNATURE_SIZE = 32;
+
+  StateFile(Storage& storage, std::string fileName, std::string secret, Hook hook);
+
+  const std::string& fileName() const { return name_; }
+  std::string backupName() const { return name_ + ".bak"; }
+
+  // The frame alone.
+  static std::string frame(std::string_view payload, std::string_view secret);
+  static std::variant<std::string, StateFileError> unframe(std::string_view bytes, std::string_view secret);
+
+  struct Failure {
+    std::string file;
+    StateFileError error;
+    std::string reason;
+  };
+
+  // Reads one file through frame, signature, payload and hook, changing nothing.
+  std::variant<nlohmann::json, Failure> read(const std::string& file, const Check& check = {}) const;
+
+  struct Loaded {
+    std::optional<nlohmann::json> values;  // nothing: neither file gave a usable state
+    std::string from;                      // the file the values came from
+    std::vector<Failure> failures;         // in the order met; each also went to the hook
+    std::vector<std::string> movedAside;   // new names of the files kept aside
+  };
+  // The main file, else the backup. `now` stamps the names of files moved aside.
+  Loaded load(std::int64_t now, const Check& check = {});
+
+  // Encodes through the hook, rotates the current file to the backup and writes the new
+  // file atomically. Gives the reason when it fails; the previous file then stays.
+  std::optional<std::string> save(const nlohmann::json& values, std::int64_t now);
+  // The same for values already written as JSON text.
+  std::optional<std::string> saveText(std::string_view valuesText, std::int64_t now);
+
+ private:
+  void report(const Failure& f) const;
+
+  Storage& storage_;
+  std::string name_;
+  std::string secret_;
+  Hook hook_;
+  bool mainKnownGood_ = false;  // the main file is one this object read or wrote whole
+};
+
+}  // namespace mirelux

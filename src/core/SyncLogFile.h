@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "core/EventRecord.h"
+
+namespace mirelux {
+
+class Registry;
+
+// Keeps the event log on disk so that no event is lost when the game is killed: the side
+// file "syncdata.txt" (the whole log, keyed sync1, sync2, ...) plus a journal of the
+// changes since that file was written ("syncdata.journal": one line per record appended
+// or accepted). A change costs one short append, not a rewrite of the whole log; the
+// side file is rewritten when the game goes to the background and whenever the journal
+// has grown as large as the side file.
+//
+// The journal's first line names the side file it continues (its size and checksum), so
+// a journal left over from before a rewrite is recognised and ignored.
+class SyncLogFile {
+ public:
+  static constexpr const char* FILE = "syncdata.txt";
+  static constexpr const char* JOURNAL = "syncdata.journal";
+
+  explicit SyncLogFile(Registry& registry);
+
+  // Reads the log back: the side file's records in the order of their keys' numbers, then
+  // the journal's changes. Damaged files are kept aside under a new name, with a console
+  // line, and what could be read is written back.
+  std::deque<EventRecord> load();
+
+  // Each change of the log, called after the change with the log as it now is.
+  void appended(const std::deque<EventRecord>& log);
+  void removedFirst(const std::deque<EventRecord>& log);
+  // Writes the whole log to the side file and starts a new journal. An empty log writes
+  // an empty map.
+  void writeWhole(const std::deque<EventRecord>& log);
+
+  // Between hold and release (they nest) the changes go out in one append at the release.
+  void hold();
+  void release(const std::deque<EventRecord>& log);
+
+  // The timeline as JSON text, the same as fateToJson gives.
+  static std::string fateText(const Fate& fate);
+
+ private:
+  std::string sideFileText(const std::deque<EventRecord>& log) const;
+  std::string journalHeader() const;
+  void journal(std::string lines, const std::deque<EventRecord>& log);
+  void flush(const std::deque<EventRecord>& log);
+
+  Registry& reg_;
+  std::deque<std::string> texts_;   // the text of each record's fields, made once
+  std::optional<std::uint64_t> fileSum_;  // checksum of the side file as on disk
+  std::int64_t fileSize_ = -1;      // its size in bytes, -1 when there is none
+  bool fileKnown_ = false;          // fileSum_/fileSize_ describe the file on disk
+  bool journalReady_ = false;       // the journal on disk continues that file
+  std::size_t journalBytes_ = 0;
+  int holds_ = 0;
+  std::string pending_;             // journal lines held back
+};
+
+}  // namespace mirelux

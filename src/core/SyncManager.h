@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/Scheduler.h"
+#include "core/StateSnapshot.h"
+
+namespace mirelux {
+
+class Registry;
+
+// The settlement: plays the timeline back against the clock. A pass tells what the box
+// and the places hold at a moment, records and removes what is over, and (at start-up)
+// replays every stay that has begun; the 2-second tick turns the changes between two
+// snapshots into arrivals, departures and an empty box.
+//
+// The saves that arrivals and departures ask for during one pass or one tick are
+// written once, at its end, and so is the event log's side file: what is written is the
+// same, and nothing is shown in between, since the whole call runs inside one dispatch
+// of the frame loop.
+class SyncManager {
+ public:
+  explicit SyncManager(Registry& registry);
+
+  // One pass at moment t; `need` replays the stays that have begun. Gives the snapshot.
+  StateSnapshot syncFromFate(std::int64_t t, bool need);
+  // The start-up replay and the start of the 2-second timer (created once).
+  void syncOnStart();
+  // The timer's callback.
+  void syncBySchedule();
+  // An arrival and a departure, each logged and saved.
+  void petComming(std::int64_t petId, std::int64_t moment);
+  void petLeaving(std::int64_t petId, std::int64_t giftId, std::int64_t giftNum, std::int64_t moment);
+
+  bool hasTimer() const { return _schedule.has_value(); }
+
+ private:
+  class SaveBatch;
+  void requestSave();
+  void debugLine(const std::string& text);
+
+  Registry& reg_;
+  std::optional<Scheduler::TimerId> _schedule;
+  int batchDepth_ = 0;
+  bool savePending_ = false;
+};
+
+}  // namespace mirelux

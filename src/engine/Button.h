@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Canvas.h"
+#include "engine/PictureBox.h"
+#include "engine/Widget.h"
+
+namespace mirelux {
+
+// A button: normal, pressed and disabled pictures (pressed and disabled optional; a
+// button without a pressed picture darkens while pressed, one without a disabled picture
+// shows its normal one), an optional title, click and touch events, an enabled state.
+// Its size follows the normal picture unless the layout fixed one.
+class Button : public Widget {
+ public:
+  static constexpr const char* KIND = "Button";
+  const char* kind() const override { return KIND; }
+  static std::shared_ptr<Button> create(const std::string& normal = "", const std::string& pressed = "",
+                                        const std::string& disabled = "");
+  Button();
+
+  // Empty names leave that picture unset.
+  void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled = "");
+  void loadTextureNormal(const std::string& name);
+  void loadTexturePressed(const std::string& name);
+  void loadTextureDisabled(const std::string& name);
+  const std::string& normalPicture() const { return normal_.name; }
+  const std::string& pressedPicture() const { return pressed_.name; }
+  const std::string& disabledPicture() const { return disabled_.name; }
+  // The picture the button shows now, after its state.
+  const std::string& shownPicture() const;
+
+  void setTitleText(const std::string& t) { title_ = t; }
+  const std::string& titleText() const { return title_; }
+  void setTitleStyle(const TextStyle& s) { titleStyle_ = s; }
+
+  void setContentSize(Size s) override;
+  void draw(Canvas& canvas, const Affine& world, double opacity) override;
+
+ private:
+  const PictureBox& shownBox() const;
+  PictureBox load(const std::string& name, const char* which);
+  PictureBox normal_, pressed_, disabled_;
+  std::string title_;
+  TextStyle titleStyle_;
+  bool fixedSize_ = false;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,177 @@
+#include "engine/Director.h"
+
+#include "engine/Canvas.h"
+#include "engine/ErrorHandler.h"
+
+namespace mirelux {
+
+namespace {
+// The directors alive, oldest first; the newest is the current one.
+std::vector<Director*>& directors() {
+  static std::vector<Director*> d;
+  return d;
+}
+
+void collectActionNodes(Node& n, std::vector<std::shared_ptr<Node>>& out) {
+  if (n.numberOfRunningActions()) out.push_back(n.shared_from_this());
+  for (auto& c : n.children()) collectActionNodes(*c, out);
+}
+}  // namespace
+
+Director::Director(Size framePixels) : frame_(framePixels), overlay_(Node::create()) {
+  if (frame_.width <= 0 || frame_.height <= 0) throw PlatformError("the frame size must be positive");
+  visible_ = {DESIGN_SIZE.width, DESIGN_SIZE.width * frame_.height / frame_.width};
+  overlay_->setName("overlay");
+  overlay_->setContentSize(visible_);
+  directors().push_back(this);
+  overlay_->enterStage();
+}
+
+Director::~Director() {
+  std::erase(directors(), this);
+}
+
+Director& Director::current() {
+  if (directors().empty()) throw PlatformError("no Director is running");
+  return *directors().back();
+}
+
+bool Director::exists() { return !directors().empty(); }
+
+Vec2 Director::pixelToDesign(Vec2 p) const {
+  double s = pixelsPerPoint();
+  return {p.x / s, (frame_.height - p.y) / s};
+}
+
+void Director::replaceScene(ScenePtr scene, Transition t) {
+  if (!scene) throw PlatformError("replaceScene: no scene given");
+  pending_ = std::make_pair(std::move(scene), t);
+}
+
+void Director::postTouch(TouchPhase phase, Vec2 at) { queue_.push_back({Event::Kind::Touch, phase, at}); }
+void Director::postBackKey() { queue_.push_back({Event::Kind::Back, TouchPhase::Began, {}}); }
+void Director::postEnterBackground() { queue_.push_back({Event::Kind::Background, TouchPhase::Began, {}}); }
+void Director::postEnterForeground() { queue_.push_back({Event::Kind::Foreground, TouchPhase::Began, {}}); }
+
+void Director::setAppStateHandlers(std::function<void()> background, std::function<void()> foreground) {
+  onBackground_ = std::move(background);
+  onForeground_ = std::move(foreground);
+}
+
+int Director::addFrameHook(std::function<void(double)> hook) {
+  hooks_[++nextHook_] = std::move(hook);
+  return nextHook_;
+}
+
+void Director::removeFrameHook(int id) { hooks_.erase(id); }
+
+void Director::dispatch(const Event& e) {
+  switch (e.kind) {
+    case Event::Kind::Touch: {
+      // While screens change over, the stage takes no touches.
+      if (inTransition() && e.phase == TouchPhase::Began) return;
+      std::vector<Node*> roots{overlay_.get()};
+      if (running_) roots.push_back(running_.get());
+      if (e.phase == TouchPhase::Began) touches_.began(e.at, roots);
+      else if (e.phase == TouchPhase::Moved) touches_.moved(e.at);
+      else if (e.phase == TouchPhase::Ended) touches_.ended(e.at);
+      else touches_.cancel();
+      break;
+    }
+    case Event::Kind::Back: {
+      if (inTransition()) return;
+      std::vector<Node*> order;
+      if (running_) collectInDrawOrder(*running_, order);
+      collectInDrawOrder(*overlay_, order);
+      std::vector<std::pair<std::weak_ptr<Node>, std::function<void()>>> handlers;
+      for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->backKeyHandler()) handlers.emplace_back((*it)->weak_from_this(), (*it)->backKeyHandler());
+      for (auto& [node, h] : handlers)
+        if (auto n = node.lock(); n && n->isRunning()) guarded("the back key handler of \"" + n->name() + "\"", h);
+      break;
+    }
+    case Event::Kind::Background:
+      if (onBackground_) guarded("onEnterBackground", onBackground_);
+      break;
+    case Event::Kind::Foreground:
+      if (onForeground_) guarded("onEnterForeground", onForeground_);
+      break;
+  }
+}
+
+void Director::advance(double dt) {
+  actionNodes_.clear();
+  collectActionNodes(*overlay_, actionNodes_);
+  if (running_) collectActionNodes(*running_, actionNodes_);
+  if (outgoing_) collectActionNodes(*outgoing_, actionNodes_);
+  for (auto& n : actionNodes_)
+    if (n->isRunning()) n->updateActions(dt);
+  actionNodes_.clear();
+  if (outgoing_) {
+    transitionTime_ += dt;
+    if (transitionTime_ >= transition_.duration - 1e-9) finishTransition();
+  }
+}
+
+void Director::finishTransition() {
+  if (!outgoing_) return;
+  ScenePtr old = std::move(outgoing_);
+  outgoing_.reset();
+  old->exitStage();
+  if (running_) guarded("onEnterTransitionDidFinish", [&] { running_->onEnterTransitionDidFinish(); });
+}
+
+void Director::applyPending() {
+  if (!pending_) return;
+  ScenePtr next = std::move(pending_->first);
+  Transition t = pending_->second;
+  pending_.reset();
+  if (outgoing_) finishTransition();
+  touches_.cancel();
+  ScenePtr old = running_;
+  running_ = next;
+  if (!old || t.immediate()) {
+    if (old) {
+      guarded("onExitTransitionDidStart", [&] { old->onExitTransitionDidStart(); });
+      old->exitStage();
+    }
+    next->enterStage();
+    guarded("onEnterTransitionDidFinish", [&] { next->onEnterTransitionDidFinish(); });
+    return;
+  }
+  outgoing_ = old;
+  transition_ = t;
+  transitionTime_ = 0;
+  guarded("onExitTransitionDidStart", [&] { old->onExitTransitionDidStart(); });
+  next->enterStage();
+}
+
+void Director::frame(double dt) {
+  if (dt < 0) dt = 0;
+  auto events = std::move(queue_);
+  queue_.clear();
+  for (auto& e : events) dispatch(e);
+  scheduler_.update(dt);
+  if (!hooks_.empty()) {
+    auto hooks = hooks_;
+    for (auto& entry : hooks) guarded("a frame hook", [&] { entry.second(dt); });
+  }
+  advance(dt);
+  applyPending();
+  elapsed_ += dt;
+  ++frames_;
+}
+
+void Director::draw(Canvas& canvas) {
+  canvas.clear(Color::black());
+  Affine id;
+  if (outgoing_ && running_) {
+    double p = transition_.duration > 0 ? transitionTime_ / transition_.duration : 1;
+    drawTransition(canvas, transition_, p, *outgoing_, *running_);
+  } else if (running_) {
+    running_->visit(canvas, id, 255);
+  }
+  overlay_->visit(canvas, id, 255);
+}
+
+}  // namespace mirelux

@@ -1,0 +1,134 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/FrameScheduler.h"
+#include "engine/Geometry.h"
+#include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/Transition.h"
+
+namespace mirelux {
+
+class Canvas;
+
+// The frame loop and the stage. One Director exists while the game runs (`current`).
+//
+// Each frame (`frame(dt)`), in this order:
+//   1. the queued input is dispatched: touches, the back key, background/foreground;
+//   2. the timers run (`scheduler`);
+//   3. the frame hooks run (the game pumps its HTTP completions there);
+//   4. the actions of every node on the stage advance, and a running transition;
+//   5. a pending screen switch is applied (never in the middle of a handler).
+// Drawing (`draw`) is separate: the window draws every frame, a headless run only for
+// a screenshot. Every callback runs inside one of these steps; anything one throws goes
+// to the error handler (ErrorHandler.h) and the frame goes on.
+//
+// Coordinates: the design canvas is 750 points wide; its visible height follows the
+// screen's aspect (1334 for a 750 × 1334 frame). Origin at the lower left.
+class Director {
+ public:
+  static constexpr Size DESIGN_SIZE{750, 1334};
+  enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+  // `framePixels`: the screen (window or offscreen picture) in pixels. The newest
+  // director is the current one; when it goes, the one before it is current again.
+  explicit Director(Size framePixels = DESIGN_SIZE);
+  ~Director();
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+  static Director& current();
+  static bool exists();
+
+  // Screens. replaceScene takes effect at the end of the current (or next) frame.
+  void runWithScene(ScenePtr scene) { replaceScene(std::move(scene), Transition::none()); }
+  void replaceScene(ScenePtr scene, Transition t = Transition::none());
+  // The scene showing, or coming in during a transition (nullptr before the first).
+  Scene* runningScene() const { return running_.get(); }
+  ScenePtr runningScenePtr() const { return running_; }
+  Scene* outgoingScene() const { return outgoing_.get(); }
+  bool inTransition() const { return outgoing_ != nullptr; }
+  bool hasPendingScene() const { return pending_.has_value(); }
+  // Drawn above the screen and asked first for touches, across screen switches (the
+  // desktop host's panels live here). It always counts as on the stage.
+  Node& overlay() { return *overlay_; }
+
+  // Size.
+  Size frameSize() const { return frame_; }
+  Size visibleSize() const { return visible_; }
+  double pixelsPerPoint() const { return frame_.width / DESIGN_SIZE.width; }
+  // A pixel of the frame (origin top left) in design points.
+  Vec2 pixelToDesign(Vec2 pixel) const;
+
+  FrameScheduler& scheduler() { return scheduler_; }
+  Audio& audio() { return *audio_; }
+  // The backend's audio (the director's own silent recorder is used until then).
+  void setAudio(Audio* a) { audio_ = a ? a : &silent_; }
+
+  // The system the game runs on: "android" makes the screens take their Android variant.
+  const std::string& platformName() const { return platform_; }
+  void setPlatformName(std::string name) { platform_ = std::move(name); }
+  bool isAndroid() const { return platform_ == "android"; }
+
+  // Input, queued for the next frame.
+  void postTouch(TouchPhase phase, Vec2 designPoint);
+  void postBackKey();
+  void postEnterBackground();
+  void postEnterForeground();
+  // Who hears going to the background and coming back (the application base).
+  void setAppStateHandlers(std::function<void()> background, std::function<void()> foreground);
+
+  int addFrameHook(std::function<void(double dt)> hook);
+  void removeFrameHook(int id);
+
+  // One frame of dt seconds, without drawing.
+  void frame(double dt);
+  // Draws the stage as it stands.
+  void draw(Canvas& canvas);
+  double elapsed() const { return elapsed_; }
+  unsigned long frameCount() const { return frames_; }
+
+  // Asks the loop that runs the director to stop after this frame.
+  void end() { ended_ = true; }
+  bool hasEnded() const { return ended_; }
+
+  TouchDispatcher& touches() { return touches_; }
+
+ private:
+  struct Event {
+    enum class Kind { Touch, Back, Background, Foreground } kind;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 at;
+  };
+  void dispatch(const Event& e);
+  void advance(double dt);
+  void applyPending();
+  void finishTransition();
+
+  Size frame_, visible_;
+  ScenePtr running_, outgoing_;
+  std::optional<std::pair<ScenePtr, Transition>> pending_;
+  Transition transition_;
+  double transitionTime_ = 0;
+  std::shared_ptr<Node> overlay_;
+  FrameScheduler scheduler_;
+  Audio silent_;
+  Audio* audio_ = &silent_;
+  std::string platform_ = "desktop";
+  std::vector<Event> queue_;
+  TouchDispatcher touches_;
+  std::function<void()> onBackground_, onForeground_;
+  std::map<int, std::function<void(double)>> hooks_;
+  int nextHook_ = 0;
+  double elapsed_ = 0;
+  unsigned long frames_ = 0;
+  bool ended_ = false;
+  std::vector<std::shared_ptr<Node>> actionNodes_;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <map>
+
+#include "base/Scheduler.h"
+
+namespace mirelux {
+
+// Timers on the game's thread: the frame loop advances them by each frame's seconds and
+// each due timer is called in the same frame, in the order the timers were made. A timer
+// whose interval passed several times within one frame is called that many times. A
+// callback that throws goes to the error handler; the timer keeps running.
+class FrameScheduler : public Scheduler {
+ public:
+  TimerId scheduleRepeating(double intervalSeconds, std::function<void()> tick) override;
+  // Calls once after `delaySeconds`.
+  TimerId scheduleOnce(double delaySeconds, std::function<void()> fn);
+  void cancel(TimerId id) override;
+  void cancelAll() { timers_.clear(); }
+  bool isScheduled(TimerId id) const { return timers_.count(id) != 0; }
+  size_t count() const { return timers_.size(); }
+
+  void update(double dt);
+
+ private:
+  struct Timer {
+    double interval;
+    double elapsed;
+    bool once;
+    std::function<void()> fn;
+  };
+  std::map<TimerId, Timer> timers_;
+  TimerId lastId_ = 0;
+};
+
+}  // namespace mirelux

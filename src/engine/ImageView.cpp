@@ -1,0 +1,26 @@
+#include "engine/ImageView.h"
+
+#include "engine/Resources.h"
+
+namespace mirelux {
+
+void ImageView::loadTexture(const std::string& pictureName) {
+  box_.load(pictureName, context("image"));
+  if (!fixedSize_) size_ = box_.size();
+}
+
+void ImageView::loadFrame(const std::string& frameName) {
+  box_.setFrame(Resources::shared().requireFrame(frameName, context("image")));
+  if (!fixedSize_) size_ = box_.size();
+}
+
+void ImageView::setContentSize(Size s) {
+  fixedSize_ = true;
+  size_ = s;
+}
+
+void ImageView::draw(Canvas& canvas, const Affine& world, double opacity) {
+  box_.draw(canvas, world, {0, 0, size_.width, size_.height}, withOpacity(color(), opacity));
+}
+
+}  // namespace mirelux

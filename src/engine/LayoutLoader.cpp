@@ -1,0 +1,310 @@
+#include "engine/LayoutLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/ImageView.h"
+#include "engine/ListView.h"
+#include "engine/LoadingBar.h"
+#include "engine/Panel.h"
+#include "engine/Resources.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+
+namespace mirelux {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* FORMAT = "mirelux-layout";
+
+class Reader {
+ public:
+  explicit Reader(std::string file) : file_(std::move(file)) {}
+
+  std::shared_ptr<Node> root(const json& doc) {
+    if (!doc.is_object()) fail("", "the layout must be a JSON object");
+    checkFields(doc, "", {"format", "version", "name", "size", "sheets", "nodes"});
+    if (!doc.contains("format") || doc["format"] != FORMAT) fail("", "field \"format\" must be \"" + std::string(FORMAT) + "\"");
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"] != 1)
+      fail("", "field \"version\" must be 1");
+    if (doc.contains("sheets")) {
+      if (!doc["sheets"].is_array()) fail("", "field \"sheets\" must be a list of plist names");
+      for (auto& s : doc["sheets"]) {
+        if (!s.is_string()) fail("", "field \"sheets\" must be a list of plist names");
+        try {
+          Resources::shared().addSpriteSheet(s.get<std::string>());
+        } catch (const PlatformError& e) {
+          fail("", e.what());
+        }
+      }
+    }
+    auto r = Node::create();
+    r->setLayoutFile(file_);
+    r->setName(doc.contains("name") ? str(doc, "name", "") : std::string());
+    if (!doc.contains("size")) fail("", "field \"size\" is missing");
+    r->setContentSize(size(doc["size"], "", "size"));
+    children(doc, *r, "");
+    return r;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& path, const std::string& what) const {
+    throw PlatformError(file_ + (path.empty() ? "" : ": node \"" + path + "\"") + ": " + what);
+  }
+
+  void checkFields(const json& o, const std::string& path, const std::set<std::string>& allowed) const {
+    for (auto& [k, v] : o.items())
+      if (!allowed.count(k)) fail(path, "unknown field \"" + k + "\"");
+  }
+
+  double num(const json& v, const std::string& path, const std::string& field) const {
+    if (!v.is_number()) fail(path, "field \"" + field + "\" must be a number");
+    double d = v.get<double>();
+    if (!std::isfinite(d)) fail(path, "field \"" + field + "\" must be a finite number");
+    return d;
+  }
+
+  std::string str(const json& o, const std::string& field, const std::string& path) const {
+    const json& v = o[field];
+    if (!v.is_string()) fail(path, "field \"" + field + "\" must be a string");
+    return v.get<std::string>();
+  }
+
+  bool boolean(const json& o, const std::string& field, const std::string& path) const {
+    const json& v = o[field];
+    if (!v.is_boolean()) fail(path, "field \"" + field + "\" must be true or false");
+    return v.get<bool>();
+  }
+
+  Vec2 pair(const json& v, const std::string& path, const std::string& field) const {
+    if (!v.is_array() || v.size() != 2) fail(path, "field \"" + field + "\" must be a list of two numbers");
+    return {num(v[0], path, field), num(v[1], path, field)};
+  }
+
+  Size size(const json& v, const std::string& path, const std::string& field) const {
+    Vec2 p = pair(v, path, field);
+    if (p.x < 0 || p.y < 0) fail(path, "field \"" + field + "\" must not be negative");
+    return {p.x, p.y};
+  }
+
+  Color color(const json& o, const std::string& field, const std::string& path) const {
+    std::string s = str(o, field, path);
+    auto hex = [&](size_t i) {
+      auto h = [&](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        fail(path, "field \"" + field + "\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\", not \"" + s + "\"");
+      };
+      return std::uint8_t(h(s[i]) * 16 + h(s[i + 1]));
+    };
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+      fail(path, "field \"" + field + "\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\", not \"" + s + "\"");
+    return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : std::uint8_t(255)};
+  }
+
+  void children(const json& o, Node& parent, const std::string& path) {
+    const char* key = path.empty() ? "nodes" : "children";
+    if (!o.contains(key)) return;
+    if (!o[key].is_array()) fail(path, std::string("field \"") + key + "\" must be a list");
+    for (auto& c : o[key]) parent.addChild(node(c, path));
+  }
+
+  template <class F>
+  void guard(const std::string& path, F&& f) const {
+    try {
+      f();
+    } catch (const PlatformError& e) {
+      // A resource fault: say which node of which layout asked for it.
+      std::string m = e.what();
+      if (m.rfind(file_, 0) == 0) throw;
+      fail(path, m);
+    }
+  }
+
+  std::string picture(const json& o, const std::string& field, const std::string& path) const {
+    return str(o, field, path);
+  }
+
+  std::shared_ptr<Node> node(const json& o, const std::string& parentPath) {
+    if (!o.is_object()) fail(parentPath, "each child must be a JSON object");
+    std::string name = o.contains("name") ? str(o, "name", parentPath) : "";
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (!o.contains("kind")) fail(path, "field \"kind\" is missing");
+    std::string kind = str(o, "kind", path);
+
+    std::set<std::string> allowed = {"kind", "name", "position", "anchor", "size", "scale", "rotation",
+                                     "opacity", "visible", "z", "tag", "children"};
+    auto allow = [&](std::initializer_list<const char*> more) {
+      for (auto m : more) allowed.insert(m);
+    };
+    std::shared_ptr<Node> n;
+    if (kind == "Node") {
+      n = Node::create();
+    } else if (kind == "Sprite") {
+      allow({"picture", "sheet", "frame", "color", "flipX", "flipY"});
+      auto s = Sprite::create();
+      s->setName(name);
+      guard(path, [&] {
+        if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
+        if (o.contains("picture")) s->setTexture(picture(o, "picture", path));
+        if (o.contains("frame")) s->setSpriteFrame(str(o, "frame", path));
+      });
+      if (o.contains("flipX")) s->setFlippedX(boolean(o, "flipX", path));
+      if (o.contains("flipY")) s->setFlippedY(boolean(o, "flipY", path));
+      n = s;
+    } else if (kind == "Image") {
+      allow({"picture", "sheet", "frame", "color", "touchEnabled", "enabled"});
+      auto i = ImageView::create();
+      i->setName(name);
+      guard(path, [&] {
+        if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
+        if (o.contains("picture")) i->loadTexture(picture(o, "picture", path));
+        if (o.contains("frame")) i->loadFrame(str(o, "frame", path));
+      });
+      n = i;
+    } else if (kind == "Text") {
+      allow({"text", "fontSize", "textColor", "align", "touchEnabled", "enabled"});
+      auto t = Text::create();
+      if (o.contains("fontSize")) {
+        double fs = num(o["fontSize"], path, "fontSize");
+        if (fs <= 0) fail(path, "field \"fontSize\" must be positive");
+        t->setFontSize(fs);
+      }
+      if (o.contains("textColor")) t->setTextColor(color(o, "textColor", path));
+      if (o.contains("align")) {
+        std::string a = str(o, "align", path);
+        if (a == "left") t->setAlignment(TextStyle::Align::Left);
+        else if (a == "center") t->setAlignment(TextStyle::Align::Center);
+        else if (a == "right") t->setAlignment(TextStyle::Align::Right);
+        else fail(path, "field \"align\" must be \"left\", \"center\" or \"right\", not \"" + a + "\"");
+      }
+      if (o.contains("text")) t->setString(str(o, "text", path));
+      n = t;
+    } else if (kind == "Button") {
+      allow({"normal", "pressed", "disabled", "enabled", "touchEnabled", "color", "title", "titleFontSize",
+             "titleColor"});
+      auto b = Button::create();
+      b->setName(name);
+      if (!o.contains("normal")) fail(path, "field \"normal\" (the button's picture) is missing");
+      guard(path, [&] {
+        b->loadTextures(str(o, "normal", path), o.contains("pressed") ? str(o, "pressed", path) : "",
+                        o.contains("disabled") ? str(o, "disabled", path) : "");
+      });
+      if (o.contains("title")) b->setTitleText(str(o, "title", path));
+      TextStyle ts;
+      ts.color = Color::white();
+      if (o.contains("titleFontSize")) ts.fontSize = num(o["titleFontSize"], path, "titleFontSize");
+      if (o.contains("titleColor")) ts.color = color(o, "titleColor", path);
+      b->setTitleStyle(ts);
+      n = b;
+    } else if (kind == "Panel") {
+      allow({"background", "picture", "touchEnabled", "enabled"});
+      auto p = Panel::create();
+      p->setName(name);
+      if (o.contains("background")) p->setBackgroundColor(color(o, "background", path));
+      guard(path, [&] {
+        if (o.contains("picture")) p->setBackgroundImage(picture(o, "picture", path));
+      });
+      n = p;
+    } else if (kind == "List") {
+      allow({"margin", "enabled", "touchEnabled"});
+      auto l = ListView::create();
+      if (o.contains("margin")) l->setItemsMargin(num(o["margin"], path, "margin"));
+      n = l;
+    } else if (kind == "LoadingBar") {
+      allow({"picture", "percent", "direction", "color"});
+      auto l = LoadingBar::create();
+      l->setName(name);
+      if (!o.contains("picture")) fail(path, "field \"picture\" (the bar's picture) is missing");
+      guard(path, [&] { l->loadTexture(picture(o, "picture", path)); });
+      if (o.contains("percent")) l->setPercent(num(o["percent"], path, "percent"));
+      if (o.contains("direction")) {
+        std::string d = str(o, "direction", path);
+        if (d == "left") l->setDirection(LoadingBar::Direction::LeftToRight);
+        else if (d == "right") l->setDirection(LoadingBar::Direction::RightToLeft);
+        else fail(path, "field \"direction\" must be \"left\" or \"right\", not \"" + d + "\"");
+      }
+      n = l;
+    } else {
+      fail(path, "unknown kind \"" + kind +
+                     "\" (Node, Sprite, Image, Text, Button, Panel, List or LoadingBar)");
+    }
+    checkFields(o, path, allowed);
+    n->setName(name);
+
+    // Containers sit by their lower left corner, everything else by its centre.
+    bool container = kind == "Node" || kind == "Panel" || kind == "List";
+    n->setAnchor(container ? Vec2{0, 0} : Vec2{0.5, 0.5});
+    if (o.contains("position")) n->setPosition(pair(o["position"], path, "position"));
+    if (o.contains("anchor")) n->setAnchor(pair(o["anchor"], path, "anchor"));
+    if (o.contains("size")) n->setContentSize(size(o["size"], path, "size"));
+    else if (container) fail(path, "field \"size\" is missing (a " + kind + " needs one)");
+    if (o.contains("scale")) {
+      const json& s = o["scale"];
+      if (s.is_number()) n->setScale(num(s, path, "scale"));
+      else {
+        Vec2 p = pair(s, path, "scale");
+        n->setScale(p.x, p.y);
+      }
+    }
+    if (o.contains("rotation")) n->setRotation(num(o["rotation"], path, "rotation"));
+    if (o.contains("opacity")) {
+      double op = num(o["opacity"], path, "opacity");
+      if (op < 0 || op > 255) fail(path, "field \"opacity\" must be from 0 to 255");
+      n->setOpacity(op);
+    }
+    if (o.contains("visible")) n->setVisible(boolean(o, "visible", path));
+    if (o.contains("z")) {
+      if (!o["z"].is_number_integer()) fail(path, "field \"z\" must be a whole number");
+      n->setLocalZOrder(o["z"].get<int>());
+    }
+    if (o.contains("tag")) {
+      if (!o["tag"].is_number_integer()) fail(path, "field \"tag\" must be a whole number");
+      n->setTag(o["tag"].get<int>());
+    }
+    if (o.contains("color")) n->setColor(color(o, "color", path));
+    if (auto w = dynamic_cast<Widget*>(n.get())) {
+      if (o.contains("enabled")) w->setEnabled(boolean(o, "enabled", path));
+      if (o.contains("touchEnabled")) w->setTouchEnabled(boolean(o, "touchEnabled", path));
+    }
+    children(o, *n, path);
+    return n;
+  }
+
+  std::string file_;
+};
+
+}  // namespace
+
+std::shared_ptr<Node> LayoutLoader::load(const std::string& fileName) {
+  std::string text = Resources::shared().read(fileName, "layout");
+  return parse(text, fileName);
+}
+
+std::shared_ptr<Node> LayoutLoader::parse(const std::string& text, const std::string& fileName) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    throw PlatformError(fileName + ": not valid JSON (" + e.what() + ")");
+  }
+  return Reader(fileName).root(doc);
+}
+
+void fitToScreen(Node& root) {
+  Size layout = root.contentSize();
+  Size screen = Director::exists() ? Director::current().visibleSize() : Director::DESIGN_SIZE;
+  if (layout.width <= 0 || layout.height <= 0)
+    throw PlatformError(root.prefix() + "cannot fit a layout without a size to the screen");
+  root.setAnchor({0.5, 0.5});
+  root.setPosition(screen.width / 2, screen.height / 2);
+  root.setScale(screen.width / layout.width, screen.height / layout.height);
+}
+
+}  // namespace mirelux

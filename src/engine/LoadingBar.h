@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/PictureBox.h"
+#include "engine/Widget.h"
+
+namespace mirelux {
+
+// A loading bar: shows the part `percent` (0–100) of its picture, from the left (or,
+// with RightToLeft, from the right).
+class LoadingBar : public Widget {
+ public:
+  static constexpr const char* KIND = "LoadingBar";
+  const char* kind() const override { return KIND; }
+  enum class Direction { LeftToRight, RightToLeft };
+  static std::shared_ptr<LoadingBar> create() { return std::make_shared<LoadingBar>(); }
+  LoadingBar() { anchor_ = {0.5, 0.5}; }
+
+  void loadTexture(const std::string& pictureName);
+  const std::string& pictureName() const { return box_.name; }
+  void setPercent(double p) { percent_ = std::clamp(p, 0.0, 100.0); }
+  double getPercent() const { return percent_; }
+  void setDirection(Direction d) { direction_ = d; }
+  void setContentSize(Size s) override;
+
+  void draw(Canvas& canvas, const Affine& world, double opacity) override;
+
+ private:
+  PictureBox box_;
+  double percent_ = 100;
+  Direction direction_ = Direction::LeftToRight;
+  bool fixedSize_ = false;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,229 @@
+#include "engine/Node.h"
+
+#include <algorithm>
+
+#include "engine/Action.h"
+#include "engine/Canvas.h"
+#include "engine/ErrorHandler.h"
+
+namespace mirelux {
+
+Node::Node() = default;
+
+Node::~Node() {
+  for (auto& c : children_) c->parent_ = nullptr;
+}
+
+bool Node::isVisibleOnStage() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->visible_) return false;
+  return true;
+}
+
+void Node::setLocalZOrder(int z) {
+  z_ = z;
+  if (parent_) parent_->sortDirty_ = true;
+}
+
+void Node::addChild(Ptr child, int z) {
+  if (!child) throw PlatformError("addChild: no node given (to \"" + name_ + "\")");
+  if (child->parent_) throw PlatformError("addChild: node \"" + child->name_ + "\" already has a parent");
+  if (child.get() == this) throw PlatformError("addChild: a node cannot hold itself");
+  child->parent_ = this;
+  child->z_ = z;
+  child->arrival_ = nextArrival_++;
+  children_.push_back(child);
+  sortDirty_ = true;
+  if (running_) child->enterStage();
+}
+
+void Node::addChild(Ptr child, int z, const std::string& name) {
+  child->setName(name);
+  addChild(std::move(child), z);
+}
+
+void Node::removeChild(Node* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const Ptr& p) { return p.get() == child; });
+  if (it == children_.end()) return;
+  Ptr keep = *it;  // alive until its exit has run
+  children_.erase(it);
+  sortDirty_ = true;
+  if (keep->running_) keep->exitStage();
+  keep->parent_ = nullptr;
+}
+
+void Node::removeFromParent() {
+  if (parent_) parent_->removeChild(this);
+}
+
+void Node::removeAllChildren() {
+  auto old = std::move(children_);
+  children_.clear();
+  sorted_.clear();
+  sortDirty_ = true;
+  for (auto& c : old) {
+    if (c->running_) c->exitStage();
+    c->parent_ = nullptr;
+  }
+}
+
+const std::vector<Node::Ptr>& Node::sortedChildren() {
+  if (sortDirty_ || sorted_.size() != children_.size()) {
+    sorted_ = children_;
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Ptr& a, const Ptr& b) {
+      return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
+    });
+    sortDirty_ = false;
+  }
+  return sorted_;
+}
+
+Node* Node::child(const std::string& name) const {
+  for (auto& c : children_)
+    if (c->name_ == name) return c.get();
+  return nullptr;
+}
+
+Node* Node::find(const std::string& name) {
+  if (name_ == name) return this;
+  for (auto& c : sortedChildren())
+    if (Node* n = c->find(name)) return n;
+  return nullptr;
+}
+
+void Node::collectLayouts(std::vector<std::string>& out) const {
+  if (!layoutFile_.empty() && std::find(out.begin(), out.end(), layoutFile_) == out.end()) out.push_back(layoutFile_);
+  for (auto& c : children_) c->collectLayouts(out);
+}
+
+std::string Node::describeLayouts() const {
+  std::vector<std::string> files;
+  for (const Node* n = parent_; n; n = n->parent_)
+    if (!n->layoutFile_.empty()) {
+      files.push_back(n->layoutFile_);
+      break;
+    }
+  collectLayouts(files);
+  std::string s;
+  for (auto& f : files) s += (s.empty() ? "" : ", ") + f;
+  return s;
+}
+
+std::string Node::prefix() const {
+  auto l = describeLayouts();
+  return l.empty() ? l : l + ": ";
+}
+
+std::string Node::context(const char* what) const { return prefix() + what + " \"" + name_ + "\""; }
+
+ActionPtr Node::runAction(ActionPtr action) {
+  if (!action) throw PlatformError("runAction: no action given (node \"" + name_ + "\")");
+  action->startWithTarget(this);
+  actions_.push_back(action);
+  return action;
+}
+
+void Node::stopAllActions() {
+  for (auto& a : actions_) a->markStopped();
+  if (!updatingActions_) actions_.clear();
+}
+
+void Node::stopAction(const ActionPtr& action) {
+  auto it = std::find(actions_.begin(), actions_.end(), action);
+  if (it == actions_.end()) return;
+  (*it)->markStopped();
+  if (!updatingActions_) actions_.erase(it);
+}
+
+void Node::stopActionByTag(int tag) {
+  for (auto& a : actions_)
+    if (a->tag() == tag) {
+      stopAction(a);
+      return;
+    }
+}
+
+size_t Node::numberOfRunningActions() const {
+  return std::count_if(actions_.begin(), actions_.end(), [](const ActionPtr& a) { return !a->isStopped(); });
+}
+
+void Node::updateActions(double dt) {
+  if (actions_.empty()) return;
+  bool outer = !updatingActions_;
+  updatingActions_ = true;
+  // Actions started during this update begin with the next frame.
+  const size_t count = actions_.size();
+  for (size_t i = 0; i < count; ++i) {
+    ActionPtr a = actions_[i];
+    if (a->isStopped() || a->isDone()) continue;
+    guarded("an action of node \"" + name_ + "\"", [&] { a->step(dt); });
+  }
+  if (outer) {
+    updatingActions_ = false;
+    std::erase_if(actions_, [](const ActionPtr& a) { return a->isStopped() || a->isDone(); });
+  }
+}
+
+int Node::addTouchWatcher(TouchWatcher w) {
+  watchers_.emplace_back(++nextWatcher_, std::move(w));
+  return nextWatcher_;
+}
+
+void Node::removeTouchWatcher(int id) {
+  std::erase_if(watchers_, [&](const auto& p) { return p.first == id; });
+}
+
+void Node::enterStage() {
+  if (running_) return;
+  running_ = true;
+  guarded("onEnter of \"" + name_ + "\"", [&] { onEnter(); });
+  auto kids = children_;
+  for (auto& c : kids)
+    if (c->parent_ == this) c->enterStage();
+}
+
+void Node::exitStage() {
+  if (!running_) return;
+  auto kids = children_;
+  for (auto& c : kids) c->exitStage();
+  running_ = false;
+  guarded("onExit of \"" + name_ + "\"", [&] { onExit(); });
+}
+
+Affine Node::nodeToParentTransform() const {
+  Affine m = Affine::translate(position_.x, position_.y);
+  if (rotation_ != 0) m = m * Affine::rotateClockwise(rotation_);
+  if (scaleX_ != 1 || scaleY_ != 1) m = m * Affine::scale(scaleX_, scaleY_);
+  if (anchor_.x != 0 || anchor_.y != 0) m = m * Affine::translate(-anchor_.x * size_.width, -anchor_.y * size_.height);
+  return m;
+}
+
+Affine Node::nodeToWorldTransform() const {
+  Affine m = nodeToParentTransform();
+  for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
+  return m;
+}
+
+Rect Node::boundingBox() const {
+  Affine m = nodeToParentTransform();
+  Vec2 pts[4] = {m.apply({0, 0}), m.apply({size_.width, 0}), m.apply({0, size_.height}),
+                 m.apply({size_.width, size_.height})};
+  double l = pts[0].x, r = pts[0].x, b = pts[0].y, t = pts[0].y;
+  for (auto& p : pts) {
+    l = std::min(l, p.x), r = std::max(r, p.x), b = std::min(b, p.y), t = std::max(t, p.y);
+  }
+  return {l, b, r - l, t - b};
+}
+
+void Node::visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity) {
+  if (!visible_) return;
+  Affine world = parentWorld * nodeToParentTransform();
+  double op = parentOpacity * opacity_ / 255.0;
+  const auto& kids = sortedChildren();
+  size_t i = 0;
+  for (; i < kids.size() && kids[i]->z_ < 0; ++i) kids[i]->visit(canvas, world, op);
+  draw(canvas, world, op);
+  for (; i < kids.size(); ++i) kids[i]->visit(canvas, world, op);
+}
+
+}  // namespace mirelux

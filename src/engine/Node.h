@@ -1,0 +1,177 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/PlatformError.h"
+#include "engine/Touch.h"
+
+namespace mirelux {
+
+class Action;
+class Canvas;
+using ActionPtr = std::shared_ptr<Action>;
+
+// A node of the scene graph: a named box with position, anchor, size, scale per axis,
+// clockwise rotation, opacity (0–255, passed on to the children), visibility, z-order
+// and children. Positions are in the parent's points, measured from the parent's lower
+// left corner; the anchor is the point of the node's own box (0–1 of its size) that
+// sits at the position.
+class Node : public std::enable_shared_from_this<Node> {
+ public:
+  using Ptr = std::shared_ptr<Node>;
+  static std::shared_ptr<Node> create() { return std::make_shared<Node>(); }
+  Node();
+  virtual ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  // A short name of the node's kind for messages ("Sprite", "Button", …).
+  static constexpr const char* KIND = "Node";
+  virtual const char* kind() const { return KIND; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  int tag() const { return tag_; }
+  void setTag(int t) { tag_ = t; }
+
+  Vec2 position() const { return position_; }
+  void setPosition(Vec2 p) { position_ = p; }
+  void setPosition(double x, double y) { position_ = {x, y}; }
+  void setPositionX(double x) { position_.x = x; }
+  void setPositionY(double y) { position_.y = y; }
+  Vec2 anchor() const { return anchor_; }
+  void setAnchor(Vec2 a) { anchor_ = a; }
+  Size contentSize() const { return size_; }
+  virtual void setContentSize(Size s) { size_ = s; }
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  void setScale(double s) { scaleX_ = scaleY_ = s; }
+  void setScale(double sx, double sy) { scaleX_ = sx, scaleY_ = sy; }
+  void setScaleX(double s) { scaleX_ = s; }
+  void setScaleY(double s) { scaleY_ = s; }
+  double rotation() const { return rotation_; }  // degrees, clockwise
+  void setRotation(double degrees) { rotation_ = degrees; }
+  double opacity() const { return opacity_; }  // 0–255
+  void setOpacity(double o) { opacity_ = std::clamp(o, 0.0, 255.0); }
+  bool isVisible() const { return visible_; }
+  void setVisible(bool v) { visible_ = v; }
+  // Visible itself and through all its ancestors.
+  bool isVisibleOnStage() const;
+  Color color() const { return color_; }
+  void setColor(Color c) { color_ = c; }
+  int localZOrder() const { return z_; }
+  void setLocalZOrder(int z);
+
+  // Tree.
+  void addChild(Ptr child, int z = 0);
+  void addChild(Ptr child, int z, const std::string& name);
+  void removeChild(Node* child);
+  void removeFromParent();
+  void removeAllChildren();
+  const std::vector<Ptr>& children() const { return children_; }
+  // Children in drawing order (z-order, then order of adding).
+  const std::vector<Ptr>& sortedChildren();
+  Node* parent() const { return parent_; }
+  // The direct child of that name, or nullptr.
+  Node* child(const std::string& name) const;
+  // The first node of that name in this subtree (depth first, this node included), or nullptr.
+  Node* find(const std::string& name);
+  template <class T>
+  T* findAs(const std::string& name) {
+    return dynamic_cast<T*>(find(name));
+  }
+  // As findAs, but a missing node or one of another kind is a PlatformError naming the
+  // layout file(s) and the node.
+  template <class T>
+  T& require(const std::string& name) {
+    Node* n = find(name);
+    if (!n) throw PlatformError(prefix() + "no node named \"" + name + "\"");
+    T* t = dynamic_cast<T*>(n);
+    if (!t) throw PlatformError(prefix() + "node \"" + name + "\" is a " + n->kind() + ", not a " + T::KIND);
+    return *t;
+  }
+  // The layout file this node is the root of ("MainIsland.csb"), or empty.
+  const std::string& layoutFile() const { return layoutFile_; }
+  void setLayoutFile(std::string f) { layoutFile_ = std::move(f); }
+  // The layout files of this subtree and its nearest layout ancestor, for messages
+  // ("MainIsland.csb, LeadLayer.csb"); empty when none.
+  std::string describeLayouts() const;
+  // "MainIsland.csb: " (or "" outside any layout), to start a message with.
+  std::string prefix() const;
+  // "MainIsland.csb: sprite "sp_water"", naming this node for a message.
+  std::string context(const char* what) const;
+
+  // Actions (advanced every frame while the node is on the stage).
+  ActionPtr runAction(ActionPtr action);
+  void stopAllActions();
+  void stopAction(const ActionPtr& action);
+  void stopActionByTag(int tag);
+  size_t numberOfRunningActions() const;
+  // Advances this node's actions by dt seconds (the frame loop calls this).
+  void updateActions(double dt);
+
+  // Input.
+  int addTouchWatcher(TouchWatcher w);
+  void removeTouchWatcher(int id);
+  const std::vector<std::pair<int, TouchWatcher>>& touchWatchers() const { return watchers_; }
+  // The handler of the system back key while this node is on the stage (one per node;
+  // an empty function removes it).
+  void setBackKeyHandler(std::function<void()> h) { backKey_ = std::move(h); }
+  const std::function<void()>& backKeyHandler() const { return backKey_; }
+
+  // Stage. onEnter runs when the node comes onto the running stage (added to a running
+  // parent, or its scene is shown), onExit when it leaves it; overriding them needs no
+  // call to the base. enterStage/exitStage are the engine's own walk over the subtree.
+  bool isRunning() const { return running_; }
+  virtual void onEnter() {}
+  virtual void onExit() {}
+  void enterStage();
+  void exitStage();
+
+  // Maps.
+  Affine nodeToParentTransform() const;
+  Affine nodeToWorldTransform() const;
+  Vec2 convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverse().apply(world); }
+  Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+  // The centre of the node's box in world points.
+  Vec2 worldCentre() const { return convertToWorldSpace({size_.width / 2, size_.height / 2}); }
+  // The node's box in its parent's points (axis-aligned bounds).
+  Rect boundingBox() const;
+
+  // Drawing: visit draws this node and its children; draw only the node itself.
+  virtual void visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity);
+  virtual void draw(Canvas& canvas, const Affine& world, double opacity) {}
+
+ protected:
+  Size size_;
+  Vec2 anchor_;
+
+ private:
+  void collectLayouts(std::vector<std::string>& out) const;
+
+  std::string name_;
+  std::string layoutFile_;
+  int tag_ = 0;
+  Vec2 position_;
+  double scaleX_ = 1, scaleY_ = 1, rotation_ = 0, opacity_ = 255;
+  bool visible_ = true;
+  Color color_ = Color::white();
+  int z_ = 0;
+  unsigned arrival_ = 0;
+  unsigned nextArrival_ = 0;
+  bool sortDirty_ = false;
+  bool running_ = false;
+  bool updatingActions_ = false;
+  Node* parent_ = nullptr;
+  std::vector<Ptr> children_;
+  std::vector<Ptr> sorted_;
+  std::vector<ActionPtr> actions_;
+  std::vector<std::pair<int, TouchWatcher>> watchers_;
+  int nextWatcher_ = 0;
+  std::function<void()> backKey_;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,24 @@
+#include "engine/Panel.h"
+
+#include "engine/Resources.h"
+
+namespace mirelux {
+
+void Panel::setBackgroundImage(const std::string& pictureName) {
+  if (pictureName.empty()) {
+    image_.clear();
+    return;
+  }
+  image_.load(pictureName, context("panel"));
+}
+
+void Panel::draw(Canvas& canvas, const Affine& world, double opacity) {
+  Rect local{0, 0, size_.width, size_.height};
+  if (background_) {
+    Color c = withOpacity(*background_, opacity);
+    if (c.a) canvas.fillRect(world, local, c);
+  }
+  image_.draw(canvas, world, local, withOpacity(color(), opacity));
+}
+
+}  // namespace mirelux

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "engine/Canvas.h"
+#include "engine/Picture.h"
+
+namespace mirelux {
+
+// What a picture-bearing node shows: a whole picture or one frame of a sprite sheet.
+// Shared by sprites, image widgets, buttons and the loading bar.
+struct PictureBox {
+  PictureRef picture;
+  Rect source;       // pixels of the picture, origin top left
+  std::string name;  // the picture's or the frame's name, as asked for
+
+  bool empty() const { return !picture; }
+  Size size() const { return {source.width, source.height}; }
+  void setPicture(PictureRef p, const std::string& n);
+  void setFrame(const SpriteFrameRef& f);
+  // A picture file found through the search paths or, when there is no such file, a
+  // frame of that name from a loaded sprite sheet. Throws PlatformError naming `context`
+  // and the picture when neither exists.
+  void load(const std::string& pictureName, const std::string& context);
+  void clear() { *this = PictureBox{}; }
+  // Draws the picture (or the part `fraction` of it from the left) stretched over `local`.
+  void draw(Canvas& canvas, const Affine& world, const Rect& local, Color modulate) const;
+};
+
+// The colour with the node's displayed opacity as alpha.
+inline Color withOpacity(Color c, double opacity) {
+  c.a = std::uint8_t(std::clamp(opacity * c.a / 255.0, 0.0, 255.0) + 0.5);
+  return c;
+}
+
+}  // namespace mirelux

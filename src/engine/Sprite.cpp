@@ -1,0 +1,47 @@
+#include "engine/Sprite.h"
+
+#include "engine/Resources.h"
+
+namespace mirelux {
+
+std::shared_ptr<Sprite> Sprite::create(const std::string& picture) {
+  auto s = create();
+  s->setTexture(picture);
+  return s;
+}
+
+void Sprite::setTexture(const std::string& pictureName) {
+  box_.load(pictureName, context("sprite"));
+  adopt();
+}
+
+void Sprite::setSpriteFrame(const std::string& frameName) {
+  setSpriteFrame(Resources::shared().requireFrame(frameName, context("sprite")));
+}
+
+void Sprite::setSpriteFrame(const SpriteFrameRef& frame) {
+  if (!frame) throw PlatformError(context("sprite") + ": no frame given");
+  box_.setFrame(frame);
+  adopt();
+}
+
+void Sprite::adopt() {
+  if (!fixedSize_) size_ = box_.size();
+}
+
+void Sprite::setContentSize(Size s) {
+  fixedSize_ = true;
+  size_ = s;
+}
+
+void Sprite::draw(Canvas& canvas, const Affine& world, double opacity) {
+  Rect local{0, 0, size_.width, size_.height};
+  Affine m = world;
+  if (flipX_ || flipY_) {
+    m = world * Affine::translate(flipX_ ? size_.width : 0, flipY_ ? size_.height : 0) *
+        Affine::scale(flipX_ ? -1 : 1, flipY_ ? -1 : 1);
+  }
+  box_.draw(canvas, m, local, withOpacity(color(), opacity));
+}
+
+}  // namespace mirelux

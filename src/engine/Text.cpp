@@ -1,0 +1,41 @@
+#include "engine/Text.h"
+
+#include "engine/PictureBox.h"
+#include "engine/Resources.h"
+
+namespace mirelux {
+
+std::shared_ptr<Text> Text::create(const std::string& text, double fontSize) {
+  auto t = std::make_shared<Text>();
+  t->style_.fontSize = fontSize;
+  t->setString(text);
+  return t;
+}
+
+void Text::setString(const std::string& s) {
+  text_ = s;
+  remeasure();
+}
+
+void Text::setFontSize(double s) {
+  style_.fontSize = s;
+  remeasure();
+}
+
+void Text::setTextAreaSize(Size s) {
+  fixedSize_ = true;
+  size_ = s;
+}
+
+void Text::remeasure() {
+  if (!fixedSize_) size_ = Resources::shared().measureText(text_, style_.fontSize);
+}
+
+void Text::draw(Canvas& canvas, const Affine& world, double opacity) {
+  if (text_.empty()) return;
+  Color c = withOpacity(style_.color, opacity);
+  if (c.a == 0) return;
+  canvas.drawText(text_, style_, world, {0, 0, size_.width, size_.height}, c.a);
+}
+
+}  // namespace mirelux

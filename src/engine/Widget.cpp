@@ -1,0 +1,57 @@
+#include "engine/Widget.h"
+
+#include "engine/ListView.h"
+
+namespace mirelux {
+
+bool Widget::isEnabledOnStage() const {
+  for (const Node* n = this; n; n = n->parent()) {
+    auto w = dynamic_cast<const Widget*>(n);
+    if (w && !w->enabled_) return false;
+  }
+  return true;
+}
+
+bool Widget::hitTest(Vec2 world) const {
+  Affine m = nodeToWorldTransform();
+  if (!m.invertible()) return false;  // squashed flat (scale 0): nothing to touch
+  Vec2 p = m.inverse().apply(world);
+  return p.x >= 0 && p.y >= 0 && p.x <= size_.width && p.y <= size_.height;
+}
+
+bool Widget::canTakeTouch(Vec2 world) const {
+  if (!touchEnabled_ || !isVisibleOnStage() || !isEnabledOnStage() || !hitTest(world)) return false;
+  // A list shows only the part of its items inside its box.
+  for (const Node* n = parent(); n; n = n->parent())
+    if (auto list = dynamic_cast<const ListView*>(n); list && !list->Widget::hitTest(world)) return false;
+  return true;
+}
+
+void Widget::fire(TouchEvent e) {
+  auto keep = shared_from_this();  // a handler may remove this widget
+  if (touchCallback_) touchCallback_(*this, e);
+  if (e == TouchEvent::Ended && clickCallback_) clickCallback_(*this);
+}
+
+void Widget::touchBegan(const Touch&) {
+  highlighted_ = true;
+  fire(TouchEvent::Began);
+}
+
+void Widget::touchMoved(const Touch& t) {
+  highlighted_ = hitTest(t.location);
+  fire(TouchEvent::Moved);
+}
+
+void Widget::touchEnded(const Touch& t) {
+  bool inside = hitTest(t.location);
+  highlighted_ = false;
+  fire(inside ? TouchEvent::Ended : TouchEvent::Canceled);
+}
+
+void Widget::touchCancelled(const Touch&) {
+  highlighted_ = false;
+  fire(TouchEvent::Canceled);
+}
+
+}  // namespace mirelux

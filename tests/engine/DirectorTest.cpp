@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "engine/Application.h"
+#include "engine/InstantActions.h"
+#include "engine/PlatformFixture.h"
+
+namespace mirelux::test {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// A screen that writes its stage events into the journal.
+class JournalScene : public Scene {
+ public:
+  explicit JournalScene(std::string n) { setName(std::move(n)); }
+  explicit JournalScene(const SceneClasses::Args& args) {
+    setName("from args:" + std::any_cast<std::string>(args.at(0)));
+  }
+  JournalScene() { setName("default"); }
+  void onEnter() override { note("enter"); }
+  void onExit() override { note("exit"); }
+  void onEnterTransitionDidFinish() override { note("shown"); }
+  void onExitTransitionDidStart() override { note("leaving"); }
+  void note(const std::string& what) {
+    if (journal) journal->push_back(name() + " " + what);
+  }
+};
+
+class DirectorTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    journal = &events;
+  }
+  void TearDown() override {
+    journal = nullptr;
+    SceneClasses::shared().clear();
+    PlatformTest::TearDown();
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(DirectorTest, AnImmediateSwitchIsAppliedAtTheEndOfTheFrame) {
+  auto a = std::make_shared<JournalScene>("A");
+  director->runWithScene(a);
+  EXPECT_EQ(director->runningScene(), nullptr);
+  director->frame(0);
+  EXPECT_EQ(director->runningScene(), a.get());
+  auto b = std::make_shared<JournalScene>("B");
+  director->replaceScene(b);
+  director->frame(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"A enter", "A shown", "A leaving", "A exit", "B enter", "B shown"}));
+  EXPECT_FALSE(a->isRunning());
+}
+
+TEST_F(DirectorTest, TheLeavingScreenExitsWhenItsTransitionEnds) {
+  auto a = std::make_shared<JournalScene>("A");
+  director->runWithScene(a);
+  director->frame(0);
+  events.clear();
+  auto b = std::make_shared<JournalScene>("B");
+  director->replaceScene(b, Transition::fade(1.0));
+  director->frame(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"A leaving", "B enter"}));
+  EXPECT_TRUE(director->inTransition());
+  EXPECT_EQ(director->runningScene(), b.get());
+  run(59.0 / 60);
+  EXPECT_TRUE(a->isRunning());
+  run(1.0 / 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"A leaving", "B enter", "A exit", "B shown"}));
+  EXPECT_FALSE(director->inTransition());
+}
+
+TEST_F(DirectorTest, ANewSwitchDuringATransitionFinishesTheRunningOneFirst) {
+  auto a = std::make_shared<JournalScene>("A"), b = std::make_shared<JournalScene>("B"),
+       c = std::make_shared<JournalScene>("C");
+  director->runWithScene(a);
+  director->frame(0);
+  director->replaceScene(b, Transition::tiledFadeBottomLeft(1.5));
+  director->frame(0);
+  run(0.5);
+  events.clear();
+  director->replaceScene(c, Transition::fade(1.0));
+  director->frame(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"A exit", "B shown", "B leaving", "C enter"}));
+  run(1.0);
+  EXPECT_FALSE(b->isRunning());
+  EXPECT_EQ(director->runningScene(), c.get());
+}
+
+TEST_F(DirectorTest, ScreensAreEnteredByClassName) {
+  Application app(*director);
+  SceneClasses::shared().add<JournalScene>("JournalScene");
+  auto s = app.enterScene("JournalScene");
+  EXPECT_EQ(s->name(), "default");
+  auto t = app.enterScene("JournalScene", {std::string("x")}, Transition::fade(1));
+  EXPECT_EQ(t->name(), "from args:x");
+  director->frame(0);
+  EXPECT_EQ(director->runningScene(), t.get());  // the later switch of the frame wins
+  try {
+    app.enterScene("NoSuchView");
+    FAIL();
+  } catch (const PlatformError& e) {
+    EXPECT_STREQ(e.what(), "no screen class named \"NoSuchView\" is registered");
+  }
+}
+
+TEST_F(DirectorTest, BackgroundAndForegroundReachTheApplication) {
+  struct App : Application {
+    using Application::Application;
+    void onEnterBackground() override { seen.push_back("background"); }
+    void onEnterForeground() override {
+      seen.push_back("foreground");
+      throw std::runtime_error("trouble");
+    }
+    std::vector<std::string> seen;
+  } app(*director);
+  director->postEnterBackground();
+  director->postEnterForeground();
+  director->frame(0);
+  EXPECT_EQ(app.seen, (std::vector<std::string>{"background", "foreground"}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "trouble @ onEnterForeground");
+}
+
+TEST_F(DirectorTest, EachFrameRunsInputTimersHooksActionsThenTheSwitch) {
+  auto a = std::make_shared<JournalScene>("A");
+  director->runWithScene(a);
+  director->frame(0);
+  events.clear();
+  a->setBackKeyHandler([&] { events.push_back("back"); });
+  director->scheduler().scheduleOnce(0, [&] { events.push_back("timer"); });
+  director->addFrameHook([&](double) { events.push_back("hook"); });
+  a->runAction(CallFunc::create([&] {
+    events.push_back("action");
+    director->replaceScene(std::make_shared<JournalScene>("B"));
+  }));
+  director->postBackKey();
+  director->frame(1.0 / 60);
+  EXPECT_EQ(events, (std::vector<std::string>{"back", "timer", "hook", "action", "A leaving", "A exit", "B enter",
+                                              "B shown", }));
+}
+
+TEST_F(DirectorTest, TheBackKeyGoesOnlyToNodesOnTheStage) {
+  auto a = std::make_shared<JournalScene>("A");
+  int backs = 0;
+  auto offStage = Node::create();
+  offStage->setBackKeyHandler([&] { ++backs; });
+  a->setBackKeyHandler([&] { ++backs; });
+  director->runWithScene(a);
+  director->frame(0);
+  director->postBackKey();
+  director->frame(0);
+  EXPECT_EQ(backs, 1);
+  a->setBackKeyHandler(nullptr);
+  director->postBackKey();
+  director->frame(0);
+  EXPECT_EQ(backs, 1);
+}
+
+TEST_F(DirectorTest, TheVisibleHeightFollowsTheScreensAspect) {
+  struct Case {
+    Size frame;
+    double height;
+  };
+  for (Case c : {Case{{750, 1334}, 1334}, {{450, 800}, 800 * 750.0 / 450}, {{1080, 1920}, 1920 * 750.0 / 1080}}) {
+    Director d(c.frame);
+    EXPECT_DOUBLE_EQ(d.visibleSize().width, 750);
+    EXPECT_DOUBLE_EQ(d.visibleSize().height, c.height);
+    EXPECT_EQ(&Director::current(), &d);
+    Vec2 bottomRight = d.pixelToDesign({c.frame.width, c.frame.height});
+    EXPECT_NEAR(bottomRight.x, 750, 1e-9);
+    EXPECT_NEAR(bottomRight.y, 0, 1e-9);
+    EXPECT_DOUBLE_EQ(Scene::create()->contentSize().height, c.height);
+  }
+  EXPECT_EQ(&Director::current(), director.get());
+}
+
+TEST_F(DirectorTest, ThePlatformNameDecidesTheAndroidVariant) {
+  EXPECT_FALSE(director->isAndroid());
+  director->setPlatformName("android");
+  EXPECT_TRUE(director->isAndroid());
+}
+
+}  // namespace
+}  // namespace mirelux::test

@@ -1,0 +1,47 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/ErrorHandler.h"
+#include "engine/Resources.h"
+
+namespace mirelux::test {
+
+// A fresh engine for one test: resources from tests/fixtures/engine, a 750 × 1334
+// director, and the error handler collecting what escapes callbacks.
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Resources::shared().reset();
+    Resources::shared().searchPaths().setRoot(MIRELUX_TEST_FIXTURES);
+    Resources::shared().searchPaths().add("engine/");
+    director = std::make_unique<Director>();
+    setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
+  }
+  void TearDown() override {
+    setErrorHandler(nullptr);
+    director.reset();
+    Resources::shared().reset();
+  }
+  // Runs frames of 1/60 s covering `seconds`.
+  void run(double seconds) {
+    int n = int(seconds * 60 + 0.5);
+    for (int i = 0; i < n; ++i) director->frame(1.0 / 60);
+  }
+  // A touch down and up at p, each in a frame of its own.
+  void tap(Vec2 p) {
+    director->postTouch(Director::TouchPhase::Began, p);
+    director->frame(0);
+    director->postTouch(Director::TouchPhase::Ended, p);
+    director->frame(0);
+  }
+
+  std::unique_ptr<Director> director;
+  std::vector<std::string> errors;
+};
+
+}  // namespace mirelux::test
