@@ -14,6 +14,9 @@
 #include "app/ScreenClasses.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopHostPanels.h"
+#include "host/DesktopNotifier.h"
+#include "core/NoticeService.h"
+#include "base/LocalTime.h"
 #include "host/DesktopScriptHost.h"
 #include "host/NoHost.h"
 #include "net/CurlHttp.h"
@@ -48,12 +51,15 @@ struct GameSession::Parts {
   std::unique_ptr<WindowBackend> window;
   std::unique_ptr<DesktopHostPanels> hostPanels;
   std::unique_ptr<MyApp> app;
+  std::unique_ptr<DesktopNotifier> notifier;
+  std::unique_ptr<NoticeService> notices;
 };
 
 GameSession::GameSession(Options options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
 
 GameSession::~GameSession() {
   // The screens hold on to the registry's objects: let them go first.
+  parts_->notices.reset();
   parts_->app.reset();
   parts_->window.reset();
   parts_->headless.reset();
@@ -124,6 +130,7 @@ int GameSession::run() {
 
     p.app = std::make_unique<MyApp>(*p.director, reg(), options_.seed);
     p.app->run(options_.scene);
+    if (p.window && p.desktopHost) startNotices(p);
 
     if (p.window) {
       p.window->run();
@@ -142,6 +149,24 @@ int GameSession::run() {
     std::cerr << "mirelux: " << e.what() << "\n";
     return 1;
   }
+}
+
+void GameSession::startNotices(Parts& p) {
+  Registry& r = reg();
+  p.notifier = std::make_unique<DesktopNotifier>(p.console, "mirelux");
+  auto settings = [prefs = p.prefs.get()](std::int64_t now) {
+    NoticeSettings s;
+    s.enabled = prefs->getBool(NOTICES_PREFERENCE).value_or(false);
+    s.utcOffsetSeconds = localUtcOffset(now);
+    return s;
+  };
+  auto state = [&r]() -> const GameState* { return r.gmOpened ? &r.GM : nullptr; };
+  auto petName = [&r](std::int64_t petId) {
+    auto it = r.tables.PetsTable.find(petId);
+    return it == r.tables.PetsTable.end() ? std::string("a stranger") : it->second.petName;
+  };
+  p.notices = std::make_unique<NoticeService>(*p.clock, *p.notifier, settings, state, petName);
+  p.notices->start(p.director->scheduler());
 }
 
 }  // namespace mirelux

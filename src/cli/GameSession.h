@@ -19,6 +19,8 @@ class GameSession {
 
  private:
   struct Parts;
+  // Notices from the timeline, for a player who opted in (a window on the desktop only).
+  void startNotices(Parts& p);
   Options options_;
   std::unique_ptr<Parts> parts_;
 };

@@ -9,6 +9,9 @@
 
 namespace mirelux {
 
+// The preference that holds the player's opt-in.
+inline constexpr const char* NOTICES_PREFERENCE = "notices";
+
 // What a player who opted in may be told, and when not.
 struct NoticeSettings {
   bool enabled = false;               // notices are opt-in

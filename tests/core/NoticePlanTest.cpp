@@ -4,6 +4,8 @@
 
 #include "core/NoticeBoard.h"
 #include "core/NoticePlan.h"
+#include "core/NoticeService.h"
+#include "base/ManualClock.h"
 
 namespace mirelux {
 namespace {
@@ -118,6 +120,44 @@ TEST(NoticeBoard, AFoodNoticeThatComesTooLateIsNotShown) {
   fate.catbox = {food(DAY0 + 8 * H, DAY0 + 12 * H)};
   board.replan(planNotices(fate, DAY0 + 8 * H, optedIn(), {}, nameOf));
   EXPECT_EQ(board.tick(DAY0 + 12 * H - 300), 0);  // the game slept through the lead
+  EXPECT_TRUE(notifier.shown.empty());
+}
+
+TEST(NoticeService, APetThatEntersTheBookWhileTheGameRunsIsStillNews) {
+  RecordingNotifier notifier;
+  ManualClock clock(DAY0 + 9 * H);
+  GameState state;
+  state.fate->catbox = {food(DAY0 + 8 * H, DAY0 + 20 * H)};
+  state.fate->place(1) = {stay(DAY0 + 9 * H + 10, DAY0 + 10 * H, 7)};
+  state.PetsData = {{3, 2}};
+  bool optIn = true;
+  NoticeService service(
+      clock, notifier, [&](std::int64_t) { NoticeSettings s = optedIn(); s.enabled = optIn; return s; },
+      [&] { return &state; }, nameOf);
+  service.refresh();
+  EXPECT_TRUE(notifier.shown.empty());
+  clock.set(DAY0 + 9 * H + 30);
+  state.PetsData.push_back({7, 2});  // the settlement put Goldie in the book at her arrival
+  service.refresh();
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].text, "A new pet came: Goldie");
+  clock.set(DAY0 + 9 * H + 60);
+  service.refresh();
+  EXPECT_EQ(notifier.shown.size(), 1u);
+  optIn = false;  // opted out: not even the food notice
+  clock.set(DAY0 + 20 * H - 600);
+  service.refresh();
+  EXPECT_EQ(notifier.shown.size(), 1u);
+}
+
+TEST(NoticeService, PetsThatCameWhileTheGameWasClosedAreNotNews) {
+  RecordingNotifier notifier;
+  ManualClock clock(DAY0 + 12 * H);
+  GameState state;
+  state.fate->place(1) = {stay(DAY0 + 12 * H - 5, DAY0 + 13 * H, 7)};
+  state.PetsData = {{7, 2}};  // the start-up replay put her in the book
+  NoticeService service(clock, notifier, [](std::int64_t) { return optedIn(); }, [&] { return &state; }, nameOf);
+  service.refresh();
   EXPECT_TRUE(notifier.shown.empty());
 }
 
