@@ -1,7 +1,10 @@
 #include "app/ErrorReport.h"
 
 #include <cxxabi.h>
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define MIRELUX_HAS_BACKTRACE 1
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -35,6 +38,13 @@ std::string demangleFrame(const char* raw) {
 }  // namespace
 
 std::vector<std::string> currentCallTrace(int skip) {
+#ifndef MIRELUX_HAS_BACKTRACE
+  // No call trace where the C library cannot walk the stack (the browser build): the
+  // browser's console shows its own.
+  (void)skip;
+  (void)demangleFrame;
+  return {};
+#else
   void* frames[48];
   const int n = ::backtrace(frames, 48);
   std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, n), std::free);
@@ -42,6 +52,7 @@ std::vector<std::string> currentCallTrace(int skip) {
   if (!symbols) return out;
   for (int i = skip; i < n; ++i) out.push_back(demangleFrame(symbols.get()[i]));
   return out;
+#endif
 }
 
 }  // namespace mirelux

@@ -1,11 +1,9 @@
 #include "core/StateFile.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <array>
+#include <cstring>
 
+#include "core/HmacSha256.h"
 #include "core/MoveAside.h"
 
 namespace mirelux {
@@ -27,9 +25,9 @@ std::uint64_t getLe(std::string_view in, std::size_t at, int bytes) {
 }
 
 void sign(std::string_view signedBytes, std::string_view secret, unsigned char out[StateFile::SIGNATURE_SIZE]) {
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-       reinterpret_cast<const unsigned char*>(signedBytes.data()), signedBytes.size(), out, &len);
+  static_assert(StateFile::SIGNATURE_SIZE == Sha256::DIGEST_SIZE);
+  const Sha256::Digest mac = HmacSha256::sign(secret, signedBytes);
+  std::memcpy(out, mac.data(), mac.size());
 }
 
 // Appends the payload text of the stored table. A table of plain texts (the cipher text
@@ -125,7 +123,8 @@ std::variant<std::string, StateFileError> StateFile::unframe(std::string_view by
   const std::size_t signedSize = HEADER_SIZE + static_cast<std::size_t>(length);
   unsigned char mac[SIGNATURE_SIZE];
   sign(bytes.substr(0, signedSize), secret, mac);
-  if (CRYPTO_memcmp(mac, bytes.data() + signedSize, SIGNATURE_SIZE) != 0) return StateFileError::BadSignature;
+  if (!HmacSha256::sameDigest(mac, reinterpret_cast<const unsigned char*>(bytes.data()) + signedSize))
+    return StateFileError::BadSignature;
   return std::string(bytes.substr(HEADER_SIZE, static_cast<std::size_t>(length)));
 }
 

@@ -1,8 +1,7 @@
 #include "core/Xxtea.h"
 
 #include "core/Base64.h"
-
-#include <openssl/sha.h>
+#include "core/Sha256.h"
 
 #include <bit>
 #include <cstring>
@@ -35,9 +34,9 @@ void storeLe(std::uint32_t w, char* p) {
 Xxtea::Key Xxtea::widenKey(std::string_view text) {
   std::string material = "mirelux state key\n";
   material.append(text);
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(material.data()), material.size(), digest);
-  return Key{loadLe(digest), loadLe(digest + 4), loadLe(digest + 8), loadLe(digest + 12)};
+  const Sha256::Digest digest = Sha256::of(material);
+  const unsigned char* d = digest.data();
+  return Key{loadLe(d), loadLe(d + 4), loadLe(d + 8), loadLe(d + 12)};
 }
 
 void Xxtea::encryptWords(std::span<std::uint32_t> v, const Key& key) {

@@ -1,5 +1,7 @@
 #include "engine/IntervalAction.h"
 
+#include <algorithm>
+
 namespace mirelux {
 
 namespace {
