@@ -100,12 +100,13 @@ bool Capture::resetFate(std::int64_t foodId, std::int64_t t) {
 
   const std::int64_t after = foodLeft(foodId);
   DataManager& store = *reg_.dataManager;
+  DataManager::Change saveThenLog(store);
+  store.saveGameState();
   std::shared_ptr<const Fate> shared = reg_.GM.fate;  // the event carries the live timeline
   if (change)
     store.changFood_toServer(foodId, after + 1, after, shared, reg_.clock().now());
   else
     store.putFood_toServer(foodId, after + 1, after, shared, reg_.clock().now());
-  store.saveGameState();
 
   if (reg_.debugging()) {
     reg_.console().line("----------------- new fate -----------------");

@@ -9,6 +9,7 @@
 #include "core/JsonShape.h"
 #include "core/KeyValueFile.h"
 #include "core/NetWorkManager.h"
+#include "core/PlayerActions.h"
 #include "core/PrintR.h"
 #include "core/Registry.h"
 #include "core/StateFileHook.h"
@@ -141,6 +142,26 @@ void DataManager::loadFirstLoginData() {
 // ---------------------------------------------------------------- saving the state
 
 void DataManager::saveGameState() {
+  if (changeDepth_ > 0) {
+    savePending_ = true;
+    return;
+  }
+  writeGameState();
+}
+
+void DataManager::beginChange() { ++changeDepth_; }
+
+void DataManager::endChange() {
+  if (--changeDepth_ > 0) return;
+  if (!savePending_ && pendingEvents_.empty()) return;
+  savePending_ = false;
+  writeGameState();
+  std::deque<PendingEvent> events;
+  events.swap(pendingEvents_);
+  appendToLog(std::move(events));
+}
+
+void DataManager::writeGameState() {
   ++saveCount_;
   if (reg_.debugging()) reg_.console().line("======== DataManager: saving the game state ========");
   if (!stateFile_) {
@@ -155,18 +176,7 @@ void DataManager::saveGameState() {
 
 // ---------------------------------------------------------------- host: login, sign-in
 
-void DataManager::onSignin(long long gold) {
-  const auto before = reg_.GM.GoldCount;
-  std::int64_t after = 0;
-  if (gold < 0 || __builtin_add_overflow(before, static_cast<std::int64_t>(gold), &after)) {
-    reg_.console().line("signin reward " + std::to_string(gold) + " ignored: not a reward the gold count can take");
-    return;
-  }
-  reg_.GM.GoldCount = after;
-  reg_.console().line("signin reward: " + std::to_string(gold));
-  signin_toServer(before, after, reg_.clock().now());
-  saveGameState();
-}
+void DataManager::onSignin(long long gold) { reg_.actions->signin(gold); }
 
 void DataManager::login(int loginState) {
   const std::string petList = getPetList().dump();

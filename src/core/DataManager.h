@@ -31,7 +31,27 @@ class DataManager {
 
   // --- game state ---
   void initGameState();
+  // Inside a change (below) the save waits for the change's end; outside it writes now.
   void saveGameState();
+
+  // One change of the game: a player action or a settlement step. The saves asked for
+  // and the events logged inside it are held back; when the outermost change ends, the
+  // state is written first, then the events are appended to the log. Changes nest.
+  //
+  // Why this order: the log is what leaves the device. An event appended before its
+  // change is saved could reach the server although a kill lost the change (gold paid
+  // out twice, a sale the player never made); a change saved before its event is still
+  // on the device and the event is made again from it at the next start.
+  class Change {
+   public:
+    explicit Change(DataManager& store) : store_(store) { store_.beginChange(); }
+    ~Change() { store_.endChange(); }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+   private:
+    DataManager& store_;
+  };
   void login(int loginState);
   int isUserLogin() const;
   nlohmann::json getPetList() const;
@@ -88,6 +108,15 @@ class DataManager {
 
  private:
   SyncLogFile& syncFile();
+  void beginChange();
+  void endChange();
+  void writeGameState();
+  struct PendingEvent {
+    const char* operation;  // the logging operation, named on the console; "" for none
+    EventRecord record;
+  };
+  void logAs(const char* operation, EventRecord record);
+  void appendToLog(std::deque<PendingEvent> events);
 
   Registry& reg_;
   std::unique_ptr<NetWorkManager> network_;
@@ -95,6 +124,9 @@ class DataManager {
   std::shared_ptr<SyncLogFile> syncFile_;  // the log on disk, made at its first use
   bool isSend_ = false;
   int saveCount_ = 0;
+  int changeDepth_ = 0;
+  bool savePending_ = false;
+  std::deque<PendingEvent> pendingEvents_;  // logged inside the open change
   std::map<std::string, nlohmann::json> tableCache_;
   std::map<std::string, nlohmann::json> valueCache_;
   std::unique_ptr<StateFile> stateFile_;

@@ -23,90 +23,96 @@ json record(const char* name, int type, std::int64_t time) {
 
 void DataManager::buyFood_toServer(std::int64_t foodId, std::int64_t goldBefore, std::int64_t goldAfter,
                                    std::int64_t foodBefore, std::int64_t foodAfter, std::int64_t time) {
-  reg_.console().line("buyFood_toServer");
   EventRecord r;
   r.fields = record("buy_food", BUY_FOOD, time);
   r.fields["foodId"] = foodId;
   r.fields["before"] = {{"gold", goldBefore}, {"foodNum", foodBefore}};
   r.fields["after"] = {{"gold", goldAfter}, {"foodNum", foodAfter}};
-  syncToServer(std::move(r));
+  logAs("buyFood_toServer", std::move(r));
 }
 
 void DataManager::sellGift_toServer(std::int64_t giftId, std::int64_t goldBefore, std::int64_t goldAfter,
                                     std::int64_t giftBefore, std::int64_t giftAfter, std::int64_t time) {
-  reg_.console().line("sellGift_toServer");
   EventRecord r;
   r.fields = record("sell_gift", SELL_GIFT, time);
   r.fields["giftId"] = giftId;
   r.fields["before"] = {{"gold", goldBefore}, {"giftNum", giftBefore}};
   r.fields["after"] = {{"gold", goldAfter}, {"giftNum", giftAfter}};
-  syncToServer(std::move(r));
+  logAs("sellGift_toServer", std::move(r));
 }
 
 void DataManager::putFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
                                    std::shared_ptr<const Fate> fate, std::int64_t time) {
-  reg_.console().line("putFood_toServer");
   EventRecord r;
   r.fields = record("place_food", PUT_FOOD, time);
   r.fields["foodId"] = foodId;
   r.fields.update(beforeAfter("foodNum", foodBefore, foodAfter));
   r.fate = fate ? std::move(fate) : std::make_shared<const Fate>();
-  syncToServer(std::move(r));
+  logAs("putFood_toServer", std::move(r));
 }
 
 void DataManager::changFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
                                      std::shared_ptr<const Fate> fate, std::int64_t time) {
-  reg_.console().line("changFood_toServer");
   EventRecord r;
   r.fields = record("change_food", CHANG_FOOD, time);
   r.fields["foodId"] = foodId;
   r.fields.update(beforeAfter("foodNum", foodBefore, foodAfter));
   r.fate = fate ? std::move(fate) : std::make_shared<const Fate>();
-  syncToServer(std::move(r));
+  logAs("changFood_toServer", std::move(r));
 }
 
 void DataManager::foodEmpty_toServer(std::int64_t time) {
-  reg_.console().line("foodEmpty_toServer");
   EventRecord r;
   r.fields = record("food_empty", BOX_EMPTY, time);
-  syncToServer(std::move(r));
+  logAs("foodEmpty_toServer", std::move(r));
 }
 
 void DataManager::petCome_toServer(std::int64_t petId, std::int64_t stateBefore, std::int64_t stateAfter,
                                    std::int64_t time) {
-  reg_.console().line("petCome_toServer");
   EventRecord r;
   r.fields = record("pet_come", PET_COME, time);
   r.fields["petId"] = petId;
   r.fields.update(beforeAfter("petState", stateBefore, stateAfter));
-  syncToServer(std::move(r));
+  logAs("petCome_toServer", std::move(r));
 }
 
 void DataManager::petLeave_toServer(std::int64_t petId, std::int64_t giftId, std::int64_t giftBefore,
                                     std::int64_t giftAfter, std::int64_t time) {
-  reg_.console().line("petLeave_toServer");
   EventRecord r;
   r.fields = record("pet_leave", PET_LEAVE, time);
   r.fields["petId"] = petId;
   r.fields["giftId"] = giftId;
   r.fields.update(beforeAfter("giftNum", giftBefore, giftAfter));
-  syncToServer(std::move(r));
+  logAs("petLeave_toServer", std::move(r));
 }
 
 void DataManager::signin_toServer(std::int64_t goldBefore, std::int64_t goldAfter, std::int64_t time) {
-  reg_.console().line("signin_toServer");
   EventRecord r;
   r.fields = record("signin", SIGNIN, time);
   r.fields.update(beforeAfter("gold", goldBefore, goldAfter));
-  syncToServer(std::move(r));
+  logAs("signin_toServer", std::move(r));
 }
 
-void DataManager::syncToServer(EventRecord record) {
-  reg_.console().line("syncToServer " + record.fields.dump(-1, ' ', false, json::error_handler_t::replace));
-  syncData_.push_back(std::move(record));
-  // On disk at once, so that the event survives the game being killed before it goes to
-  // the background.
-  syncFile().appended(syncData_);
+// The record waits for the end of its change, which saves the state and then appends it;
+// a record logged outside a change is a change of its own.
+void DataManager::syncToServer(EventRecord record) { logAs("", std::move(record)); }
+
+void DataManager::logAs(const char* operation, EventRecord record) {
+  Change change(*this);
+  pendingEvents_.push_back({operation, std::move(record)});
+}
+
+// On disk at once (in one write for the whole change), so that the events survive the
+// game being killed before it goes to the background.
+void DataManager::appendToLog(std::deque<PendingEvent> events) {
+  syncFile().hold();
+  for (auto& [operation, record] : events) {
+    if (*operation) reg_.console().line(operation);
+    reg_.console().line("syncToServer " + record.fields.dump(-1, ' ', false, json::error_handler_t::replace));
+    syncData_.push_back(std::move(record));
+    syncFile().appended(syncData_);
+  }
+  syncFile().release(syncData_);
 }
 
 void DataManager::sendSyncToServer() {

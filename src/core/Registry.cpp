@@ -4,6 +4,7 @@
 #include "core/Capture.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
+#include "core/PlayerActions.h"
 #include "core/SyncManager.h"
 
 namespace mirelux {
@@ -25,6 +26,7 @@ void Registry::fill() {
   capture = std::make_unique<Capture>(*this);
   analyse = std::make_unique<Analyse>(*this);
   syncManager = std::make_unique<SyncManager>(*this);
+  actions = std::make_unique<PlayerActions>(*this);
 }
 
 Registry& reg() { return *current(); }

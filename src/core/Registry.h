@@ -17,6 +17,7 @@ class DataManager;
 class Capture;
 class Analyse;
 class SyncManager;
+class PlayerActions;
 
 // The game's globals, in one object so that each test can build a fresh one. Filled
 // once at start, in a fixed order (fill), and never torn down while the game runs.
@@ -48,6 +49,7 @@ class Registry {
   std::unique_ptr<Capture> capture;
   std::unique_ptr<Analyse> analyse;
   std::unique_ptr<SyncManager> syncManager;
+  std::unique_ptr<PlayerActions> actions;  // buy, sell, put food, sign-in
 
   std::optional<MusicSettings> MusicData;
   std::optional<FirstLoginFlags> FirstLoginData;

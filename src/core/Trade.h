@@ -8,8 +8,8 @@ namespace mirelux {
 
 // The rules by which the shop and the warehouse change the game state: buying food for
 // gold, selling presents for gold, taking one unit of a food for the cat box, dropping
-// spent entries and keeping the owned lists in id order. They change GM only; saving and
-// logging are left to the screens, which do them in their own order.
+// spent entries and keeping the owned lists in id order. They change GM only; the player's
+// actions (PlayerActions) apply them, save and log.
 class Trade {
  public:
   // What a purchase changed: the gold and the owned count of the food, before and after.

@@ -81,7 +81,7 @@ TEST(UseFoodDialog, ConfirmUsesOneUnitResetsTheTimelineAndGoesToTheOwnIsland) {
     EXPECT_EQ(event["foodId"], 2);
     EXPECT_EQ(event["before"], (nlohmann::json{{"foodNum", c.before}}));
     EXPECT_EQ(event["after"], (nlohmann::json{{"foodNum", c.left}}));
-    EXPECT_EQ(u.store().saveCount(), u.saves + 2) << "the timeline's save, then the warehouse's own";
+    EXPECT_EQ(u.store().saveCount(), u.saves + 1) << "one action, one save";
 
     // The dialog is gone and the things tab was rebuilt before the fade to the own island.
     EXPECT_EQ(u.w->openDialog(), nullptr);

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
+#include "core/PlayerActions.h"
 #include "core/Registry.h"
 #include "core/ScreenGeometry.h"
 #include "core/SyncManager.h"
@@ -267,9 +268,9 @@ void OwnIsland::closeFeeding() {
   btnCatbox_->setEnabled(true);
 }
 
-// One unit of the chosen food goes into the box: the box shows it at once, the unit
-// leaves the warehouse, and the timeline is drawn anew from this second (the generator
-// logs the put or change and saves; the places follow at the settlement's next tick).
+// One unit of the chosen food goes into the box (the core's put-food action: the unit
+// leaves the warehouse, the timeline is drawn anew from this second, saved and logged);
+// the box shows it at once, the places follow at the settlement's next tick.
 void OwnIsland::confirmFeeding() {
   auto& foods = reg().GM.FoodData;
   if (curSel < 1 || curSel > static_cast<int>(foods.size())) {
@@ -278,25 +279,16 @@ void OwnIsland::confirmFeeding() {
   }
   const size_t at = static_cast<size_t>(curSel - 1);
   const std::int64_t foodId = foods[at].foodId;
-  // The generator refuses a food the things table does not know; the unit is then kept
-  // and the box left as it was, rather than taking a unit for nothing.
-  if (!reg().tables.ThingsTable.count(foodId)) {
-    reg().console().diag("OwnIsland: the food " + std::to_string(foodId) +
-                         " is not in the things table and cannot go into the cat box");
-    closeFeeding();
-    return;
-  }
-  loadTextureForCatbox(foodId);
   closeFeeding();
-  const std::int64_t t = reg().clock().now();
-  if (--foods[at].foodNum < 1) {
-    foods.erase(foods.begin() + static_cast<std::ptrdiff_t>(at));
+  const auto used = reg().actions->putFood(foodId, at);
+  if (!used) return;
+  loadTextureForCatbox(foodId);
+  if (used->removed) {
     if (foods.empty())
       curSel = 0;
     else if (curSel > static_cast<int>(foods.size()))
       curSel = 1;
   }
-  reg().capture->resetFate(foodId, t);
 }
 
 // ---------------------------------------------------------------- pet information

@@ -6,6 +6,7 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
+#include "core/PlayerActions.h"
 #include "core/Registry.h"
 #include "core/Trade.h"
 #include "app/layer/SellTipLayer.h"
@@ -217,24 +218,13 @@ void PackageScene::Using(size_t index) {
   });
 }
 
-// One unit out of FoodData, then the timeline is drawn anew from now with that food
-// (which logs the put-food or change-food event and saves), then on to the own island.
+// One unit into the cat box (the core's put-food action: the unit leaves FoodData, the
+// timeline is drawn anew from now, saved and logged), then on to the own island.
 void PackageScene::confirmUse() {
-  GameState& gm = reg().GM;
-  const auto at = Trade::findFood(gm, entryId_, entryIndex_);
-  if (!at) {
-    diag("warehouse: food " + std::to_string(entryId_) + " is no longer owned; nothing is used");
-    closeDialog();
-    rebuildActiveTab();
-    return;
-  }
-  const std::int64_t now = reg().clock().now();
-  const Trade::Use used = Trade::takeOneFood(gm, *at);
-  reg().capture->resetFate(used.foodId, now);
+  const auto used = reg().actions->putFood(entryId_, entryIndex_);
   closeDialog();
   rebuildActiveTab();
-  DataManager::getInstance()->saveGameState();
-  ScreenKit::switchTo("OwnIsland");
+  if (used) ScreenKit::switchTo("OwnIsland");
 }
 
 // ---------------------------------------------------------------- gift sale dialog
@@ -289,30 +279,24 @@ void PackageScene::showSaleQuantity() {
 }
 
 // The sale works on the count at the moment of the press (a pet may have raised it
-// since the dialog opened); it is shown, logged, and saved last.
+// since the dialog opened); the core's sale action applies, saves and logs it.
 void PackageScene::sell(bool all) {
-  GameState& gm = reg().GM;
-  const auto at = Trade::findGift(gm, entryId_, entryIndex_);
-  if (!at) {
-    diag("warehouse: gift " + std::to_string(entryId_) + " is no longer owned; nothing is sold");
+  const auto sold = reg().actions->sellGift(entryId_, entryIndex_,
+                                            all ? std::nullopt : std::optional<std::int64_t>(quantity_->count()),
+                                            quantity_->unitPrice());
+  if (!sold) {
     closeDialog();
     rebuildActiveTab();
     return;
   }
-  const std::int64_t count = all ? gm.GiftsData[*at].giftNum : quantity_->count();
-  const Trade::Sale sold = Trade::sellGift(gm, *at, count, quantity_->unitPrice());
-
   // Only a cell still listed shows the rest; a list rebuilt since the dialog opened is
   // rebuilt again below.
   bool cellListed = false;
   for (const auto& c : presentcell) cellListed = cellListed || c == saleCell_;
-  if (cellListed && !sold.removed) saleCell_->showCount(sold.giftAfter);
-  goldText_->setString(std::to_string(gm.GoldCount));
-  DataManager::getInstance()->sellGift_toServer(sold.giftId, sold.goldBefore, sold.goldAfter, sold.giftBefore,
-                                                sold.giftAfter, reg().clock().now());
+  if (cellListed && !sold->removed) saleCell_->showCount(sold->giftAfter);
+  goldText_->setString(std::to_string(reg().GM.GoldCount));
   closeDialog();
-  if (tab_ == Tab::Presents && (sold.removed || !cellListed)) refreshPresentListView();
-  DataManager::getInstance()->saveGameState();
+  if (tab_ == Tab::Presents && (sold->removed || !cellListed)) refreshPresentListView();
 }
 
 }  // namespace mirelux

@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "core/DataManager.h"
+#include "core/PlayerActions.h"
 #include "core/Preferences.h"
 #include "core/Registry.h"
 #include "core/Trade.h"
@@ -72,10 +73,7 @@ void ShopScene::refreshListView() {
   }
 }
 
-void ShopScene::refreshGold() {
-  goldText_->setString(std::to_string(reg().GM.GoldCount));
-  DataManager::getInstance()->saveGameState();
-}
+void ShopScene::refreshGold() { goldText_->setString(std::to_string(reg().GM.GoldCount)); }
 
 void ShopScene::onClose() {
   if (callBack) {
@@ -160,10 +158,10 @@ void ShopScene::showQuantity() {
   tip.require<Text>("allprice_text").setString(std::to_string(quantity_->total()));
 }
 
-// Applied, shown and saved first; logged last.
+// The purchase is one action of the core (applied, saved, logged); the shop shows it.
 void ShopScene::buy() {
   const std::int64_t count = quantity_->count();
-  const auto bought = Trade::buyFood(reg().GM, thingId_, count, quantity_->total());
+  const auto bought = reg().actions->buyFood(thingId_, count, quantity_->total());
   quantity_.reset();
   if (!bought) {
     showDialog(std::make_shared<BuyGoldTipLayer>());
@@ -173,8 +171,6 @@ void ShopScene::buy() {
   refreshGold();
   showDialog(std::make_shared<BuySuccessLayer>());
   BuySuccess();
-  DataManager::getInstance()->buyFood_toServer(thingId_, bought->goldBefore, bought->goldAfter, bought->foodBefore,
-                                               bought->foodAfter, reg().clock().now());
 }
 
 void ShopScene::BuyGoldTip() {
