@@ -40,146 +40,136 @@ std::string describe(const BoxSnapshot& b) {
 
 }  // namespace
 
-// Holds back the saves asked for inside it and writes one when the outermost ends. The
-// event log's side file is held the same way and written first, so that a save never
-// holds a change whose event could still be lost.
-class SyncManager::SaveBatch {
- public:
-  explicit SaveBatch(SyncManager& m) : m_(m) {
-    ++m_.batchDepth_;
-    m_.reg_.dataManager->holdSyncWrites();
-  }
-  ~SaveBatch() { flush(); }
-  SaveBatch(const SaveBatch&) = delete;
-  SaveBatch& operator=(const SaveBatch&) = delete;
-  void flush() {
-    if (done_) return;
-    done_ = true;
-    m_.reg_.dataManager->releaseSyncWrites();
-    if (--m_.batchDepth_ == 0 && m_.savePending_) {
-      m_.savePending_ = false;
-      m_.reg_.dataManager->saveGameState();
-    }
-  }
-
- private:
-  SyncManager& m_;
-  bool done_ = false;
+// What one pass at moment t works on and gives.
+struct SyncManager::Pass {
+  std::int64_t t = 0;
+  bool replay = false;
+  StateSnapshot snap;
+  std::vector<SettlementRecord> records;
+  bool changed = false;
 };
 
 SyncManager::SyncManager(Registry& registry) : reg_(registry) {}
-
-void SyncManager::requestSave() {
-  if (batchDepth_ > 0)
-    savePending_ = true;
-  else
-    reg_.dataManager->saveGameState();
-}
 
 void SyncManager::debugLine(const std::string& text) {
   if (reg_.debugging()) reg_.console().line(text);
 }
 
+// One pass: the places, then the box, then the records; the saves and events it asks
+// for are written as one change at its end.
 StateSnapshot SyncManager::syncFromFate(std::int64_t t, bool need) {
-  SaveBatch batch(*this);
+  DataManager::Change change(*reg_.dataManager);
   if (!reg_.GM.fate) reg_.GM.fate = std::make_shared<Fate>();
-  Fate& fate = *reg_.GM.fate;
-  StateSnapshot snap;
-  std::vector<SettlementRecord> records;
-  bool changed = false;
+  Pass pass;
+  pass.t = t;
+  pass.replay = need;
+  for (int p = 1; p <= PLACE_COUNT; ++p) settlePlace(pass, p);
+  settleBox(pass);
+  keepRecords(pass);
+  if (pass.changed) reg_.dataManager->saveGameState();
+  return pass.snap;
+}
 
-  for (int p = 1; p <= PLACE_COUNT; ++p) {
-    auto& list = fate.place(p);
-    std::size_t keep = 0;
-    for (std::size_t r = 0; r < list.size(); ++r) {
-      const PlaceInterval i = list[r];
-      const bool begun = i.begin < t;
-      if (i.begin <= t && t < i.over) {
-        PlaceSnapshot& s = snap.place(p);
-        s.state = i.state;
-        s.petId = i.state ? i.petId : 0;
-        s.giftId = i.state ? i.giftId : 0;
-        s.giftNum = i.state ? i.giftNum : 0;
-      }
-      // A replayed stay that ends exactly now has ended too (its pet left at `over`):
-      // it is settled in full here, since no later tick would see it go.
-      const bool over = i.over < t || (need && i.state && i.over == t);
-      bool remove = false;
-      if (i.state && begun && over) {
-        records.push_back(SettlementRecord{RECORD_STAY_ENDED, i.over, i.begin, i.over, 0, p, i.petId, i.giftId, i.giftNum});
-        remove = true;
-        if (need) {
-          petComming(i.petId, i.begin);
-          petLeaving(i.petId, i.giftId, i.giftNum, i.over);
-        }
-      } else if (i.state && begun && need) {
-        petComming(i.petId, i.begin);
-      } else if (!i.state && begun && over) {
-        remove = true;
-      }
-      if (remove)
-        changed = true;
-      else
-        list[keep++] = i;
+// A place's list in list order: the interval holding t fills the snapshot; a stay that
+// is over is recorded, removed and (replaying) credited; a stay still running is
+// (replaying) an arrival; a free interval that is over goes.
+void SyncManager::settlePlace(Pass& pass, int p) {
+  const std::int64_t t = pass.t;
+  auto& list = reg_.GM.fate->place(p);
+  std::size_t keep = 0;
+  for (std::size_t r = 0; r < list.size(); ++r) {
+    const PlaceInterval i = list[r];
+    const bool begun = i.begin < t;
+    if (i.begin <= t && t < i.over) {
+      PlaceSnapshot& s = pass.snap.place(p);
+      s.state = i.state;
+      s.petId = i.state ? i.petId : 0;
+      s.giftId = i.state ? i.giftId : 0;
+      s.giftNum = i.state ? i.giftNum : 0;
     }
-    list.resize(keep);
+    // A replayed stay that ends exactly now has ended too (its pet left at `over`):
+    // it is settled in full here, since no later tick would see it go.
+    const bool over = i.over < t || (pass.replay && i.state && i.over == t);
+    bool remove = false;
+    if (i.state && begun && over) {
+      pass.records.push_back(
+          SettlementRecord{RECORD_STAY_ENDED, i.over, i.begin, i.over, 0, p, i.petId, i.giftId, i.giftNum});
+      remove = true;
+      if (pass.replay) {
+        petComming(i.petId, i.begin);
+        petLeaving(i.petId, i.giftId, i.giftNum, i.over);
+      }
+    } else if (i.state && begun && pass.replay) {
+      petComming(i.petId, i.begin);
+    } else if (!i.state && begun && over) {
+      remove = true;
+    }
+    if (remove)
+      pass.changed = true;
+    else
+      list[keep++] = i;
   }
+  list.resize(keep);
+}
 
-  auto& box = fate.catbox;
+// The box list in list order: the interval holding t fills the snapshot; a food that
+// has begun is recorded once as begun (its syncing flag) and, when over, as ended and
+// removed.
+void SyncManager::settleBox(Pass& pass) {
+  const std::int64_t t = pass.t;
+  auto& box = reg_.GM.fate->catbox;
   std::size_t keep = 0;
   for (std::size_t r = 0; r < box.size(); ++r) {
     FoodInterval i = box[r];
     const bool begun = i.begin < t;
     const bool over = i.over < t;
     if (i.begin <= t && t < i.over) {
-      snap.catbox.state = i.state;
-      snap.catbox.foodId = i.state ? i.foodId : 0;
+      pass.snap.catbox.state = i.state;
+      pass.snap.catbox.foodId = i.state ? i.foodId : 0;
     }
     bool remove = false;
     if (i.state && begun) {
       if (!i.syncing) {
-        records.push_back(SettlementRecord{RECORD_FOOD_BEGAN, i.begin, i.begin, i.over, i.foodId, 0, 0, 0, 0});
+        pass.records.push_back(SettlementRecord{RECORD_FOOD_BEGAN, i.begin, i.begin, i.over, i.foodId, 0, 0, 0, 0});
         i.syncing = true;
-        changed = true;
+        pass.changed = true;
       }
       if (over) {
-        records.push_back(SettlementRecord{RECORD_FOOD_ENDED, i.over, i.begin, i.over, i.foodId, 0, 0, 0, 0});
+        pass.records.push_back(SettlementRecord{RECORD_FOOD_ENDED, i.over, i.begin, i.over, i.foodId, 0, 0, 0, 0});
         remove = true;
       }
     } else if (!i.state && begun && over) {
       remove = true;
     }
     if (remove)
-      changed = true;
+      pass.changed = true;
     else
       box[keep++] = i;
   }
   box.resize(keep);
+}
 
-  std::stable_sort(records.begin(), records.end(),
+// The pass's records in time order (equal times in the order of making) at the end of
+// Sync; the debug picture of what is left.
+void SyncManager::keepRecords(Pass& pass) {
+  std::stable_sort(pass.records.begin(), pass.records.end(),
                    [](const SettlementRecord& a, const SettlementRecord& b) { return a.syncTime < b.syncTime; });
-
   if (reg_.debugging()) {
-    const std::int64_t start = earliestBegin(fate, t);
-    debugLine("SyncManager>>>>>>>>>syncFromFate(\t" + std::to_string(ceilDiv(t - start, TIME_SCALE)) + "\t)");
-    reg_.capture->printCatboxAndPosition(start, t);
+    const std::int64_t start = earliestBegin(*reg_.GM.fate, pass.t);
+    debugLine("SyncManager>>>>>>>>>syncFromFate(\t" + std::to_string(ceilDiv(pass.t - start, TIME_SCALE)) + "\t)");
+    reg_.capture->printCatboxAndPosition(start, pass.t);
   }
-
-  if (!records.empty()) changed = true;
+  if (pass.records.empty()) return;
+  pass.changed = true;
   auto& sync = reg_.GM.Sync;
-  sync.insert(sync.end(), records.begin(), records.end());
-  if (changed) requestSave();
-  return snap;
+  sync.insert(sync.end(), pass.records.begin(), pass.records.end());
 }
 
 void SyncManager::syncOnStart() {
   debugLine(RULE);
   debugLine("     SYNC ON START");
   debugLine(RULE);
-  {
-    SaveBatch batch(*this);
-    reg_.CurrentState = syncFromFate(reg_.clock().now(), true);
-  }
+  reg_.CurrentState = syncFromFate(reg_.clock().now(), true);
   if (_schedule) return;
   if (!reg_.services.scheduler) {
     reg_.console().diag("SyncManager: no timer service, the 2-second settlement does not run");
@@ -194,7 +184,7 @@ void SyncManager::syncBySchedule() {
   debugLine("     SYNC BY SCHEDULE");
   debugLine(RULE);
   const std::int64_t now = reg_.clock().now();
-  SaveBatch batch(*this);
+  std::optional<DataManager::Change> change(*reg_.dataManager);
   const StateSnapshot fresh = syncFromFate(now, false);
   if (auto island = reg_.myGM.get("OwnIsland")) island->refreshUI(fresh);
 
@@ -215,19 +205,21 @@ void SyncManager::syncBySchedule() {
       petLeaving(was.petId, was.giftId, was.giftNum, now);
   }
   reg_.CurrentState = fresh;
-  batch.flush();
+  change.reset();
   reg_.dataManager->sendSyncToServer();
 }
 
 void SyncManager::petComming(std::int64_t petId, std::int64_t moment) {
+  DataManager::Change change(*reg_.dataManager);
   reg_.dataManager->petCome_toServer(petId, 2, 2, moment);
   auto& book = reg_.GM.PetsData;
   const bool known = std::any_of(book.begin(), book.end(), [petId](const PetBookEntry& e) { return e.petId == petId; });
   if (!known) book.push_back(PetBookEntry{petId, 2});
-  requestSave();
+  reg_.dataManager->saveGameState();
 }
 
 void SyncManager::petLeaving(std::int64_t petId, std::int64_t giftId, std::int64_t giftNum, std::int64_t moment) {
+  DataManager::Change change(*reg_.dataManager);
   auto& gifts = reg_.GM.GiftsData;
   std::int64_t before = 0;
   std::int64_t after = giftNum;
@@ -241,7 +233,7 @@ void SyncManager::petLeaving(std::int64_t petId, std::int64_t giftId, std::int64
   }
   reg_.console().line(RULE);
   reg_.dataManager->petLeave_toServer(petId, giftId, before, after, moment);
-  requestSave();
+  reg_.dataManager->saveGameState();
 }
 
 }  // namespace mirelux

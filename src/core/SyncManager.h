@@ -15,10 +15,10 @@ class Registry;
 // replays every stay that has begun; the 2-second tick turns the changes between two
 // snapshots into arrivals, departures and an empty box.
 //
-// The saves that arrivals and departures ask for during one pass or one tick are
-// written once, at its end, and so is the event log's side file: what is written is the
-// same, and nothing is shown in between, since the whole call runs inside one dispatch
-// of the frame loop.
+// A pass and a tick are each one change of the store (DataManager::Change): the saves
+// that arrivals and departures ask for are written once, at its end, before the events
+// reach the log; nothing is shown in between, since the whole call runs inside one
+// dispatch of the frame loop.
 class SyncManager {
  public:
   explicit SyncManager(Registry& registry);
@@ -36,14 +36,14 @@ class SyncManager {
   bool hasTimer() const { return _schedule.has_value(); }
 
  private:
-  class SaveBatch;
-  void requestSave();
+  struct Pass;
+  void settlePlace(Pass& pass, int positionId);
+  void settleBox(Pass& pass);
+  void keepRecords(Pass& pass);
   void debugLine(const std::string& text);
 
   Registry& reg_;
   std::optional<Scheduler::TimerId> _schedule;
-  int batchDepth_ = 0;
-  bool savePending_ = false;
 };
 
 }  // namespace mirelux
