@@ -1,23 +1,27 @@
 #pragma once
 #include <filesystem>
 
+#include "core/FileSystem.h"
 #include "core/Storage.h"
 
 namespace mirelux {
 
-// The writable directory on disk. An atomic write goes to a temporary file in the same
-// directory, is flushed and fsynced, renamed over the old file, and the directory is
-// fsynced, so a crash or power loss at any moment leaves either the old or the new file.
+// The writable directory on disk. Every replacement goes through durableReplace (a
+// flushed temporary file renamed over the old one, the directory flushed once), so a
+// crash or a power cut at any moment leaves either the old or the new file.
 class FileStorage : public Storage {
  public:
   explicit FileStorage(std::filesystem::path dir);
+  // The same on other file operations (tests cut the power under it).
+  FileStorage(std::filesystem::path dir, FileSystem& fs);
   bool exists(const std::string& name) const override;
   std::optional<std::string> read(const std::string& name) const override;
+  std::optional<std::uint64_t> size(const std::string& name) const override;
   std::optional<std::string> writeAtomic(const std::string& name, const std::string& bytes) override;
   std::optional<std::string> append(const std::string& name, const std::string& bytes) override;
   bool rename(const std::string& from, const std::string& to) override;
-  // The new content is written and fsynced first, then the old file becomes the backup
-  // and the new one takes its place, with one directory fsync for both renames.
+  // The backup is made a second name of the current file before the new content takes
+  // its place: the main file is never missing.
   std::optional<std::string> writeAtomicKeeping(const std::string& name, const std::string& backup,
                                                 const std::string& bytes) override;
   bool remove(const std::string& name) override;
@@ -25,9 +29,13 @@ class FileStorage : public Storage {
   std::string describe(const std::string& name) const override;
   const std::filesystem::path& dir() const { return dir_; }
 
+  // Removes the temporary files that a process no longer running left behind (a kill
+  // in the middle of a replacement). Gives their names.
+  std::vector<std::string> sweepTemporaryFiles();
+
  private:
-  std::optional<std::string> writeSynced(const std::filesystem::path& temp, const std::string& bytes);
   std::filesystem::path dir_;
+  FileSystem& fs_;
 };
 
 }  // namespace mirelux

@@ -99,14 +99,18 @@ SettlementRecord settlementRecordFromJson(const json& v, const std::string& wher
 }
 
 json gameStateToJson(const GameState& gm) {
+  json sync = json::array();
+  for (const auto& r : gm.Sync) sync.push_back(settlementRecordToJson(r));
+  return gameStateToJson(gm, std::move(sync));
+}
+
+json gameStateToJson(const GameState& gm, json sync) {
   json foods = json::array();
   for (const auto& f : gm.FoodData) foods.push_back({{"foodId", f.foodId}, {"foodNum", f.foodNum}});
   json gifts = json::array();
   for (const auto& g : gm.GiftsData) gifts.push_back({{"giftId", g.giftId}, {"giftNum", g.giftNum}});
   json pets = json::array();
   for (const auto& p : gm.PetsData) pets.push_back({{"petId", p.petId}, {"petState", p.petState}});
-  json sync = json::array();
-  for (const auto& r : gm.Sync) sync.push_back(settlementRecordToJson(r));
   return json{{"GoldCount", gm.GoldCount}, {"FoodData", std::move(foods)}, {"GiftsData", std::move(gifts)},
               {"PetsData", std::move(pets)},  {"Sync", std::move(sync)},      {"Fate", fateToJson(*gm.fate)}};
 }

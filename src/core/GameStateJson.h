@@ -11,6 +11,8 @@ namespace mirelux {
 // The stored form of GM: {"GoldCount", "FoodData", "GiftsData", "PetsData", "Sync",
 // "Fate"}, the place lists of Fate under "1" to "5" and the box list under "catbox".
 nlohmann::json gameStateToJson(const GameState& gm);
+// The same with Sync already in its stored form (a list of settlementRecordToJson).
+nlohmann::json gameStateToJson(const GameState& gm, nlohmann::json sync);
 
 // Reads the stored form back: GoldCount 0 and empty lists where fields are missing, an
 // empty place or box list where Fate lacks its key, the empty timeline without Fate.

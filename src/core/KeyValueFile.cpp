@@ -1,27 +1,39 @@
 #include "core/KeyValueFile.h"
 
+#include "base/Console.h"
+#include "core/MoveAside.h"
+
 namespace mirelux {
 
 using nlohmann::json;
 
-std::optional<json> readKeyValueFile(const Storage& storage, const std::string& name, std::string* error) {
+std::optional<json> readKeyValueFile(const Storage& storage, const std::string& name, std::string* error,
+                                     const JsonLimits& limits) {
   auto fail = [&](const std::string& why) -> std::optional<json> {
     if (error) *error = name + ": " + why;
     return std::nullopt;
   };
   if (!storage.exists(name)) return fail("missing");
+  if (auto size = storage.size(name); size && *size > limits.maxBytes)
+    return fail("larger than " + std::to_string(limits.maxBytes) + " bytes");
   auto bytes = storage.read(name);
   if (!bytes) return fail("cannot be read");
-  json map;
-  try {
-    map = json::parse(*bytes);
-  } catch (const json::parse_error& e) {
-    return fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
-  } catch (const json::exception& e) {  // a number too large to hold, and the like
-    return fail(std::string("not usable JSON: ") + e.what());
-  }
-  if (!map.is_object()) return fail("not a key/value map (the file holds a " + std::string(map.type_name()) + ")");
+  std::string why;
+  auto map = parseBoundedJson(*bytes, limits, &why);
+  if (!map) return fail(why);
+  if (!map->is_object()) return fail("not a key/value map (the file holds a " + std::string(map->type_name()) + ")");
   return map;
+}
+
+std::optional<json> readSideFile(Storage& storage, const std::string& name, const JsonLimits& limits,
+                                 std::int64_t now, Console& console, const std::string& consequence) {
+  if (!storage.exists(name)) return std::nullopt;
+  std::string error;
+  if (auto map = readKeyValueFile(storage, name, &error, limits)) return map;
+  std::string message = error + "; " + consequence;
+  if (auto kept = moveAside(storage, name, now)) message += "; the file is kept as " + storage.describe(*kept);
+  console.diag(message);
+  return std::nullopt;
 }
 
 std::optional<std::string> writeKeyValueFile(Storage& storage, const std::string& name, const json& map) {

@@ -1,6 +1,5 @@
 #include "core/StateFile.h"
 
-#include <array>
 #include <cstring>
 
 #include "core/HmacSha256.h"
@@ -28,42 +27,6 @@ void sign(std::string_view signedBytes, std::string_view secret, unsigned char o
   static_assert(StateFile::SIGNATURE_SIZE == Sha256::DIGEST_SIZE);
   const Sha256::Digest mac = HmacSha256::sign(secret, signedBytes);
   std::memcpy(out, mac.data(), mac.size());
-}
-
-// Appends the payload text of the stored table. A table of plain texts (the cipher text
-// is base64) is written directly, which spares escaping a long text character by
-// character.
-void appendPayload(std::string& out, const json& table) {
-  static const auto PLAIN = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=_"))
-      t[c] = true;
-    return t;
-  }();
-  auto plain = [](const std::string& t) {
-    bool all = true;
-    for (char c : t) all &= PLAIN[static_cast<unsigned char>(c)];
-    return all;
-  };
-  bool simple = table.is_object();
-  for (const auto& [key, value] : table.items())
-    simple = simple && value.is_string() && plain(key) && plain(value.get_ref<const std::string&>());
-  if (!simple) {
-    out += table.dump();
-    return;
-  }
-  out += '{';
-  bool first = true;
-  for (const auto& [key, value] : table.items()) {
-    if (!first) out += ',';
-    first = false;
-    out += '"';
-    out += key;
-    out += "\":\"";
-    out += value.get_ref<const std::string&>();
-    out += '"';
-  }
-  out += '}';
 }
 
 // The frame around a payload already appended after a header placeholder: fills in the
@@ -192,12 +155,10 @@ std::optional<std::string> StateFile::saveText(std::string_view valuesText, std:
   if (!table || !table->is_object()) return name_ + ": the game state could not be encoded";
   std::string bytes;
   try {
-    const auto* data = table->contains("data") && (*table)["data"].is_string()
-                           ? &(*table)["data"].get_ref<const std::string&>()
-                           : nullptr;
-    bytes.reserve(HEADER_SIZE + (data ? data->size() : 0) + 64 + SIGNATURE_SIZE);
+    const std::string payload = table->dump();
+    bytes.reserve(HEADER_SIZE + payload.size() + SIGNATURE_SIZE);
     header(bytes);
-    appendPayload(bytes, *table);
+    bytes += payload;
     seal(bytes, secret_);
   } catch (const json::type_error& e) {
     return name_ + ": " + e.what();

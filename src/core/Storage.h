@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@ class Storage {
   virtual ~Storage() = default;
   virtual bool exists(const std::string& name) const = 0;
   virtual std::optional<std::string> read(const std::string& name) const = 0;
+  // The size in bytes, nothing when the file is missing: a reader with a limit asks
+  // before it reads.
+  virtual std::optional<std::uint64_t> size(const std::string& name) const {
+    auto bytes = read(name);
+    if (!bytes) return std::nullopt;
+    return bytes->size();
+  }
   // Replaces the file's content as one step. On failure the old content stays and the
   // reason is given back.
   virtual std::optional<std::string> writeAtomic(const std::string& name, const std::string& bytes) = 0;
@@ -23,15 +31,15 @@ class Storage {
   }
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   // Replaces `name` like writeAtomic and keeps its previous content as `backup` (when
-  // there was one). On failure `name` keeps its old content and the reason is given back.
-  // This version renames and then writes; a real directory does better (FileStorage).
+  // there was one). `name` is never missing meanwhile: the backup is a copy made before.
+  // On failure `name` keeps its old content and the reason is given back. A real
+  // directory does it with a hard link and one rename (FileStorage).
   virtual std::optional<std::string> writeAtomicKeeping(const std::string& name, const std::string& backup,
                                                         const std::string& bytes) {
-    const bool had = exists(name);
-    if (had && !rename(name, backup)) return "cannot keep the previous " + name + " as " + backup;
-    auto why = writeAtomic(name, bytes);
-    if (why && had && !exists(name)) rename(backup, name);
-    return why;
+    if (auto current = read(name)) {
+      if (auto why = writeAtomic(backup, *current)) return "cannot keep the previous " + name + " as " + backup + ": " + *why;
+    }
+    return writeAtomic(name, bytes);
   }
   virtual bool remove(const std::string& name) = 0;
   virtual std::vector<std::string> list() const = 0;

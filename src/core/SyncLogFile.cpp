@@ -4,13 +4,14 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "base/Clock.h"
 #include "base/Console.h"
-#include "core/FateText.h"
-#include "core/KeyValueFile.h"
+#include "core/BoundedJson.h"
+#include "core/FateJson.h"
 #include "core/MoveAside.h"
 #include "core/Registry.h"
 
@@ -52,10 +53,16 @@ std::optional<std::uint64_t> syncPosition(const std::string& key) {
 
 constexpr std::size_t MIN_JOURNAL_BEFORE_REWRITE = 64 * 1024;
 
+// What the journal's lines came to.
+struct JournalTally {
+  std::size_t added = 0;
+  std::size_t damaged = 0;
+  bool cutShort = false;  // the last line, without its line end: a crash in the middle of an append
+};
+
 }  // namespace
 
-std::string SyncLogFile::fateText(const Fate& fate) { return mirelux::fateText(fate); }
-
+std::string SyncLogFile::fateText(const Fate& fate) { return text(fateToJson(fate)); }
 
 SyncLogFile::SyncLogFile(Registry& registry) : reg_(registry) {}
 
@@ -63,87 +70,61 @@ std::string SyncLogFile::journalHeader() const {
   return text(json{{"journal", 1}, {"size", fileSize_}, {"sum", fileSum_ ? hex(*fileSum_) : ""}}) + "\n";
 }
 
-// The map {"sync1": record, "sync2": record, ...} put together from the records' texts,
-// so that writing a long log costs a copy of its bytes. A record that shares the live
+// The map {"sync1": record, "sync2": record, ...}. A record that shares the live
 // timeline gets the timeline as it stands now; one timeline shared by several records is
-// encoded once.
+// turned into JSON once.
 std::string SyncLogFile::sideFileText(const std::deque<EventRecord>& log) const {
-  std::map<const Fate*, std::string> fateTexts;
-  std::size_t size = 3;
+  std::map<const Fate*, json> fates;
+  json map = json::object();
   for (std::size_t k = 0; k < log.size(); ++k) {
-    size += texts_[k].size() + 16;
+    json record = log[k].fields;
     if (const Fate* fate = log[k].fate.get()) {
-      auto [it, fresh] = fateTexts.try_emplace(fate);
-      if (fresh) it->second = fateText(*fate);
-      size += it->second.size() + 8;
+      auto [it, fresh] = fates.try_emplace(fate);
+      if (fresh) it->second = fateToJson(*fate);
+      record["fate"] = it->second;
     }
+    map["sync" + std::to_string(k + 1)] = std::move(record);
   }
-  std::string out;
-  out.reserve(size);
-  out += '{';
-  for (std::size_t k = 0; k < log.size(); ++k) {
-    if (k != 0) out += ',';
-    out += "\"sync";
-    out += std::to_string(k + 1);
-    out += "\":";
-    const std::string& fields = texts_[k];
-    if (const Fate* fate = log[k].fate.get()) {
-      out.append(fields, 0, fields.size() - 1);
-      out += fields.size() > 2 ? ",\"fate\":" : "\"fate\":";
-      out += fateTexts.at(fate);
-      out += '}';
-    } else {
-      out += fields;
-    }
-  }
-  out += "}\n";
-  return out;
+  return text(map) + "\n";
 }
 
-void SyncLogFile::writeWhole(const std::deque<EventRecord>& log) {
+bool SyncLogFile::writeWhole(const std::deque<EventRecord>& log) {
   pending_.clear();  // the whole log goes out now
   const std::string content = sideFileText(log);
   Storage& storage = reg_.storage();
   if (auto why = storage.writeAtomic(FILE, content)) {
-    // The old side file and its journal still hold the log as it was before.
-    reg_.console().line(std::string("the event log was not written: ") + FILE + ": " + *why);
-    return;
+    // The old side file and its journal still hold the log as it was before; the rest
+    // stays in memory and goes out whole at the next change.
+    behind_ = true;
+    reg_.console().line(std::string("the event log was not written: ") + FILE + ": " + *why +
+                        "; it is kept and written again at the next change");
+    return false;
   }
+  behind_ = false;
   fileSum_ = checksum(content);
   fileSize_ = static_cast<std::int64_t>(content.size());
   fileKnown_ = true;
   const std::string header = journalHeader();
   journalReady_ = !storage.writeAtomic(JOURNAL, header).has_value();
   journalBytes_ = header.size();
+  return true;
+}
+
+void SyncLogFile::retry(const std::deque<EventRecord>& log) {
+  if (behind_ && holds_ == 0) flush(log);
 }
 
 void SyncLogFile::appended(const std::deque<EventRecord>& log) {
-  const EventRecord& r = log.back();
-  texts_.push_back(text(r.fields));
-  const std::string& fields = texts_.back();
-  std::string line = "{\"add\":";
-  if (r.fate) {
-    line.append(fields, 0, fields.size() - 1);
-    line += fields.size() > 2 ? ",\"fate\":" : "\"fate\":";
-    line += fateText(*r.fate);
-    line += '}';
-  } else {
-    line += fields;
-  }
-  line += "}\n";
-  journal(std::move(line), log);
+  journal(text(json{{"add", log.back().toJson()}}) + "\n", log);
 }
 
-void SyncLogFile::removedFirst(const std::deque<EventRecord>& log) {
-  if (!texts_.empty()) texts_.pop_front();
-  journal("{\"drop\":1}\n", log);
-}
+void SyncLogFile::removedFirst(const std::deque<EventRecord>& log) { journal(text(json{{"drop", 1}}) + "\n", log); }
 
 void SyncLogFile::hold() { ++holds_; }
 
 void SyncLogFile::release(const std::deque<EventRecord>& log) {
   if (holds_ == 0) return;
-  if (--holds_ == 0 && !pending_.empty()) flush(log);
+  if (--holds_ == 0 && (!pending_.empty() || behind_)) flush(log);
 }
 
 void SyncLogFile::journal(std::string lines, const std::deque<EventRecord>& log) {
@@ -152,134 +133,183 @@ void SyncLogFile::journal(std::string lines, const std::deque<EventRecord>& log)
 }
 
 void SyncLogFile::flush(const std::deque<EventRecord>& log) {
-  Storage& storage = reg_.storage();
   std::string lines;
   lines.swap(pending_);
-  if (journalReady_) {
-    if (!storage.append(JOURNAL, lines)) {
-      journalBytes_ += lines.size();
-      if (journalBytes_ > std::max<std::size_t>(MIN_JOURNAL_BEFORE_REWRITE, static_cast<std::size_t>(fileSize_ + 1)))
-        writeWhole(log);
-      return;
-    }
-    // A failed append may have left part of a line: start over from the whole log.
-    journalReady_ = false;
-  } else if (fileKnown_) {
-    // A new journal that continues the side file as it is on disk.
-    const std::string header = journalHeader();
-    if (!storage.writeAtomic(JOURNAL, header + lines)) {
-      journalReady_ = true;
-      journalBytes_ = header.size() + lines.size();
-      return;
-    }
+  if (!behind_ && flushToJournal(lines)) {
+    if (journalBytes_ > std::max<std::size_t>(MIN_JOURNAL_BEFORE_REWRITE, static_cast<std::size_t>(fileSize_ + 1)))
+      writeWhole(log);
+    return;
   }
   writeWhole(log);
 }
 
-std::deque<EventRecord> SyncLogFile::load() {
+// The lines at the end of the journal, or a new journal continuing the side file on
+// disk. False when that could not be done: then only the whole log is sure.
+bool SyncLogFile::flushToJournal(const std::string& lines) {
   Storage& storage = reg_.storage();
-  Console& console = reg_.console();
+  if (journalReady_) {
+    if (!storage.append(JOURNAL, lines)) {
+      journalBytes_ += lines.size();
+      return true;
+    }
+    journalReady_ = false;  // a failed append may have left part of a line
+    return false;
+  }
+  if (!fileKnown_) return false;
+  const std::string header = journalHeader();
+  if (storage.writeAtomic(JOURNAL, header + lines)) return false;
+  journalReady_ = true;
+  journalBytes_ = header.size() + lines.size();
+  return true;
+}
+
+void SyncLogFile::keepAside(const char* file, const std::string& why) {
+  Storage& storage = reg_.storage();
+  std::string message = std::string(file) + ": " + why;
+  if (auto kept = moveAside(storage, file, reg_.clock().now())) message += "; the file is kept as " + *kept;
+  reg_.console().diag(message);
+}
+
+// ---------------------------------------------------------------- reading back
+
+std::deque<EventRecord> SyncLogFile::load() {
+  forget();
   std::deque<EventRecord> log;
-  texts_.clear();
+  const SideFile side = readSideFile(log);
+  const bool hadJournal = reg_.storage().exists(JOURNAL);
+  readJournal(log, side);
+  if (side == SideFile::ReadWithSkips || side == SideFile::Damaged || hadJournal) writeWhole(log);
+  return log;
+}
+
+void SyncLogFile::forget() {
   pending_.clear();
   journalReady_ = false;
+  behind_ = false;
   fileKnown_ = false;
   fileSum_.reset();
   fileSize_ = -1;
-  bool rewrite = false;
-  bool fileUsable = true;
+}
 
-  if (storage.exists(FILE)) {
-    const std::optional<std::string> bytes = storage.read(FILE);
-    std::string error;
-    auto map = readKeyValueFile(storage, FILE, &error);
-    if (!map) {
-      auto kept = moveAside(storage, FILE, reg_.clock().now());
-      console.line(error + "; its records are lost" + (kept ? ", the file is kept as " + *kept : ""));
-      fileUsable = false;
-      rewrite = true;
+// The side file's records, in the order of their keys' numbers (sync2 before sync10)
+// whatever order the map gives its entries in.
+SyncLogFile::SideFile SyncLogFile::readSideFile(std::deque<EventRecord>& log) {
+  Storage& storage = reg_.storage();
+  Console& console = reg_.console();
+  if (!storage.exists(FILE)) return SideFile::Missing;
+  if (auto size = storage.size(FILE); size && *size > LARGE_FILE_LIMITS.maxBytes) {
+    keepAside(FILE, "larger than " + std::to_string(LARGE_FILE_LIMITS.maxBytes) + " bytes; its records are not read");
+    return SideFile::Damaged;
+  }
+  const std::optional<std::string> bytes = storage.read(FILE);
+  if (!bytes) {
+    console.diag(std::string(FILE) + ": cannot be read; the log starts without its records");
+    return SideFile::Damaged;
+  }
+  std::string why;
+  auto map = parseBoundedJson(*bytes, LARGE_FILE_LIMITS, &why);
+  if (map && !map->is_object()) why = std::string("not a key/value map (the file holds a ") + map->type_name() + ")";
+  if (!map || !map->is_object()) {
+    keepAside(FILE, why + "; its records are not read");
+    return SideFile::Damaged;
+  }
+  fileSum_ = checksum(*bytes);
+  fileSize_ = static_cast<std::int64_t>(bytes->size());
+  fileKnown_ = true;
+
+  std::vector<std::pair<std::uint64_t, json*>> records;
+  bool skipped = false;
+  for (auto& [key, value] : map->items()) {
+    auto position = syncPosition(key);
+    if (!position) {
+      console.diag(std::string(FILE) + ": key \"" + key + "\" is not a record key; skipped");
+      skipped = true;
+    } else if (!value.is_object()) {
+      console.diag(std::string(FILE) + ": " + key + " is not a record (a " + value.type_name() + "); skipped");
+      skipped = true;
     } else {
-      fileSum_ = checksum(*bytes);
-      fileSize_ = static_cast<std::int64_t>(bytes->size());
-      fileKnown_ = true;
-      // In the order of the keys' numbers (sync2 before sync10), whatever order the map
-      // gives its entries in.
-      std::vector<std::pair<std::uint64_t, const json*>> records;
-      bool skipped = false;
-      for (const auto& [key, value] : map->items()) {
-        auto position = syncPosition(key);
-        if (!position) {
-          console.line(std::string(FILE) + ": key \"" + key + "\" is not a record key; skipped");
-          skipped = true;
-        } else if (!value.is_object()) {
-          console.line(std::string(FILE) + ": " + key + " is not a record (a " + value.type_name() + "); skipped");
-          skipped = true;
-        } else {
-          records.emplace_back(*position, &value);
-        }
-      }
-      std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& [position, value] : records) {
-        EventRecord r;
-        r.fields = *value;  // a place_food or change_food record keeps the timeline it was written with
-        log.push_back(std::move(r));
-      }
-      if (skipped) {
-        if (auto kept = moveAside(storage, FILE, reg_.clock().now()))
-          console.line(std::string(FILE) + " is kept as " + *kept);
-        rewrite = true;
-      }
+      records.emplace_back(*position, &value);
+    }
+  }
+  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [position, value] : records) {
+    EventRecord r;
+    r.fields = std::move(*value);  // a place_food or change_food record keeps the timeline it was written with
+    log.push_back(std::move(r));
+  }
+  if (!skipped) return SideFile::Read;
+  keepAside(FILE, std::to_string(log.size()) + " records read, the rest skipped");
+  return SideFile::ReadWithSkips;
+}
+
+bool SyncLogFile::continuesSideFile(const json& header) const {
+  const auto size = header.find("size");
+  const auto sum = header.find("sum");
+  return size != header.end() && size->is_number_integer() && size->get<std::int64_t>() == fileSize_ &&
+         sum != header.end() && sum->is_string() && sum->get<std::string>() == (fileSum_ ? hex(*fileSum_) : "");
+}
+
+// The journal's changes on top of the side file's records. A journal that does not
+// continue the side file was left over from before the side file was last written, and
+// the side file already holds its changes. When the journal cannot say which side file
+// it continues (a damaged first line, or a side file that is damaged itself), only the
+// records it adds are taken, and none that the side file already has: a record the
+// server took may be sent again, but none is lost.
+void SyncLogFile::readJournal(std::deque<EventRecord>& log, SideFile side) {
+  Storage& storage = reg_.storage();
+  Console& console = reg_.console();
+  if (!storage.exists(JOURNAL)) return;
+  if (auto size = storage.size(JOURNAL); size && *size > LARGE_FILE_LIMITS.maxBytes) {
+    keepAside(JOURNAL, "larger than " + std::to_string(LARGE_FILE_LIMITS.maxBytes) + " bytes; its changes are not read");
+    return;
+  }
+  const std::string bytes = storage.read(JOURNAL).value_or(std::string());
+  std::size_t at = bytes.find('\n');
+  const auto header = parseBoundedJson(std::string_view(bytes).substr(0, at), SMALL_FILE_LIMITS, nullptr);
+  const bool headerGood = header && header->is_object() && header->value("journal", json()) == json(1);
+  const bool fileRead = side == SideFile::Read || side == SideFile::ReadWithSkips;
+  if (headerGood && fileRead && !continuesSideFile(*header)) return;
+  const bool addsOnly = !headerGood || !fileRead;
+
+  std::set<std::string> fromFile;
+  if (addsOnly)
+    for (const auto& r : log) fromFile.insert(text(r.fields));
+  JournalTally tally;
+  while (at != std::string::npos && at + 1 < bytes.size()) {
+    const std::size_t next = bytes.find('\n', at + 1);
+    const std::string_view line =
+        std::string_view(bytes).substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    at = next;
+    const auto change = parseBoundedJson(line, LARGE_FILE_LIMITS, nullptr);
+    const bool add = change && change->is_object() && change->contains("add") && (*change)["add"].is_object();
+    const bool drop = change && change->is_object() && change->contains("drop");
+    if (add) {
+      if (addsOnly && fromFile.count(text((*change)["add"]))) continue;
+      EventRecord r;
+      r.fields = std::move((*change)["add"]);
+      log.push_back(std::move(r));
+      ++tally.added;
+    } else if (drop) {
+      if (!addsOnly && !log.empty()) log.pop_front();
+    } else if (next == std::string::npos) {
+      tally.cutShort = true;
+    } else {
+      ++tally.damaged;
     }
   }
 
-  if (storage.exists(JOURNAL)) {
-    rewrite = true;
-    const std::string bytes = storage.read(JOURNAL).value_or(std::string());
-    std::size_t at = bytes.find('\n');
-    const json header = json::parse(bytes.substr(0, at), nullptr, false);
-    bool continuesFile = false;
-    if (fileUsable && header.is_object()) {
-      const json& size = header.contains("size") ? header["size"] : json();
-      const json& sum = header.contains("sum") ? header["sum"] : json();
-      continuesFile = header.contains("journal") && header["journal"] == 1 && size.is_number_integer() &&
-                      size.get<std::int64_t>() == fileSize_ && sum.is_string() &&
-                      sum.get<std::string>() == (fileSum_ ? hex(*fileSum_) : "");
-    }
-    if (!fileUsable)
-      if (auto kept = moveAside(storage, JOURNAL, reg_.clock().now()))
-        console.line(std::string(JOURNAL) + " continues a damaged side file; it is kept as " + *kept);
-    // A journal that does not continue this side file was left over from before the
-    // side file was last written, and the side file already holds its changes.
-    if (continuesFile) {
-      bool damaged = false;
-      while (at != std::string::npos && at + 1 < bytes.size()) {
-        const std::size_t next = bytes.find('\n', at + 1);
-        const std::string line = bytes.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-        at = next;
-        const json change = json::parse(line, nullptr, false);
-        if (change.is_object() && change.contains("add") && change["add"].is_object()) {
-          EventRecord r;
-          r.fields = change["add"];
-          log.push_back(std::move(r));
-        } else if (change.is_object() && change.contains("drop")) {
-          if (!log.empty()) log.pop_front();
-        } else {
-          // The last line may be cut short by a crash; anything else is damage.
-          if (next != std::string::npos) damaged = true;
-          console.line(std::string(JOURNAL) + (damaged ? ": a damaged line; the changes after it are lost"
-                                                       : ": the last change was cut short and is ignored"));
-          break;
-        }
-      }
-      if (damaged)
-        if (auto kept = moveAside(storage, JOURNAL, reg_.clock().now()))
-          console.line(std::string(JOURNAL) + " is kept as " + *kept);
-    }
+  if (tally.cutShort) console.diag(std::string(JOURNAL) + ": the last change was cut short and is ignored");
+  if (!headerGood) {
+    keepAside(JOURNAL, "its first line is damaged; " + std::to_string(tally.added) +
+                           " records it adds are kept (one the server took already may be sent again), " +
+                           std::to_string(log.size()) + " records in the log");
+  } else if (tally.damaged > 0) {
+    keepAside(JOURNAL, std::to_string(tally.damaged) + " damaged lines skipped; the changes before and after them are kept, " +
+                           std::to_string(log.size()) + " records in the log");
+  } else if (!fileRead && tally.added > 0) {
+    console.diag(std::string(JOURNAL) + ": continues a side file that could not be read; the " +
+                 std::to_string(tally.added) + " records it adds are kept");
   }
-
-  for (const auto& r : log) texts_.push_back(text(r.fields));
-  if (rewrite) writeWhole(log);
-  return log;
 }
 
 }  // namespace mirelux

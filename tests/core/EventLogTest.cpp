@@ -17,6 +17,14 @@ using nlohmann::json;
 using test::FakeHttp;
 using test::TestWorld;
 
+// Whether the console showed `needle`, as a line or as a diagnostic.
+bool said(const CapturingConsole& console, const std::string& needle) {
+  for (const auto* lines : {&console.lines, &console.diags})
+    for (const auto& l : *lines)
+      if (l.find(needle) != std::string::npos) return true;
+  return false;
+}
+
 // A world whose host says whether a player is logged in, with a fake server client.
 struct LogWorld {
   explicit LogWorld(MemoryStorage* storage = nullptr) : world(options(storage)) {}
@@ -245,18 +253,33 @@ TEST(EventLog, AJournalLeftFromBeforeARewriteIsIgnored) {
   EXPECT_EQ(w.afterRestart(), w.log());
 }
 
-TEST(EventLog, ADamagedJournalKeepsWhatCameBeforeTheDamage) {
+// The readable records before and after the damage are kept, the damaged journal is
+// kept aside, and the message says how many records the log holds.
+TEST(EventLog, ADamagedJournalKeepsWhatItCan) {
   struct Case {
     const char* what;
-    const char* tail;
+    std::function<void(std::string&)> damage;
     std::size_t records;
     const char* line;
     bool keptAside;
   };
   const Case cases[] = {
-      {"last change cut short by a crash", "{\"add\":{\"name\":\"food_em", 3, "the last change was cut short", false},
-      {"damage in the middle", "garbage\n{\"add\":{\"name\":\"food_empty\",\"type\":5,\"synctime\":9}}\n", 3,
-       "a damaged line; the changes after it are lost", true},
+      {"last change cut short by a crash", [](std::string& j) { j += "{\"add\":{\"name\":\"food_em"; }, 3,
+       "the last change was cut short", false},
+      {"damage in the middle",
+       [](std::string& j) { j += "garbage\n{\"add\":{\"name\":\"food_empty\",\"type\":5,\"synctime\":9}}\n"; }, 4,
+       "1 damaged lines skipped; the changes before and after them are kept, 4 records in the log", true},
+      {"a damaged first line",
+       [](std::string& j) {
+         j[0] = '#';
+         j += "{\"add\":{\"name\":\"food_empty\",\"type\":5,\"synctime\":9}}\n";
+       },
+       4, "its first line is damaged; 3 records it adds are kept", true},
+      {"a first line nested too deep", [](std::string& j) { j = std::string(100'000, '[') + j.substr(j.find('\n')); },
+       3, "its first line is damaged", true},
+      {"a record nested too deep",
+       [](std::string& j) { j += "{\"add\":" + std::string(100'000, '[') + "\n{\"drop\":1}\n"; }, 2,
+       "1 damaged lines skipped", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,13 +291,15 @@ TEST(EventLog, ADamagedJournalKeepsWhatCameBeforeTheDamage) {
       before.dm().foodEmpty_toServer(2);
       before.dm().foodEmpty_toServer(3);
     }
-    disk.files["syncdata.journal"] += c.tail;
+    c.damage(disk.files["syncdata.journal"]);
+    const std::string damaged = disk.files["syncdata.journal"];
     LogWorld after(&disk);
     after.dm().loadSyncData();
     EXPECT_EQ(after.dm().SyncData().size(), c.records);
-    EXPECT_TRUE(after.world.console.contains(c.line));
+    EXPECT_TRUE(said(after.world.console, c.line));
     bool kept = false;
-    for (const auto& [name, bytes] : disk.files) kept |= name.rfind("syncdata.journal.damaged-", 0) == 0;
+    for (const auto& [name, bytes] : disk.files)
+      kept |= name.rfind("syncdata.journal.damaged-", 0) == 0 && bytes == damaged;
     EXPECT_EQ(kept, c.keptAside);
     EXPECT_EQ(after.afterRestart().size(), c.records);  // written back whole
   }
@@ -328,7 +353,7 @@ TEST(EventLog, DamagedSideFileIsKeptAsideAndTheLogStartsEmpty) {
   LogWorld w(&disk);
   w.dm().loadSyncData();
   EXPECT_TRUE(w.dm().SyncData().empty());
-  EXPECT_TRUE(w.world.console.contains("syncdata.txt: not valid JSON"));
+  EXPECT_TRUE(said(w.world.console, "syncdata.txt: not valid JSON"));
   bool kept = false;
   for (const auto& [name, bytes] : disk.files) kept |= name.rfind("syncdata.txt.damaged-", 0) == 0;
   EXPECT_TRUE(kept);
@@ -344,8 +369,8 @@ TEST(EventLog, EntriesThatAreNotRecordsAreSkippedAndTheOriginalKept) {
   ASSERT_EQ(w.dm().SyncData().size(), 2u);
   EXPECT_EQ(w.dm().SyncData()[0].fields.at("synctime"), 1);
   EXPECT_EQ(w.dm().SyncData()[1].fields.at("synctime"), 2);
-  EXPECT_TRUE(w.world.console.contains("key \"note\" is not a record key"));
-  EXPECT_TRUE(w.world.console.contains("sync3 is not a record"));
+  EXPECT_TRUE(said(w.world.console, "key \"note\" is not a record key"));
+  EXPECT_TRUE(said(w.world.console, "sync3 is not a record"));
   EXPECT_EQ(w.sideFile().size(), 2u);  // written back as understood
   bool kept = false;
   for (const auto& [name, bytes] : disk.files) kept |= name.rfind("syncdata.txt.damaged-", 0) == 0 && bytes.find("note") != std::string::npos;
