@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "BuildSettings.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
 #include "core/FileStorage.h"
@@ -27,6 +28,7 @@
 #include "base/ScaledClock.h"
 #include "engine/ScriptRunner.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/NoDisplayError.h"
 #include "backends/sdl/WindowBackend.h"
 
 namespace mirelux {
@@ -80,6 +82,7 @@ int GameSession::run() {
   p.prefs = std::make_unique<StoragePreferences>(*p.storage, p.console);
   p.director = std::make_unique<Director>(options_.headless ? Director::DESIGN_SIZE : WINDOW_SIZE);
   p.director->setPlatformName(options_.android ? "android" : "desktop");
+  p.director->setFrameRateShown(build::SHOW_FPS);
 
   Services s;
   s.clock = p.clock.get();
@@ -145,6 +148,9 @@ int GameSession::run() {
         *p.director, p.scriptHost.get(), [&p](const std::filesystem::path& file) { p.headless->screenshot(file); },
         p.virtualClock);
     return runner.run(options_.script, std::cerr);
+  } catch (const NoDisplayError& e) {
+    std::cerr << "mirelux: " << e.what() << "\n";
+    return 2;
   } catch (const PlatformError& e) {
     std::cerr << "mirelux: " << e.what() << "\n";
     return 1;

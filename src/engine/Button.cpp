@@ -34,13 +34,20 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 void Button::loadTextureNormal(const std::string& name) {
   normal_ = load(name, "normal");
   if (!fixedSize_ && !normal_.empty()) size_ = normal_.size();
+  markChanged();
 }
-void Button::loadTexturePressed(const std::string& name) { pressed_ = load(name, "pressed"); }
-void Button::loadTextureDisabled(const std::string& name) { disabled_ = load(name, "disabled"); }
+void Button::loadTexturePressed(const std::string& name) {
+  pressed_ = load(name, "pressed");
+  markChanged();
+}
+void Button::loadTextureDisabled(const std::string& name) {
+  disabled_ = load(name, "disabled");
+  markChanged();
+}
 
 void Button::setContentSize(Size s) {
   fixedSize_ = true;
-  size_ = s;
+  changeTo(size_, s);
 }
 
 const PictureBox& Button::shownBox() const {

@@ -1,5 +1,8 @@
 #include "engine/Director.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "engine/Canvas.h"
 #include "engine/ErrorHandler.h"
 
@@ -10,6 +13,10 @@ namespace {
 std::vector<Director*>& directors() {
   static std::vector<Director*> d;
   return d;
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void collectActionNodes(Node& n, std::vector<std::shared_ptr<Node>>& out) {
@@ -66,6 +73,8 @@ int Director::addFrameHook(std::function<void(double)> hook) {
 void Director::removeFrameHook(int id) { hooks_.erase(id); }
 
 void Director::dispatch(const Event& e) {
+  // Input runs game code that may change anything on the stage.
+  drawAsked_ = true;
   switch (e.kind) {
     case Event::Kind::Touch: {
       // While screens change over, the stage takes no touches.
@@ -104,8 +113,12 @@ void Director::advance(double dt) {
   collectActionNodes(*overlay_, actionNodes_);
   if (running_) collectActionNodes(*running_, actionNodes_);
   if (outgoing_) collectActionNodes(*outgoing_, actionNodes_);
+  actionsRunning_ = false;
   for (auto& n : actionNodes_)
-    if (n->isRunning()) n->updateActions(dt);
+    if (n->isRunning()) {
+      n->updateActions(dt);
+      actionsRunning_ = true;
+    }
   actionNodes_.clear();
   if (outgoing_) {
     transitionTime_ += dt;
@@ -117,6 +130,7 @@ void Director::finishTransition() {
   if (!outgoing_) return;
   ScenePtr old = std::move(outgoing_);
   outgoing_.reset();
+  drawAsked_ = true;
   old->exitStage();
   if (running_) guarded("onEnterTransitionDidFinish", [&] { running_->onEnterTransitionDidFinish(); });
 }
@@ -128,6 +142,7 @@ void Director::applyPending() {
   pending_.reset();
   if (outgoing_) finishTransition();
   touches_.cancel();
+  drawAsked_ = true;
   ScenePtr old = running_;
   running_ = next;
   if (!old || t.immediate()) {
@@ -162,7 +177,38 @@ void Director::frame(double dt) {
   ++frames_;
 }
 
+bool Director::needsDraw() const {
+  return drawAsked_ || outgoing_ || overlay_->hasChanged() || (running_ && running_->hasChanged());
+}
+
+bool Director::isIdle() const {
+  return queue_.empty() && !pending_ && !outgoing_ && !actionsRunning_;
+}
+
+void Director::setFrameRateShown(bool shown) {
+  showFps_ = shown;
+  fpsText_.clear();
+  fpsWindowStart_ = -1;
+  drawAsked_ = true;
+}
+
+void Director::updateFrameRate(double work) {
+  double now = steadySeconds();
+  if (fpsWindowStart_ < 0) fpsWindowStart_ = now;
+  ++fpsDraws_;
+  fpsWork_ += work;
+  double span = now - fpsWindowStart_;
+  if (span < 1 && !fpsText_.empty()) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", span > 0 ? fpsDraws_ / span : 0.0, fpsWork_ * 1000 / fpsDraws_);
+  fpsText_ = text;
+  fpsWindowStart_ = now;
+  fpsDraws_ = 0;
+  fpsWork_ = 0;
+}
+
 void Director::draw(Canvas& canvas) {
+  double began = showFps_ ? steadySeconds() : 0;
   canvas.clear(Color::black());
   Affine id;
   if (outgoing_ && running_) {
@@ -172,6 +218,21 @@ void Director::draw(Canvas& canvas) {
     running_->visit(canvas, id, 255);
   }
   overlay_->visit(canvas, id, 255);
+  if (showFps_) {
+    updateFrameRate(steadySeconds() - began);
+    TextStyle style;
+    style.fontSize = 22;
+    style.align = TextStyle::Align::Left;
+    style.color = Color::white();
+    Size view = canvas.viewSize();
+    canvas.fillRect(id, {0, view.height - 34, 230, 34}, {0, 0, 0, 140});
+    canvas.drawText(fpsText_, style, id, {8, view.height - 34, 222, 34}, 255);
+  }
+  ++draws_;
+  drawAsked_ = false;
+  overlay_->clearChanged();
+  if (running_) running_->clearChanged();
+  if (outgoing_) outgoing_->clearChanged();
 }
 
 }  // namespace mirelux

@@ -25,8 +25,10 @@ class Canvas;
 //   3. the frame hooks run (the game pumps its HTTP completions there);
 //   4. the actions of every node on the stage advance, and a running transition;
 //   5. a pending screen switch is applied (never in the middle of a handler).
-// Drawing (`draw`) is separate: the window draws every frame, a headless run only for
-// a screenshot. Every callback runs inside one of these steps; anything one throws goes
+// Drawing (`draw`) is separate: the window draws only when something changed
+// (`needsDraw`: a property set, a picture loaded, a node added or removed, a transition
+// running, an input event), and sleeps while the stage is idle; a headless run draws
+// only for a screenshot. Every callback runs inside one of these steps; anything one throws goes
 // to the error handler (ErrorHandler.h) and the frame goes on.
 //
 // Coordinates: the design canvas is 750 points wide; its visible height follows the
@@ -88,8 +90,24 @@ class Director {
 
   // One frame of dt seconds, without drawing.
   void frame(double dt);
-  // Draws the stage as it stands.
+  // Draws the stage as it stands (and clears the change marks).
   void draw(Canvas& canvas);
+  // Whether the picture on the screen is out of date.
+  bool needsDraw() const;
+  // Asks for a draw although no node changed (the window was uncovered or resized).
+  void markChanged() { drawAsked_ = true; }
+  // Nothing to advance: no queued input, no running action, no transition or pending
+  // screen switch. An idle loop may sleep until the next timer or input.
+  bool isIdle() const;
+  // Seconds until the next timer is due (a large value when none is set).
+  double secondsToNextTimer() const { return scheduler_.secondsToNextDue(); }
+  unsigned long drawCount() const { return draws_; }
+
+  // A readout of the frame rate and the time a frame takes, drawn at the top left.
+  void setFrameRateShown(bool shown);
+  bool isFrameRateShown() const { return showFps_; }
+  // The readout's text ("60 fps  1.2 ms"), updated once a second while shown.
+  const std::string& frameRateText() const { return fpsText_; }
   double elapsed() const { return elapsed_; }
   unsigned long frameCount() const { return frames_; }
 
@@ -109,6 +127,7 @@ class Director {
   void advance(double dt);
   void applyPending();
   void finishTransition();
+  void updateFrameRate(double workSeconds);
 
   Size frame_, visible_;
   ScenePtr running_, outgoing_;
@@ -128,7 +147,15 @@ class Director {
   double elapsed_ = 0;
   unsigned long frames_ = 0;
   bool ended_ = false;
+  bool drawAsked_ = true;
+  bool actionsRunning_ = false;
+  unsigned long draws_ = 0;
   std::vector<std::shared_ptr<Node>> actionNodes_;
+  bool showFps_ = false;
+  std::string fpsText_;
+  double fpsWindowStart_ = -1;  // steady seconds
+  int fpsDraws_ = 0;
+  double fpsWork_ = 0;
 };
 
 }  // namespace mirelux

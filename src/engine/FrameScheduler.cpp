@@ -1,5 +1,6 @@
 #include "engine/FrameScheduler.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ErrorHandler.h"
@@ -23,6 +24,12 @@ Scheduler::TimerId FrameScheduler::scheduleOnce(double delay, std::function<void
 }
 
 void FrameScheduler::cancel(TimerId id) { timers_.erase(id); }
+
+double FrameScheduler::secondsToNextDue() const {
+  double next = 86400;
+  for (auto& [id, t] : timers_) next = std::min(next, std::max(0.0, t.interval - t.elapsed));
+  return next;
+}
 
 void FrameScheduler::update(double dt) {
   // Timers made during this update start counting from the next frame.

@@ -19,6 +19,8 @@ class FrameScheduler : public Scheduler {
   void cancelAll() { timers_.clear(); }
   bool isScheduled(TimerId id) const { return timers_.count(id) != 0; }
   size_t count() const { return timers_.size(); }
+  // Seconds until the next timer is due; a day when none is set.
+  double secondsToNextDue() const;
 
   void update(double dt);
 

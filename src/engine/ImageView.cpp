@@ -7,16 +7,18 @@ namespace mirelux {
 void ImageView::loadTexture(const std::string& pictureName) {
   box_.load(pictureName, context("image"));
   if (!fixedSize_) size_ = box_.size();
+  markChanged();
 }
 
 void ImageView::loadFrame(const std::string& frameName) {
   box_.setFrame(Resources::shared().requireFrame(frameName, context("image")));
   if (!fixedSize_) size_ = box_.size();
+  markChanged();
 }
 
 void ImageView::setContentSize(Size s) {
   fixedSize_ = true;
-  size_ = s;
+  changeTo(size_, s);
 }
 
 void ImageView::draw(Canvas& canvas, const Affine& world, double opacity) {

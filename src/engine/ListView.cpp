@@ -31,7 +31,7 @@ void ListView::setItemsMargin(double m) {
 }
 
 void ListView::setContentSize(Size s) {
-  size_ = s;
+  changeTo(size_, s);
   relayout();
 }
 

@@ -7,11 +7,12 @@ namespace mirelux {
 void LoadingBar::loadTexture(const std::string& pictureName) {
   box_.load(pictureName, context("loading bar"));
   if (!fixedSize_) size_ = box_.size();
+  markChanged();
 }
 
 void LoadingBar::setContentSize(Size s) {
   fixedSize_ = true;
-  size_ = s;
+  changeTo(size_, s);
 }
 
 void LoadingBar::draw(Canvas& canvas, const Affine& world, double opacity) {

@@ -19,9 +19,9 @@ class LoadingBar : public Widget {
 
   void loadTexture(const std::string& pictureName);
   const std::string& pictureName() const { return box_.name; }
-  void setPercent(double p) { percent_ = std::clamp(p, 0.0, 100.0); }
+  void setPercent(double p) { changeTo(percent_, std::clamp(p, 0.0, 100.0)); }
   double getPercent() const { return percent_; }
-  void setDirection(Direction d) { direction_ = d; }
+  void setDirection(Direction d) { changeTo(direction_, d); }
   void setContentSize(Size s) override;
 
   void draw(Canvas& canvas, const Affine& world, double opacity) override;

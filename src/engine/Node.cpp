@@ -21,8 +21,16 @@ bool Node::isVisibleOnStage() const {
 }
 
 void Node::setLocalZOrder(int z) {
+  if (z_ == z) return;
   z_ = z;
   if (parent_) parent_->sortDirty_ = true;
+  markChanged();
+}
+
+void Node::markChanged() {
+  Node* n = this;
+  while (n->parent_) n = n->parent_;
+  n->changed_ = true;
 }
 
 void Node::addChild(Ptr child, int z) {
@@ -34,6 +42,7 @@ void Node::addChild(Ptr child, int z) {
   child->arrival_ = nextArrival_++;
   children_.push_back(child);
   sortDirty_ = true;
+  markChanged();
   if (running_) child->enterStage();
 }
 
@@ -48,6 +57,7 @@ void Node::removeChild(Node* child) {
   Ptr keep = *it;  // alive until its exit has run
   children_.erase(it);
   sortDirty_ = true;
+  markChanged();
   if (keep->running_) keep->exitStage();
   keep->parent_ = nullptr;
 }
@@ -61,6 +71,7 @@ void Node::removeAllChildren() {
   children_.clear();
   sorted_.clear();
   sortDirty_ = true;
+  if (!old.empty()) markChanged();
   for (auto& c : old) {
     if (c->running_) c->exitStage();
     c->parent_ = nullptr;

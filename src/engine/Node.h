@@ -38,30 +38,30 @@ class Node : public std::enable_shared_from_this<Node> {
   void setTag(int t) { tag_ = t; }
 
   Vec2 position() const { return position_; }
-  void setPosition(Vec2 p) { position_ = p; }
-  void setPosition(double x, double y) { position_ = {x, y}; }
-  void setPositionX(double x) { position_.x = x; }
-  void setPositionY(double y) { position_.y = y; }
+  void setPosition(Vec2 p) { changeTo(position_, p); }
+  void setPosition(double x, double y) { changeTo(position_, Vec2{x, y}); }
+  void setPositionX(double x) { changeTo(position_.x, x); }
+  void setPositionY(double y) { changeTo(position_.y, y); }
   Vec2 anchor() const { return anchor_; }
-  void setAnchor(Vec2 a) { anchor_ = a; }
+  void setAnchor(Vec2 a) { changeTo(anchor_, a); }
   Size contentSize() const { return size_; }
-  virtual void setContentSize(Size s) { size_ = s; }
+  virtual void setContentSize(Size s) { changeTo(size_, s); }
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
-  void setScale(double s) { scaleX_ = scaleY_ = s; }
-  void setScale(double sx, double sy) { scaleX_ = sx, scaleY_ = sy; }
-  void setScaleX(double s) { scaleX_ = s; }
-  void setScaleY(double s) { scaleY_ = s; }
+  void setScale(double s) { setScale(s, s); }
+  void setScale(double sx, double sy) { changeTo(scaleX_, sx), changeTo(scaleY_, sy); }
+  void setScaleX(double s) { changeTo(scaleX_, s); }
+  void setScaleY(double s) { changeTo(scaleY_, s); }
   double rotation() const { return rotation_; }  // degrees, clockwise
-  void setRotation(double degrees) { rotation_ = degrees; }
+  void setRotation(double degrees) { changeTo(rotation_, degrees); }
   double opacity() const { return opacity_; }  // 0–255
-  void setOpacity(double o) { opacity_ = std::clamp(o, 0.0, 255.0); }
+  void setOpacity(double o) { changeTo(opacity_, std::clamp(o, 0.0, 255.0)); }
   bool isVisible() const { return visible_; }
-  void setVisible(bool v) { visible_ = v; }
+  void setVisible(bool v) { changeTo(visible_, v); }
   // Visible itself and through all its ancestors.
   bool isVisibleOnStage() const;
   Color color() const { return color_; }
-  void setColor(Color c) { color_ = c; }
+  void setColor(Color c) { changeTo(color_, c); }
   int localZOrder() const { return z_; }
   void setLocalZOrder(int z);
 
@@ -141,11 +141,26 @@ class Node : public std::enable_shared_from_this<Node> {
   // The node's box in its parent's points (axis-aligned bounds).
   Rect boundingBox() const;
 
+  // Change tracking, so that a still screen is not drawn again. Anything that changes
+  // what the node shows (a property set, a picture loaded, a child added or removed)
+  // marks the tree it belongs to; the frame loop asks the root and draws only then.
+  void markChanged();
+  // Whether something in this tree changed since the last `clearChanged` (asked of a root).
+  bool hasChanged() const { return changed_; }
+  void clearChanged() { changed_ = false; }
+
   // Drawing: visit draws this node and its children; draw only the node itself.
   virtual void visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity);
   virtual void draw(Canvas& canvas, const Affine& world, double opacity) {}
 
  protected:
+  // Sets a field that affects the picture, marking the tree when the value changes.
+  template <class T, class U>
+  void changeTo(T& field, const U& value) {
+    if (field == value) return;
+    field = value;
+    markChanged();
+  }
   Size size_;
   Vec2 anchor_;
 
@@ -163,6 +178,7 @@ class Node : public std::enable_shared_from_this<Node> {
   unsigned arrival_ = 0;
   unsigned nextArrival_ = 0;
   bool sortDirty_ = false;
+  bool changed_ = true;
   bool running_ = false;
   bool updatingActions_ = false;
   Node* parent_ = nullptr;

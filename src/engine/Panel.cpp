@@ -7,9 +7,11 @@ namespace mirelux {
 void Panel::setBackgroundImage(const std::string& pictureName) {
   if (pictureName.empty()) {
     image_.clear();
+    markChanged();
     return;
   }
   image_.load(pictureName, context("panel"));
+  markChanged();
 }
 
 void Panel::draw(Canvas& canvas, const Affine& world, double opacity) {

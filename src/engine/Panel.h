@@ -17,7 +17,7 @@ class Panel : public Widget {
   const char* kind() const override { return KIND; }
   static std::shared_ptr<Panel> create() { return std::make_shared<Panel>(); }
 
-  void setBackgroundColor(std::optional<Color> c) { background_ = c; }
+  void setBackgroundColor(std::optional<Color> c) { changeTo(background_, c); }
   std::optional<Color> backgroundColor() const { return background_; }
   void setBackgroundImage(const std::string& pictureName);
   const std::string& backgroundImage() const { return image_.name; }

@@ -27,11 +27,12 @@ void Sprite::setSpriteFrame(const SpriteFrameRef& frame) {
 
 void Sprite::adopt() {
   if (!fixedSize_) size_ = box_.size();
+  markChanged();
 }
 
 void Sprite::setContentSize(Size s) {
   fixedSize_ = true;
-  size_ = s;
+  changeTo(size_, s);
 }
 
 void Sprite::draw(Canvas& canvas, const Affine& world, double opacity) {

@@ -29,8 +29,8 @@ class Sprite : public Node {
   const PictureBox& pictureBox() const { return box_; }
 
   void setContentSize(Size s) override;
-  void setFlippedX(bool f) { flipX_ = f; }
-  void setFlippedY(bool f) { flipY_ = f; }
+  void setFlippedX(bool f) { changeTo(flipX_, f); }
+  void setFlippedY(bool f) { changeTo(flipY_, f); }
 
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 

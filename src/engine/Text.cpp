@@ -13,6 +13,7 @@ std::shared_ptr<Text> Text::create(const std::string& text, double fontSize) {
 }
 
 void Text::setString(const std::string& s) {
+  if (s == text_) return;
   text_ = s;
   remeasure();
 }
@@ -20,15 +21,17 @@ void Text::setString(const std::string& s) {
 void Text::setFontSize(double s) {
   style_.fontSize = s;
   remeasure();
+  markChanged();
 }
 
 void Text::setTextAreaSize(Size s) {
   fixedSize_ = true;
-  size_ = s;
+  changeTo(size_, s);
 }
 
 void Text::remeasure() {
   if (!fixedSize_) size_ = Resources::shared().measureText(text_, style_.fontSize);
+  markChanged();
 }
 
 void Text::draw(Canvas& canvas, const Affine& world, double opacity) {

@@ -20,9 +20,9 @@ class Text : public Widget {
   const std::string& getString() const { return text_; }
   void setFontSize(double s);
   double fontSize() const { return style_.fontSize; }
-  void setTextColor(Color c) { style_.color = c; }
+  void setTextColor(Color c) { changeTo(style_.color, c); }
   Color textColor() const { return style_.color; }
-  void setAlignment(TextStyle::Align a) { style_.align = a; }
+  void setAlignment(TextStyle::Align a) { changeTo(style_.align, a); }
   const TextStyle& style() const { return style_; }
   // A fixed box for the text; the text no longer sets the size.
   void setTextAreaSize(Size s);
