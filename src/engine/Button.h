@@ -11,7 +11,8 @@ namespace mirelux {
 // A button: normal, pressed and disabled pictures (pressed and disabled optional; a
 // button without a pressed picture darkens while pressed, one without a disabled picture
 // shows its normal one), an optional title, click and touch events, an enabled state.
-// Its size follows the normal picture unless the layout fixed one.
+// Its size follows the normal picture unless the layout fixed one. A button smaller than
+// a finger takes touches in a padded box of MIN_TARGET around its centre.
 class Button : public Widget {
  public:
   static constexpr const char* KIND = "Button";
@@ -31,9 +32,16 @@ class Button : public Widget {
   // The picture the button shows now, after its state.
   const std::string& shownPicture() const;
 
-  void setTitleText(const std::string& t) { title_ = t; }
+  void setTitleText(const std::string& t) { changeTo(title_, t); }
   const std::string& titleText() const { return title_; }
-  void setTitleStyle(const TextStyle& s) { titleStyle_ = s; }
+  void setTitleStyle(const TextStyle& s) {
+    titleStyle_ = s;
+    markChanged();
+  }
+
+  // A finger's size: 44 points of a phone, 88 points of the design canvas.
+  static constexpr double MIN_TARGET = 88;
+  double minimumTarget() const override { return MIN_TARGET; }
 
   void setContentSize(Size s) override;
   void draw(Canvas& canvas, const Affine& world, double opacity) override;

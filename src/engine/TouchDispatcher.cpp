@@ -40,7 +40,7 @@ void TouchDispatcher::began(Vec2 at, const std::vector<Node*>& roots) {
   watchers_.clear();
 
   bool blocked = false;
-  std::shared_ptr<Widget> holder;
+  std::shared_ptr<Widget> holder, padded;
   std::vector<Node*> order;
   for (Node* root : roots) {
     order.clear();
@@ -53,11 +53,16 @@ void TouchDispatcher::began(Vec2 at, const std::vector<Node*>& roots) {
         // A panel under the finger shuts out the watchers behind it, also when a button
         // on the panel took the touch.
         blocked = w->blocksWatchers();
+      } else if (w && !blocked && !holder && !padded && w->minimumTarget() > 0 && w->canTakeTouch(at, true)) {
+        padded = std::static_pointer_cast<Widget>(w->shared_from_this());
       }
       if (!blocked && n->isRunning())
         for (auto& [id, watcher] : n->touchWatchers()) watchers_.push_back({n->weak_from_this(), id});
     }
   }
+  // A small button whose padded box is in front of what lies under the finger takes the
+  // touch, unless that is a target of its own (another small button).
+  if (padded && (!holder || holder->minimumTarget() == 0)) holder = padded;
   holder_ = holder;
   if (holder) guarded("the touch handler of \"" + holder->name() + "\"", [&] { holder->touchBegan(touch_); });
   eachWatcher([&](TouchWatcher& w) {
@@ -80,11 +85,20 @@ void TouchDispatcher::redirectToList() {
   }
 }
 
+void TouchDispatcher::cancelHolderBeyondSlop() {
+  auto w = holder_.lock();
+  if (!w || dynamic_cast<ListView*>(w.get())) return;
+  if (std::hypot(touch_.location.x - touch_.start.x, touch_.location.y - touch_.start.y) <= TAP_SLOP) return;
+  holder_.reset();
+  guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchCancelled(touch_); });
+}
+
 void TouchDispatcher::moved(Vec2 at) {
   if (!active_) return;
   touch_.previous = touch_.location;
   touch_.location = at;
   redirectToList();
+  cancelHolderBeyondSlop();
   if (auto w = holder_.lock())
     guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchMoved(touch_); });
   eachWatcher([&](TouchWatcher& w) {
@@ -96,6 +110,8 @@ void TouchDispatcher::ended(Vec2 at) {
   if (!active_) return;
   touch_.previous = touch_.location;
   touch_.location = at;
+  redirectToList();
+  cancelHolderBeyondSlop();
   active_ = false;
   auto w = holder_.lock();
   holder_.reset();

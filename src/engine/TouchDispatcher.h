@@ -15,9 +15,16 @@ class Widget;
 // touch too, except those behind a widget that blocks watchers (a touch-enabled panel
 // or a list under the finger, whether or not a button on it took the touch).
 // A drag that begins on a widget inside a list becomes the list's scroll once the
-// finger has moved far enough up or down.
+// finger has moved far enough up or down. Any other touch that travels further than
+// TAP_SLOP from where it went down is a swipe: the widget that held it is cancelled, so
+// it presses no button and flips no switch, and the watchers go on hearing it.
+// A button smaller than a finger is also found in its padded box (Widget::minimumTarget),
+// unless another button lies right under the finger.
 class TouchDispatcher {
  public:
+  // About 10 points of a phone: 20 points of the design canvas.
+  static constexpr double TAP_SLOP = 20;
+
   // `roots` front first (the overlay, then the screen).
   void began(Vec2 at, const std::vector<Node*>& roots);
   void moved(Vec2 at);
@@ -36,6 +43,7 @@ class TouchDispatcher {
   template <class F>
   void eachWatcher(F&& f);
   void redirectToList();
+  void cancelHolderBeyondSlop();
 
   bool active_ = false;
   Touch touch_;

@@ -1,5 +1,7 @@
 #include "engine/Widget.h"
 
+#include <cmath>
+
 #include "engine/ListView.h"
 
 namespace mirelux {
@@ -19,8 +21,20 @@ bool Widget::hitTest(Vec2 world) const {
   return p.x >= 0 && p.y >= 0 && p.x <= size_.width && p.y <= size_.height;
 }
 
-bool Widget::canTakeTouch(Vec2 world) const {
-  if (!touchEnabled_ || !isVisibleOnStage() || !isEnabledOnStage() || !hitTest(world)) return false;
+bool Widget::hitTestPadded(Vec2 world) const {
+  Affine m = nodeToWorldTransform();
+  if (!m.invertible()) return false;
+  Vec2 p = m.inverse().apply(world);
+  // World points per local point along each axis.
+  double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  double target = minimumTarget();
+  double padX = std::max(0.0, (target / sx - size_.width) / 2), padY = std::max(0.0, (target / sy - size_.height) / 2);
+  return p.x >= -padX && p.y >= -padY && p.x <= size_.width + padX && p.y <= size_.height + padY;
+}
+
+bool Widget::canTakeTouch(Vec2 world, bool padded) const {
+  if (!touchEnabled_ || !isVisibleOnStage() || !isEnabledOnStage()) return false;
+  if (!(padded ? hitTestPadded(world) : hitTest(world))) return false;
   // A list shows only the part of its items inside its box.
   for (const Node* n = parent(); n; n = n->parent())
     if (auto list = dynamic_cast<const ListView*>(n); list && !list->Widget::hitTest(world)) return false;
@@ -34,23 +48,23 @@ void Widget::fire(TouchEvent e) {
 }
 
 void Widget::touchBegan(const Touch&) {
-  highlighted_ = true;
+  changeTo(highlighted_, true);
   fire(TouchEvent::Began);
 }
 
 void Widget::touchMoved(const Touch& t) {
-  highlighted_ = hitTest(t.location);
+  changeTo(highlighted_, hitTestPadded(t.location));
   fire(TouchEvent::Moved);
 }
 
 void Widget::touchEnded(const Touch& t) {
-  bool inside = hitTest(t.location);
-  highlighted_ = false;
+  bool inside = hitTestPadded(t.location);
+  changeTo(highlighted_, false);
   fire(inside ? TouchEvent::Ended : TouchEvent::Canceled);
 }
 
 void Widget::touchCancelled(const Touch&) {
-  highlighted_ = false;
+  changeTo(highlighted_, false);
   fire(TouchEvent::Canceled);
 }
 

@@ -21,7 +21,7 @@ class Widget : public Node {
   using ClickCallback = std::function<void(Widget&)>;
 
   bool isEnabled() const { return enabled_; }
-  virtual void setEnabled(bool e) { enabled_ = e; }
+  virtual void setEnabled(bool e) { changeTo(enabled_, e); }
   // Enabled itself and through every widget above it.
   bool isEnabledOnStage() const;
   bool isTouchEnabled() const { return touchEnabled_; }
@@ -35,9 +35,13 @@ class Widget : public Node {
 
   bool isHighlighted() const { return highlighted_; }
 
-  // The dispatcher's side.
+  // The dispatcher's side. `hitTest` is the widget's own box; a widget smaller than its
+  // minimum target (in world points, each way) also takes touches in a padded box of
+  // that size around its centre, when nothing else is right under the finger.
   virtual bool hitTest(Vec2 world) const;
-  bool canTakeTouch(Vec2 world) const;
+  virtual double minimumTarget() const { return 0; }
+  bool hitTestPadded(Vec2 world) const;
+  bool canTakeTouch(Vec2 world, bool padded = false) const;
   virtual void touchBegan(const Touch& t);
   virtual void touchMoved(const Touch& t);
   virtual void touchEnded(const Touch& t);

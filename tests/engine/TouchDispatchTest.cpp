@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Button.h"
 #include "engine/ListItem.h"
 #include "engine/ListView.h"
@@ -130,6 +132,87 @@ TEST_F(TouchDispatchTest, AHandlerThatSwitchesScreensTakesEffectAfterTheFrame) {
   run(1.0);
   tap({200, 200});
   EXPECT_EQ(log, (std::vector<std::string>{"click btn_next"}));
+}
+
+// What a touch does to a small button (40 × 20 at 200, 200; its padded target is 88 × 88)
+// by where it goes down, where it travels and where it is lifted.
+TEST_F(TouchDispatchTest, ATapPressesAndASwipePressesNothing) {
+  struct Case {
+    const char* what;
+    Vec2 down;
+    std::vector<Vec2> moves;
+    Vec2 up;
+    bool clicks;
+  };
+  const double slop = TouchDispatcher::TAP_SLOP;
+  const Case cases[] = {
+      {"tap on the picture", {200, 200}, {}, {200, 200}, true},
+      {"tap in the padding beside it", {240, 200}, {}, {240, 200}, true},
+      {"tap in the padding above it", {200, 242}, {}, {200, 242}, true},
+      {"tap beyond the padding", {246, 200}, {}, {246, 200}, false},
+      {"a finger that rolls within the slop", {200, 200}, {{205, 203}, {200 + slop - 1, 200}}, {210, 200}, true},
+      {"a drag beyond the slop that comes back", {200, 200}, {{200 + slop + 5, 200}}, {200, 200}, false},
+      {"a drag across the button from side to side", {170, 200}, {{200, 200}, {230, 200}}, {230, 200}, false},
+      {"a lift far off without any move event", {200, 200}, {}, {200 + slop + 1, 200}, false},
+      {"a vertical drag beyond the slop", {200, 200}, {{200, 200 + slop + 1}}, {200, 205}, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    director->postTouch(Director::TouchPhase::Began, c.down);
+    director->frame(0);
+    for (Vec2 m : c.moves) {
+      director->postTouch(Director::TouchPhase::Moved, m);
+      director->frame(0);
+    }
+    director->postTouch(Director::TouchPhase::Ended, c.up);
+    director->frame(0);
+    bool clicked = std::find(log.begin(), log.end(), "click btn_under") != log.end();
+    EXPECT_EQ(clicked, c.clicks);
+    EXPECT_FALSE(button->isHighlighted());
+    // The swipe watcher hears every touch to its end, press or no press.
+    EXPECT_EQ(log.back().rfind("watch ended", 0), 0u) << log.back();
+  }
+}
+
+TEST_F(TouchDispatchTest, APressedButtonShowsItUntilTheFingerLeavesOrSlidesAway) {
+  director->postTouch(Director::TouchPhase::Began, {200, 200});
+  director->frame(0);
+  EXPECT_TRUE(button->isHighlighted());
+  director->postTouch(Director::TouchPhase::Moved, {200 + TouchDispatcher::TAP_SLOP + 1, 200});
+  director->frame(0);
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_EQ(director->touches().holder(), nullptr);
+}
+
+TEST_F(TouchDispatchTest, TheButtonRightUnderTheFingerBeatsTheNeighboursPadding) {
+  // Two small buttons 50 points apart: their padded boxes overlap between them.
+  auto right = makeButton("btn_right", {250, 200});
+  scene->addChild(right);
+  struct Case {
+    Vec2 at;
+    const char* clicked;
+  };
+  for (const Case& c : std::vector<Case>{{{200, 200}, "click btn_under"},
+                                         {{219, 200}, "click btn_under"},
+                                         {{250, 200}, "click btn_right"},
+                                         {{225, 200}, "click btn_right"},  // both padded: the front one
+                                         {{280, 200}, "click btn_right"},
+                                         {{170, 200}, "click btn_under"}}) {
+    log.clear();
+    tap(c.at);
+    ASSERT_EQ(log.size(), 3u) << c.at.x;
+    EXPECT_EQ(log[1], c.clicked) << c.at.x;
+  }
+}
+
+TEST_F(TouchDispatchTest, APaddedButtonOnAPanelTakesTheTouchFromThePanel) {
+  auto panel = blockingPanel();
+  scene->addChild(panel);
+  auto close = makeButton("btn_close", {400, 400});
+  panel->addChild(close);
+  tap({435, 430});
+  EXPECT_EQ(log, (std::vector<std::string>{"click btn_close"}));
 }
 
 class ListTest : public TouchDispatchTest {
