@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libsqlite3-dev libpugixml-dev libcpp-httplib-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev libnotify-dev
   librsvg2-bin sox python3 fonts-wqy-microhei fonts-comfortaa
 )

@@ -13,7 +13,7 @@ namespace mirelux {
 
 HeadlessBackend::HeadlessBackend(Director& director, const std::string& fontPath)
     : director_(director), libs_(std::make_unique<SdlLibraries>(false)),
-      fonts_(std::make_unique<SdlFonts>(fontPath.empty() ? SdlFonts::DEFAULT_FONT : fontPath)) {
+      fonts_(fontPath.empty() ? std::make_unique<SdlFonts>() : std::make_unique<SdlFonts>(fontPath)) {
   Size px = director_.frameSize();
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(px.width), int(px.height), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw PlatformError(std::string("no offscreen picture: ") + SDL_GetError());
