@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -44,44 +45,76 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size 
 }
 
 SdlCanvas::~SdlCanvas() {
-  for (auto& [p, t] : textures_)
-    if (t) SDL_DestroyTexture(t);
+  for (auto& [p, h] : textures_)
+    if (h.texture) SDL_DestroyTexture(h.texture);
   for (auto& [k, l] : lines_) SDL_DestroyTexture(l.texture);
   if (offscreen_) SDL_DestroyTexture(offscreen_);
 }
 
 Affine SdlCanvas::view() const { return {scale_, 0, 0, -scale_, 0, pixels_.height}; }
 
+void SdlCanvas::releaseUnused() {
+  // Textures the frame just drawn did not use, oldest first, beyond the cache's bound.
+  std::vector<std::pair<unsigned long, std::string>> unused;
+  size_t unusedBytes = 0;
+  for (auto& [key, h] : textures_)
+    if (h.lastDraw < drawSerial_) {
+      unused.emplace_back(h.lastDraw, key);
+      unusedBytes += h.bytes;
+    }
+  if (unusedBytes <= cacheBytes_) return;
+  std::sort(unused.begin(), unused.end());
+  for (auto& [when, key] : unused) {
+    if (unusedBytes <= cacheBytes_) break;
+    auto it = textures_.find(key);
+    unusedBytes -= it->second.bytes;
+    textureBytes_ -= it->second.bytes;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+  }
+}
+
 void SdlCanvas::clear(Color c) {
+  // A frame begins: what the last one did not draw may be let go.
+  releaseUnused();
+  ++drawSerial_;
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* SdlCanvas::texture(const Picture& p) {
+const SdlCanvas::Held* SdlCanvas::texture(const Picture& p) {
   std::string key = p.path.string();
   auto it = textures_.find(key);
-  if (it != textures_.end()) return it->second;
+  if (it != textures_.end()) {
+    it->second.lastDraw = drawSerial_;
+    return &it->second;
+  }
   // A picture that cannot be decoded is reported once and then left out, so the game
   // goes on drawing everything else.
+  Held& h = textures_[key];
+  h.lastDraw = drawSerial_;
+  ++decodes_;
   SDL_Surface* s = IMG_Load(key.c_str());
   if (!s) {
     reportError("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError(), "drawing");
-    return textures_[key] = nullptr;
+    return &h;
   }
-  bool opaque = isOpaque(s);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  h.opaque = isOpaque(s);
+  h.bytes = size_t(s->w) * size_t(s->h) * 4;
+  h.texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (!t) {
+  if (!h.texture) {
     reportError("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError(), "drawing");
-    return textures_[key] = nullptr;
+    h.bytes = 0;
+    return &h;
   }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  textures_[key] = t;
-  opaque_[t] = opaque;
-  return t;
+  textureBytes_ += h.bytes;
+  SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(h.texture, SDL_ScaleModeLinear);
+  return &h;
 }
 
-void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const Rect& src, const Affine& toWorld,
+void SdlCanvas::drawTexture(SDL_Texture* tex, bool opaque, int texW, int texH, const Rect& src, const Affine& toWorld,
                             const Rect& local, Color m) {
   Affine M = view() * toWorld;
   Vec2 tl = M.apply({local.x, local.y + local.height}), tr = M.apply({local.x + local.width, local.y + local.height});
@@ -96,8 +129,7 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const Rect& sr
                 float(std::abs(br.y - tl.y))};
     SDL_SetTextureColorMod(tex, m.r, m.g, m.b);
     SDL_SetTextureAlphaMod(tex, m.a);
-    auto o = opaque_.find(tex);
-    SDL_SetTextureBlendMode(tex, m.a == 255 && o != opaque_.end() && o->second ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, m.a == 255 && opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(renderer_, tex, &s, &d, 0, nullptr, SDL_RendererFlip(flip));
     return;
   }
@@ -114,7 +146,8 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, int texW, int texH, const Rect& sr
 
 void SdlCanvas::drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
                             Color modulate) {
-  if (SDL_Texture* t = texture(picture)) drawTexture(t, picture.width, picture.height, src, toWorld, local, modulate);
+  const Held* h = texture(picture);
+  if (h->texture) drawTexture(h->texture, h->opaque, picture.width, picture.height, src, toWorld, local, modulate);
 }
 
 void SdlCanvas::fillRect(const Affine& toWorld, const Rect& local, Color c) {
@@ -144,13 +177,16 @@ const SdlCanvas::TextLine& SdlCanvas::textLine(const std::string& line, double f
     lines_.clear();
   }
   TextLine tl;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(fonts_.font(fontSize), line.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = fonts_.renderLine(line, fontSize);
   if (s) {
     tl.texture = SDL_CreateTextureFromSurface(renderer_, s);
     tl.width = s->w;
     tl.height = s->h;
     SDL_FreeSurface(s);
-    if (tl.texture) SDL_SetTextureBlendMode(tl.texture, SDL_BLENDMODE_BLEND);
+    if (tl.texture) {
+      SDL_SetTextureBlendMode(tl.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tl.texture, SDL_ScaleModeLinear);
+    }
   }
   return lines_[key] = tl;
 }
@@ -174,7 +210,7 @@ void SdlCanvas::drawText(const std::string& text, const TextStyle& style, const 
                : style.align == TextStyle::Align::Right ? local.x + local.width - w
                                                         : local.x + (local.width - w) / 2;
     double yTop = top - double(i) * skip;
-    drawTexture(tl.texture, tl.width, tl.height, {0, 0, w, h}, toWorld, {x, yTop - h, w, h}, m);
+    drawTexture(tl.texture, false, tl.width, tl.height, {0, 0, w, h}, toWorld, {x, yTop - h, w, h}, m);
   }
 }
 
@@ -207,6 +243,7 @@ void SdlCanvas::beginOffscreen() {
                                    int(pixels_.height));
     if (!offscreen_) throw PlatformError(std::string("no offscreen picture for the transition: ") + SDL_GetError());
     SDL_SetTextureBlendMode(offscreen_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(offscreen_, SDL_ScaleModeLinear);
   }
   SDL_SetRenderTarget(renderer_, offscreen_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

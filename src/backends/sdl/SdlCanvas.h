@@ -14,7 +14,13 @@ class SdlFonts;
 
 // The one drawing path of both backends: draws on an SDL renderer, the window's or a
 // software renderer on an offscreen picture. Design points map onto the renderer's
-// pixels by the frame's width (750 points across), y flipped.
+// pixels by the frame's width (750 points across), y flipped. Pictures are scaled
+// smoothly (linear filtering).
+//
+// Decoded pictures are kept as textures while the stage draws them. A texture that the
+// last drawn frame did not use goes into a small cache of CACHE_BYTES (the least
+// recently drawn are released first), so that leaving a screen gives its memory back
+// and coming back to it soon costs no decoding.
 class SdlCanvas : public Canvas {
  public:
   // `pixels`: the renderer's output size; `view`: the design area it shows.
@@ -36,18 +42,30 @@ class SdlCanvas : public Canvas {
   void endOffscreen() override;
   void drawOffscreen(const std::vector<Piece>& pieces) override;
 
-  // Pictures decoded so far (they stay loaded while the canvas lives).
+  static constexpr size_t CACHE_BYTES = 16u << 20;
+  void setCacheBytes(size_t bytes) { cacheBytes_ = bytes; }
+  // Pictures held as textures now, and their pixel bytes.
   size_t loadedPictures() const { return textures_.size(); }
+  size_t textureBytes() const { return textureBytes_; }
+  // Pictures decoded since the canvas was made (a picture decoded again counts again).
+  size_t decodeCount() const { return decodes_; }
 
  private:
   struct TextLine {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
   };
-  SDL_Texture* texture(const Picture& p);
+  struct Held {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  // no see-through pixel: copied without blending
+    size_t bytes = 0;
+    unsigned long lastDraw = 0;
+  };
+  const Held* texture(const Picture& p);
+  void releaseUnused();
   const TextLine& textLine(const std::string& line, double fontSize);
-  void drawTexture(SDL_Texture* tex, int texW, int texH, const Rect& src, const Affine& toWorld, const Rect& local,
-                   Color modulate);
+  void drawTexture(SDL_Texture* tex, bool opaque, int texW, int texH, const Rect& src, const Affine& toWorld,
+                   const Rect& local, Color modulate);
   Affine view() const;
   void applyClip();
 
@@ -55,8 +73,11 @@ class SdlCanvas : public Canvas {
   SdlFonts& fonts_;
   Size pixels_, view_;
   double scale_;
-  std::map<std::string, SDL_Texture*> textures_;
-  std::map<SDL_Texture*, bool> opaque_;  // pictures without a see-through pixel
+  std::map<std::string, Held> textures_;
+  size_t textureBytes_ = 0;
+  size_t cacheBytes_ = CACHE_BYTES;
+  size_t decodes_ = 0;
+  unsigned long drawSerial_ = 0;
   std::map<std::pair<int, std::string>, TextLine> lines_;
   std::vector<Rect> clips_;  // pixel rectangles
   SDL_Texture* offscreen_ = nullptr;
