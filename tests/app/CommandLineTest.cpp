@@ -17,8 +17,8 @@ struct GameRun {
 };
 
 // Runs the built game with the given arguments; standard error is folded into `out`.
-GameRun runGame(const std::string& args) {
-  const std::string cmd = std::string(MIRELUX_BUILD_DIR) + "/src/mirelux " + args + " 2>&1";
+GameRun runGame(const std::string& args, const std::string& environment = "") {
+  const std::string cmd = environment + std::string(MIRELUX_BUILD_DIR) + "/src/mirelux " + args + " 2>&1";
   FILE* pipe = ::popen(cmd.c_str(), "r");
   GameRun r{-1, ""};
   if (!pipe) return r;
@@ -44,6 +44,14 @@ TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.out.find("Usage: mirelux"), std::string::npos) << args;
   }
+}
+
+TEST(CommandLine, WithNoDisplayTheWindowedGameSaysSoAndExitsTwo) {
+  test::TableCopy copy;
+  GameRun r = runGame("--res " + copy.root().string() + " --data-dir " + copy.root().string() + "/data",
+                      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("no display: use --headless or set DISPLAY"), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, EachBrokenTableStopsTheStartNamingTheFile) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/Button.h"
+#include "backends/sdl/NoDisplayError.h"
 #include "backends/sdl/WindowBackend.h"
 #include "engine/PlatformFixture.h"
 
@@ -87,6 +88,58 @@ TEST_F(WindowBackendTest, TheMouseIsTheFingerEscapeTheBackKeyAndClosingEndsTheRu
   push(quit);
   backend->run();  // returns once the window is closed
   SUCCEED();
+}
+
+TEST_F(WindowBackendTest, AStillScreenIsDrawnOnceAndAChangeDrawsItAgain) {
+  auto scene = Scene::create();
+  auto button = Button::create("red.png");
+  button->setPosition(200, 200);
+  scene->addChild(button);
+  director->runWithScene(scene);
+  backend->frame(0);
+  unsigned long drawn = director->drawCount();
+  for (int i = 0; i < 30; ++i) backend->frame(1.0 / 60);
+  EXPECT_EQ(director->drawCount(), drawn);
+  button->setPositionX(210);
+  backend->frame(1.0 / 60);
+  EXPECT_EQ(director->drawCount(), drawn + 1);
+  // Uncovering the window draws the picture again.
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  w.window.event = SDL_WINDOWEVENT_EXPOSED;
+  push(w);
+  backend->frame(1.0 / 60);
+  EXPECT_EQ(director->drawCount(), drawn + 2);
+  // An idle wait ends with the event that comes in.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  backend->waitWhileIdle();
+  backend->run();  // closed already: returns at once
+  EXPECT_EQ(director->drawCount(), drawn + 2);
+}
+
+TEST(WindowBackendDisplay, WithoutADisplayTheWindowIsRefusedWithAClearMessage) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* now = std::getenv(v);
+    saved.push_back({v, now ? now : "", now != nullptr});
+    unsetenv(v);
+  }
+  Director director(Size{450, 800});
+  try {
+    WindowBackend backend(director, WindowBackend::Options{});
+    ADD_FAILURE() << "a window opened without a display";
+  } catch (const NoDisplayError& e) {
+    EXPECT_STREQ(e.what(), "no display: use --headless or set DISPLAY");
+  }
+  for (auto& s : saved)
+    if (s.set) setenv(s.name, s.value.c_str(), 1);
 }
 
 }  // namespace

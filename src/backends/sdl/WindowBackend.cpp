@@ -1,22 +1,44 @@
 #include "backends/sdl/WindowBackend.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/Director.h"
+#include "engine/ErrorHandler.h"
 #include "engine/Resources.h"
 #include "backends/sdl/MixerAudio.h"
+#include "backends/sdl/NoDisplayError.h"
 #include "backends/sdl/SdlCanvas.h"
 #include "backends/sdl/SdlFonts.h"
 #include "backends/sdl/SdlLibraries.h"
 
 namespace mirelux {
 
+namespace {
+bool named(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v && *v;
+}
+
+// SDL would otherwise fall back to a driver that draws nowhere, and the game would run
+// unseen.
+std::unique_ptr<SdlLibraries> openVideo() {
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER")) throw NoDisplayError();
+  return std::make_unique<SdlLibraries>(true);
+}
+
+std::unique_ptr<SdlFonts> openFonts(const std::string& path) {
+  return path.empty() ? std::make_unique<SdlFonts>() : std::make_unique<SdlFonts>(path);
+}
+}  // namespace
+
 WindowBackend::WindowBackend(Director& director, Options options)
-    : director_(director), options_(std::move(options)), libs_(std::make_unique<SdlLibraries>(true)),
-      fonts_(std::make_unique<SdlFonts>(options_.fontPath.empty() ? SdlFonts::DEFAULT_FONT : options_.fontPath)) {
+    : director_(director), options_(std::move(options)), libs_(openVideo()), fonts_(openFonts(options_.fontPath)) {
   Size px = director_.frameSize();
   // The window opens at the frame's size, made smaller when the display is too low for
   // it; the picture keeps the frame's pixels and is scaled to the window.
@@ -30,6 +52,8 @@ WindowBackend::WindowBackend(Director& director, Options options)
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE);
   if (!window_) throw PlatformError(std::string("no window: ") + SDL_GetError());
+  // Never narrower than a small phone, so the picture stays readable.
+  SDL_SetWindowMinimumSize(window_, 225, 400);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -58,6 +82,16 @@ WindowBackend::~WindowBackend() {
 }
 
 Audio& WindowBackend::audio() { return *audio_; }
+
+void WindowBackend::setIcon(const std::string& pngPath) {
+  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  if (!icon) {
+    reportError("window icon \"" + pngPath + "\" cannot be read: " + IMG_GetError(), "the window");
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
 
 void WindowBackend::handle(const SDL_Event& e) {
   switch (e.type) {
@@ -90,6 +124,9 @@ void WindowBackend::handle(const SDL_Event& e) {
       director_.postEnterForeground();
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        director_.markChanged();
+      if (e.window.event == SDL_WINDOWEVENT_RESIZED) keepAspect(e.window.data1, e.window.data2);
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
         minimised_ = true;
         director_.postEnterBackground();
@@ -105,13 +142,33 @@ void WindowBackend::handle(const SDL_Event& e) {
   }
 }
 
+void WindowBackend::keepAspect(int width, int height) {
+  // The window follows the width the user gave it; its height keeps the frame's ratio.
+  Size px = director_.frameSize();
+  int wanted = int(std::lround(width * px.height / px.width));
+  if (std::abs(wanted - height) > 1) SDL_SetWindowSize(window_, width, wanted);
+  director_.markChanged();
+}
+
 void WindowBackend::frame(double dt) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
   if (closed_) return;
   director_.frame(dt);
-  director_.draw(*canvas_);
-  SDL_RenderPresent(renderer_);
+  // A still screen is not drawn again: the last picture stays in the window.
+  if (director_.needsDraw()) {
+    director_.draw(*canvas_);
+    SDL_RenderPresent(renderer_);
+  }
+}
+
+void WindowBackend::waitWhileIdle() {
+  if (!director_.isIdle() || director_.needsDraw()) return;
+  // Sleep until the next timer is due or an event comes, but wake now and then for the
+  // frame hooks (the server client's completions).
+  double wait = std::min(director_.secondsToNextTimer() / std::max(options_.timeScale, 1e-6), MAX_IDLE_WAIT);
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, std::max(1, int(wait * 1000)))) handle(e);
 }
 
 void WindowBackend::run() {
@@ -124,6 +181,11 @@ void WindowBackend::run() {
     // A stall (a dragged window, a debugger) must not fling the game far ahead.
     real = std::min(real, 0.25);
     frame(real * options_.timeScale);
+    if (closed_ || director_.hasEnded()) break;
+    if (director_.isIdle() && !director_.needsDraw()) {
+      waitWhileIdle();
+      continue;
+    }
     auto spent = std::chrono::duration<double>(clock::now() - now).count();
     if (spent < 1.0 / 60) SDL_Delay(Uint32((1.0 / 60 - spent) * 1000));
   }

@@ -16,17 +16,20 @@ class SdlFonts;
 class SdlLibraries;
 
 // The window backend: a resizable portrait window of the director's frame size (for
-// example 450 × 800; smaller when the display is too low for it), drawn every frame through the shared canvas, with SDL_mixer audio.
+// example 450 × 800; smaller when the display is too low for it), with SDL_mixer audio.
+// It draws through the shared canvas only when the stage changed, and while nothing
+// moves it sleeps until the next event or timer (waking at least every MAX_IDLE_WAIT).
 // The mouse is the finger, Escape (or the system back button) is the back key,
 // minimising and restoring the window send the game to the background and back, and
 // closing the window ends the run as the system would. A resized window keeps the
-// picture's proportions (bars fill the rest).
+// picture's proportions: its height follows the width it was given.
+// Without a display to open a window on, construction throws NoDisplayError.
 class WindowBackend {
  public:
   struct Options {
     std::string title = "Mirelux";
     double timeScale = 1.0;   // game seconds per real second (frame time)
-    std::string fontPath;     // default: the CJK font
+    std::string fontPath;     // default: the game's typeface found through fontconfig
   };
   WindowBackend(Director& director, Options options);
   ~WindowBackend();
@@ -38,10 +41,18 @@ class WindowBackend {
   // One frame: events, update, draw (the loop calls this; exposed for the first-frame
   // measurement).
   void frame(double dt);
+  // Shows a picture file (PNG) as the window's icon; a picture that cannot be read is
+  // reported and left out.
+  void setIcon(const std::string& pngPath);
+  // Sleeps while the stage is idle (the loop calls this; exposed for the still-screen
+  // measurement).
+  void waitWhileIdle();
   Audio& audio();
+  static constexpr double MAX_IDLE_WAIT = 0.1;
 
  private:
   void handle(const SDL_Event& e);
+  void keepAspect(int width, int height);
 
   Director& director_;
   Options options_;
