@@ -137,9 +137,12 @@ def map_bg_svg():
     out += S.path("M %d %d L %d %d L %d %d Z" % (cx, cy + 46, cx + 12, cy, cx - 12, cy), S.outlined(P.PANEL_BORDER, 3))
     out += S.text(cx, cy - 52 + 0, "", 10)
     out += SC.sign(200, 110, 260, "Sea Map", 70, 40)
-    # a little boat
-    out += S.path("M 560 1200 L 660 1200 L 640 1230 L 580 1230 Z", S.outlined(P.WOOD))
-    out += S.path("M 610 1196 L 610 1130 L 650 1190 Z", S.outlined(P.PANEL, 3))
+    # a little boat on the route, clear of the islands' labels
+    bx, by = 470, 700
+    out += S.ellipse(bx, by + 34, 62, 8, 'fill="%s" opacity="0.8"' % P.FOAM)
+    out += S.path("M %d %d L %d %d L %d %d L %d %d Z" % (bx - 50, by, bx + 50, by, bx + 30, by + 30, bx - 30, by + 30),
+                  S.outlined(P.WOOD))
+    out += S.path("M %d %d L %d %d L %d %d Z" % (bx, by - 4, bx, by - 74, bx + 44, by - 10), S.outlined(P.PANEL, 3))
     return S.doc(W, H, out)
 
 

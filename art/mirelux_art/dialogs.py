@@ -51,13 +51,28 @@ def petinfo_bg_svg(w=480, h=660):
     return S.doc(w, h, out)
 
 
+def _purse(cx, cy):
+    """An open, empty coin purse with one last coin beside it."""
+    out = S.shadow(cx + 10, cy + 44, 100, 12)
+    body = P.lighter(P.ACCENT, 0.15)
+    out += S.path("M %d %d C %d %d %d %d %d %d C %d %d %d %d %d %d Z" % (
+        cx - 80, cy - 20, cx - 100, cy + 60, cx + 100, cy + 60, cx + 80, cy - 20,
+        cx + 50, cy - 40, cx - 50, cy - 40, cx - 80, cy - 20), S.outlined(body))
+    out += S.path("M %d %d Q %d %d %d %d" % (cx - 70, cy - 18, cx, cy - 2, cx + 70, cy - 18),
+                  'fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"' % P.darker(body))
+    out += S.circle(cx - 30, cy - 36, 10, S.outlined(P.GOLD, 3))
+    out += S.circle(cx + 30, cy - 36, 10, S.outlined(P.GOLD, 3))
+    out += S.highlight(cx - 40, cy + 4, 18, 9, "#FFFFFF", 0.45)
+    # the last coin, standing on its edge
+    out += S.ellipse(cx + 130, cy + 40, 26, 26, S.attrs(fill=P.GOLD, stroke=P.GOLD_OUTLINE, sw=4))
+    out += ui.paw_glyph(cx + 130, cy + 41, 11, P.GOLD_OUTLINE)
+    return out
+
+
 def notice_gold_svg(w=520, h=420):
-    coins = ""
-    for i, (x, y) in enumerate(((200, 150), (250, 140), (300, 155))):
-        coins += S.ellipse(x, y + 40, 30, 12, S.attrs(fill=P.GOLD, stroke=P.GOLD_OUTLINE))
-    coins += S.path("M 300 118 q 8 -16 16 0 q 8 16 -16 24 q -24 -8 -16 -24 q 8 -16 16 0",
-                    S.attrs(fill="#8FD3F5", stroke="#5BA9CF", sw=2.5))
-    return ui.notice_svg(w, h, "Not enough gold", "Sell a few presents in the warehouse, then come back.", coins)
+    """Not enough gold: an empty purse, what to do about it, room for two buttons below."""
+    return ui.notice_svg(w, h, "Not enough gold", "Sell presents in the warehouse for more gold.",
+                         _purse(w / 2 - 30, 150))
 
 
 def notice_success_svg(w=560, h=460):

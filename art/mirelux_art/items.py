@@ -264,22 +264,20 @@ def gift_icon_svg(gift_id):
     return S.doc(ICON, ICON, _drawing(GIFTS, gift_id, "gift"))
 
 
-TIP_W, TIP_H = 600, 500
+TIP_W, TIP_H = 600, 660
 
 
 def tip_svg(kind, item_id, name):
-    """The purchase / use / sale dialog background: a cream panel with a title band holding
-    the item's name, a round plate where the icon goes, and small drawings of the item in
-    the corners. The lower part is left clear for the count, the total and the buttons."""
-    draw = (lambda: _drawing(FOODS, item_id, "food")) if kind == "food" else \
-        (lambda: _drawing(GIFTS, item_id, "gift"))
+    """The purchase / use / sale dialog panel: a cream panel with a title band holding the
+    item's name and a round plate where the icon goes. Below the plate the panel is clear
+    (no drawing shows through the numbers): a row for the owned count, one for the
+    quantity, one for the total, and the dialog's buttons, all inside the panel."""
     w, h = TIP_W, TIP_H
     band = P.ACCENT if kind == "food" else P.DEEP_SEA
-    out = S.rect(4, 4, w - 8, h - 8, 30, fill=P.PANEL, stroke=P.PANEL_BORDER, sw=P.OUTLINE * 2)
+    out = S.rect(4, 10, w - 8, h - 14, 30, fill=P.darker(P.PANEL_BORDER, 0.15))
+    out += S.rect(4, 4, w - 8, h - 14, 30, fill=P.PANEL, stroke=P.PANEL_BORDER, sw=P.OUTLINE * 2)
     out += S.rect(24, 20, w - 48, 78, 22, fill=band, stroke=P.darker(band))
-    out += T.text_block(name, 40, 22, w - 80, 74, 40, P.TEXT_ON_ACCENT, 1, what="dialog title")
-    out += S.circle(w / 2, 212, 104, S.attrs(fill="#FFFFFF", stroke=P.PANEL_BORDER, sw=P.OUTLINE))
-    out += S.group(draw(), "translate(30 380) scale(0.42)", 'opacity="0.35"')
-    out += S.group(draw(), "translate(486 380) scale(0.42)", 'opacity="0.35"')
-    out += S.rect(150, 330, 300, 4, 2, fill=P.PANEL_BORDER)
+    out += T.text_block(name, 40, 22, w - 130, 74, 40, P.TEXT_ON_ACCENT, 1, what="dialog title")
+    out += S.circle(w / 2, 210, 100, S.attrs(fill="#FFFFFF", stroke=P.PANEL_BORDER, sw=P.OUTLINE))
+    out += S.rect(150, 320, 300, 4, 2, fill=P.PANEL_BORDER)
     return S.doc(w, h, out)
