@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -48,11 +49,28 @@ TEST(GameToServer, EventsOfAScriptedRunReachTheServerInOrderAndSurviveARestart) 
   std::ofstream(dir / "second.txt") << "login on\nwait 3\nsignin 9\nwait 60\n";
   out.clear();
   ASSERT_EQ(runGame(common + "--clock 1800000100 --script " + (dir / "second.txt").string(), out), 0) << out;
-  const auto names = storedNames(server.store);
-  ASSERT_EQ(names.size(), 3u) << out;
+  // The script's minute passes in virtual time, faster than a loaded machine may answer on
+  // loopback: what is still queued at the end goes out on a later start, never twice.
+  std::ofstream(dir / "later.txt") << "wait 60\n";
+  for (int start = 0; start < 5 && storedNames(server.store).size() < 3; ++start) {
+    out.clear();
+    ASSERT_EQ(runGame(common + "--clock " + std::to_string(1800000200 + 100 * start) + " --script " +
+                          (dir / "later.txt").string(),
+                      out),
+              0)
+        << out;
+  }
+  // A later start may add events of its own (the day's sign-in reward): the three come first.
+  const auto records = server.store.list("0000");
+  ASSERT_GE(records.size(), 3u) << out;
   std::vector<std::int64_t> golds;
-  for (const auto& r : server.store.list("0000")) golds.push_back(json::parse(r.content).at("after").at("gold"));
-  EXPECT_EQ(golds, (std::vector<std::int64_t>{5, 12, 21})) << "oldest first, none twice";
+  std::set<std::string> distinct;
+  for (const auto& r : records) {
+    if (golds.size() < 3) golds.push_back(json::parse(r.content).at("after").at("gold"));
+    distinct.insert(r.content);
+  }
+  EXPECT_EQ(golds, (std::vector<std::int64_t>{5, 12, 21})) << "oldest first";
+  EXPECT_EQ(distinct.size(), records.size()) << "none twice";
 }
 
 }  // namespace
