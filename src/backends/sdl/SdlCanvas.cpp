@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -72,6 +74,9 @@ void SdlCanvas::releaseUnused() {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
   }
+  // The C library keeps freed picture memory for later by default; give it back, so that
+  // a screen left behind does not stay in the process's memory.
+  malloc_trim(0);
 }
 
 void SdlCanvas::clear(Color c) {

@@ -42,7 +42,7 @@ class SdlCanvas : public Canvas {
   void endOffscreen() override;
   void drawOffscreen(const std::vector<Piece>& pieces) override;
 
-  static constexpr size_t CACHE_BYTES = 16u << 20;
+  static constexpr size_t CACHE_BYTES = 4u << 20;  // about one full-screen background
   void setCacheBytes(size_t bytes) { cacheBytes_ = bytes; }
   // Pictures held as textures now, and their pixel bytes.
   size_t loadedPictures() const { return textures_.size(); }

@@ -1,0 +1,182 @@
+// What a screen costs when nothing on it moves, and what the pictures of every screen
+// cost in memory once the player has been everywhere and come back.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BenchScene.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/ImageView.h"
+#include "engine/ListItem.h"
+#include "engine/ListView.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/SdlCanvas.h"
+#include "backends/sdl/WindowBackend.h"
+
+namespace mirelux::bench {
+namespace {
+
+// A still screen like the shop: a full-screen background, a gold pill, a close button
+// and a list of five cells, each with a picture, a name, a price and a buy button.
+ScenePtr stillShop() {
+  auto scene = Scene::create();
+  auto bg = ImageView::create();
+  bg->loadTexture("bench_bg.png");
+  bg->setPosition(375, 667);
+  scene->addChild(bg);
+  auto gold = Text::create("1234567", 36);
+  gold->setPosition(150, 1280);
+  scene->addChild(gold);
+  auto close = Button::create("pets.png");
+  close->setScale(0.1);
+  close->setPosition(680, 1270);
+  scene->addChild(close);
+  auto list = ListView::create();
+  list->setContentSize({620, 900});
+  list->setPosition(65, 200);
+  scene->addChild(list);
+  for (int i = 0; i < 5; ++i) {
+    auto cell = ListItem::create();
+    cell->setContentSize({620, 350});
+    auto icon = Sprite::create();
+    icon->setSpriteFrame("pet" + std::to_string(i + 1) + ".png");
+    icon->setPosition(110, 230);
+    cell->addChild(icon);
+    auto name = Text::create("Salmon feast " + std::to_string(i), 34);
+    name->setPosition(430, 300);
+    cell->addChild(name);
+    auto price = Text::create(std::to_string(100 + i * 17), 30);
+    price->setPosition(340, 200);
+    cell->addChild(price);
+    auto buy = Button::create();
+    buy->setContentSize({160, 88});
+    buy->setTitleText("Buy");
+    buy->setPosition(520, 80);
+    cell->addChild(buy);
+    list->pushBackCustomItem(cell);
+  }
+  return scene;
+}
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The window's loop on a still screen wakes MAX_IDLE_WAIT apart (or at a timer) and draws
+// nothing. Figure: the share of one core this costs, beside the goal of 3 % and beside
+// what drawing every frame at 60 Hz costs the same screen, measured in the same run.
+void BM_StillShopShareOfACore(benchmark::State& state) {
+  useBenchResources();
+  Resources::shared().addSpriteSheet("pets.plist");
+  Director director;
+  HeadlessBackend backend(director);
+  director.runWithScene(stillShop());
+  director.frame(0);
+  backend.drawFrame();
+
+  // The old loop: every frame drawn.
+  const int DRAWN = 60;
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < DRAWN; ++i) {
+    director.frame(1.0 / 60);
+    benchmark::DoNotOptimize(backend.drawFrame());
+  }
+  double drawnFrame = seconds(std::chrono::steady_clock::now() - t0) / DRAWN;
+
+  unsigned long draws = director.drawCount();
+  auto t1 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    director.frame(WindowBackend::MAX_IDLE_WAIT);
+    if (director.needsDraw()) benchmark::DoNotOptimize(backend.drawFrame());
+  }
+  double wakeup = seconds(std::chrono::steady_clock::now() - t1) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (director.drawCount() != draws) state.SkipWithError("the still screen was drawn again");
+  double wakeupsPerSecond = 1 / WindowBackend::MAX_IDLE_WAIT;
+  state.counters["still_percent_of_core"] = wakeup * wakeupsPerSecond * 100;
+  state.counters["drawn_every_frame_percent_of_core"] = drawnFrame * 60 * 100;
+  state.counters["goal_percent_of_core"] = 3;
+  state.counters["wakeups_per_second"] = wakeupsPerSecond;
+}
+BENCHMARK(BM_StillShopShareOfACore)->Unit(benchmark::kMicrosecond);
+
+size_t residentBytes() {
+  std::ifstream in("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Six screens, each with a full-screen background and eight pictures of its own (made
+// once into the build tree).
+std::vector<std::vector<std::string>> screenPictures() {
+  auto dir = benchResources();
+  std::vector<std::vector<std::string>> screens;
+  for (int s = 0; s < 6; ++s) {
+    std::vector<std::string> names;
+    for (int p = 0; p < 9; ++p) {
+      std::string name = "screen" + std::to_string(s) + "_" + std::to_string(p) + ".png";
+      names.push_back(name);
+      if (std::filesystem::exists(dir / name)) continue;
+      int w = p == 0 ? 750 : 300, h = p == 0 ? 1334 : 300;
+      SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] =
+              SDL_MapRGBA(pic->format, Uint8(40 * s + x % 30), Uint8(20 * p + y % 50), 180, p == 0 ? 255 : 230);
+      IMG_SavePNG(pic, (dir / name).string().c_str());
+      SDL_FreeSurface(pic);
+    }
+    screens.push_back(names);
+  }
+  return screens;
+}
+
+ScenePtr screenOf(const std::vector<std::string>& pictures) {
+  auto scene = Scene::create();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    auto img = ImageView::create();
+    img->loadTexture(pictures[i]);
+    img->setPosition(i == 0 ? 375 : 150 + double(i % 3) * 220, i == 0 ? 667 : 250 + double(i / 3) * 330);
+    scene->addChild(img);
+  }
+  return scene;
+}
+
+// Memory after visiting every screen and coming back to the first, beside the goal of
+// 110 % of the first visit, measured in the same run; the texture bytes held beside them.
+void BM_MemoryAfterEveryScreenAndBack(benchmark::State& state) {
+  auto screens = screenPictures();
+  for (auto _ : state) {
+    useBenchResources();
+    Director director;
+    HeadlessBackend backend(director);
+    auto show = [&](size_t i) {
+      director.replaceScene(screenOf(screens[i]));
+      director.frame(0);
+      backend.drawFrame();
+      director.frame(1.0 / 60);
+      backend.drawFrame();
+    };
+    show(0);
+    double firstRss = double(residentBytes()), firstTextures = double(backend.canvas().textureBytes());
+    for (size_t i = 1; i < screens.size(); ++i) show(i);
+    show(0);
+    double backRss = double(residentBytes()), backTextures = double(backend.canvas().textureBytes());
+    state.counters["first_visit_MB"] = firstRss / 1e6;
+    state.counters["after_round_MB"] = backRss / 1e6;
+    state.counters["goal_MB"] = 1.10 * firstRss / 1e6;
+    state.counters["textures_first_MB"] = firstTextures / 1e6;
+    state.counters["textures_after_round_MB"] = backTextures / 1e6;
+    state.counters["texture_cache_bound_MB"] = double(SdlCanvas::CACHE_BYTES) / 1e6;
+  }
+}
+BENCHMARK(BM_MemoryAfterEveryScreenAndBack)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace mirelux::bench
