@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+namespace mirelux {
+
+class Panel;
+
+// The dialogs open over one screen, newest on top. Each dialog stands over a modal
+// dimmer that covers the whole screen and takes every touch that misses the dialog, so
+// only the top dialog can be touched: nothing beneath it (older dialogs, the screen's
+// buttons, its swipe watchers) hears a touch while it is open. A tap on the dimmer
+// outside the dialog closes it where the dialog asks for that; the back key (Escape on
+// a desktop) closes the top one through `handleBack`, which the screen's back handler
+// asks first.
+//
+// The screen adds the stack as a child above its layout (z `Z`) and sizes it to itself.
+class DialogStack : public Node {
+ public:
+  static constexpr const char* KIND = "DialogStack";
+  const char* kind() const override { return KIND; }
+  static constexpr int Z = 1000;
+  // Black at 45 %, the dim backdrop of the look.
+  static constexpr Color DIM{0, 0, 0, 115};
+
+  struct Options {
+    bool closeOnOutsideTap = false;
+    // The node whose box is "inside" for that tap (a dialog layer's visible panel);
+    // the dialog itself when not given.
+    Node* panel = nullptr;
+    // The dimmer's picture, stretched over the screen (empty: the DIM colour).
+    std::string dimmerPicture;
+    // Called once the dialog has left the stack, however it left.
+    std::function<void()> onClosed;
+  };
+
+  static std::shared_ptr<DialogStack> create() { return std::make_shared<DialogStack>(); }
+
+  // Puts `dialog` on top, over a new dimmer. The dialog keeps its own position.
+  void push(Node::Ptr dialog, Options options);
+  void push(Node::Ptr dialog) { push(std::move(dialog), Options{}); }
+  // Closes the top dialog; false when none is open.
+  bool pop();
+  // Closes this dialog (and its dimmer) wherever it is; false when it is not here.
+  bool remove(Node* dialog);
+  void clear();
+  // Swaps the top dialog for another over the same dimmer (a notice after a dialog);
+  // the old one's onClosed runs, the new one's options apply from now on.
+  void replaceTop(Node::Ptr dialog, Options options);
+
+  Node* top() const;
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  // The back key: closes the top dialog; false (nothing done) when none is open.
+  bool handleBack() { return pop(); }
+
+  void setContentSize(Size s) override;
+
+ private:
+  struct Entry {
+    std::shared_ptr<Panel> dimmer;
+    Node::Ptr dialog;
+    Options options;
+  };
+  std::shared_ptr<Panel> makeDimmer(const Options& options, Node* dialog);
+  void close(size_t index);
+
+  std::vector<Entry> entries_;
+};
+
+}  // namespace mirelux
