@@ -31,7 +31,7 @@ void BM_FirstDrawnFrame(benchmark::State& state) {
     HeadlessBackend backend(director);
     auto scene = Scene::create();
     auto root = LayoutLoader::load("First.csb");
-    fitToScreen(*root);
+    fitToScreen(*root, director.visibleSize());
     scene->addChild(root);
     director.runWithScene(scene);
     director.frame(0);

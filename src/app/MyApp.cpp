@@ -1,18 +1,20 @@
 #include "app/MyApp.h"
 
+#include "app/ScreenClasses.h"
 #include "base/Clock.h"
 #include "base/Console.h"
-#include "core/DataManager.h"
 #include "base/RandomSource.h"
-#include "core/Registry.h"
 #include "base/SearchPaths.h"
+#include "core/DataManager.h"
+#include "core/Registry.h"
 #include "engine/Resources.h"
 
 namespace mirelux {
 
 MyApp::MyApp(Director& director, Registry& registry, std::optional<std::uint64_t> seed)
-    : Application(director), reg_(registry) {
+    : Application(director), reg_(registry), screens_(registry, director, screenClasses()) {
   reg_.random().seed(seed ? *seed : static_cast<std::uint64_t>(reg_.clock().now()));
+  registerScreenClasses(screenClasses(), screens_);
 }
 
 void MyApp::run(const std::string& firstScene) {
@@ -24,7 +26,7 @@ void MyApp::run(const std::string& firstScene) {
 
 void MyApp::onEnterBackground() {
   reg_.console().line("MyApp>>>>>onEnterBackground()");
-  if (auto* store = DataManager::getInstance()) store->saveSyncData();
+  reg_.dataManager->saveSyncData();
 }
 
 void MyApp::onEnterForeground() { reg_.console().line("MyApp>>>>>onEnterForeground()"); }

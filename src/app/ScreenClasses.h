@@ -2,8 +2,11 @@
 
 namespace mirelux {
 
-// Registers every screen class of the game with the engine's SceneClasses, so that a
-// screen can be entered by its class name.
-void registerScreenClasses();
+class SceneClasses;
+class ScreenContext;
+
+// Registers every screen class of the game in `classes`, so that a screen can be entered
+// by its class name; each screen is made with `context`, which outlives the classes.
+void registerScreenClasses(SceneClasses& classes, ScreenContext& context);
 
 }  // namespace mirelux

@@ -12,7 +12,6 @@
 #include "core/StoragePreferences.h"
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
-#include "app/ScreenClasses.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopHostPanels.h"
 #include "host/DesktopNotifier.h"
@@ -112,9 +111,12 @@ int GameSession::run() {
   }
 
   // The registry is filled before any window opens: broken tables end the start here.
+  // It is installed as the one in force for the core's accessors (getInstance); the
+  // screens get their services from MyApp's context instead.
   installRegistry(std::make_unique<Registry>(std::move(s)));
+  Registry& registry = reg();
   try {
-    reg().fill();
+    registry.fill();
   } catch (const TableError& e) {
     std::cerr << "mirelux: " << e.what() << "\n";
     return 1;
@@ -123,15 +125,13 @@ int GameSession::run() {
   setErrorHandler([&console = p.console](const std::string& message, const std::string& where) {
     reportError(console, message + " (in " + where + ")", currentCallTrace(2));
   });
-  registerScreenClasses();
-
   try {
     if (options_.headless)
       p.headless = std::make_unique<HeadlessBackend>(*p.director);
     else
       p.window = std::make_unique<WindowBackend>(*p.director, WindowBackend::Options{"Mirelux", options_.timeScale, ""});
 
-    p.app = std::make_unique<MyApp>(*p.director, reg(), options_.seed);
+    p.app = std::make_unique<MyApp>(*p.director, registry, options_.seed);
     p.app->run(options_.scene);
     if (p.window && p.desktopHost) startNotices(p);
 

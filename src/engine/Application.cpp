@@ -9,7 +9,7 @@ Application::Application(Director& director) : director_(director) {
 Application::~Application() { director_.setAppStateHandlers(nullptr, nullptr); }
 
 ScenePtr Application::enterScene(const std::string& name, const SceneClasses::Args& args, Transition transition) {
-  ScenePtr s = SceneClasses::shared().create(name, args);
+  ScenePtr s = classes_.create(name, args);
   director_.replaceScene(s, transition);
   return s;
 }

@@ -12,13 +12,13 @@ namespace mirelux {
 // The application base. The game's application class derives from it: the base hears
 // the platform's notices of going to the background (window minimised, the script's
 // `background`) and coming back, and hands them to onEnterBackground/onEnterForeground.
-// It also enters a screen by class name.
+// It owns the screen classes and enters a screen by class name.
 //
 // Wiring a game (the launcher's side):
-//   Director director(frameSize);                 // one per run
+//   Director director(frameSize);                 // one per run, owned by the launcher
 //   HeadlessBackend or WindowBackend backend(director, …);
-//   SceneClasses::shared().add<LoadingView>("LoadingView");  // … every screen class
-//   MyApp app(director);                          // derives from Application
+//   MyApp app(director, …);                       // derives from Application; registers
+//                                                 // every screen class in screenClasses()
 //   app.run();                                    // adds search paths, enterScene("LoadingView")
 //   backend.run() / ScriptRunner(...).run(file)   // the frame loop
 class Application {
@@ -38,9 +38,11 @@ class Application {
                       Transition transition = Transition::none());
 
   Director& director() { return director_; }
+  SceneClasses& screenClasses() { return classes_; }
 
  private:
   Director& director_;
+  SceneClasses classes_;
 };
 
 }  // namespace mirelux

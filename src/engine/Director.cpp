@@ -9,12 +9,6 @@
 namespace mirelux {
 
 namespace {
-// The directors alive, oldest first; the newest is the current one.
-std::vector<Director*>& directors() {
-  static std::vector<Director*> d;
-  return d;
-}
-
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -30,20 +24,16 @@ Director::Director(Size framePixels) : frame_(framePixels), overlay_(Node::creat
   visible_ = {DESIGN_SIZE.width, DESIGN_SIZE.width * frame_.height / frame_.width};
   overlay_->setName("overlay");
   overlay_->setContentSize(visible_);
-  directors().push_back(this);
   overlay_->enterStage();
 }
 
 Director::~Director() {
-  std::erase(directors(), this);
+  alive_.reset();
+  // The screens go while the stage and the timers are still whole.
+  pending_.reset();
+  outgoing_.reset();
+  running_.reset();
 }
-
-Director& Director::current() {
-  if (directors().empty()) throw PlatformError("no Director is running");
-  return *directors().back();
-}
-
-bool Director::exists() { return !directors().empty(); }
 
 Vec2 Director::pixelToDesign(Vec2 p) const {
   double s = pixelsPerPoint();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/DesignSize.h"
 #include "engine/FrameScheduler.h"
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
@@ -17,7 +18,8 @@ namespace mirelux {
 
 class Canvas;
 
-// The frame loop and the stage. One Director exists while the game runs (`current`).
+// The frame loop and the stage. The program that runs the game owns its director and
+// hands it down to whatever needs it; nothing reaches it through a global.
 //
 // Each frame (`frame(dt)`), in this order:
 //   1. the queued input is dispatched: touches, the back key, background/foreground;
@@ -35,17 +37,19 @@ class Canvas;
 // screen's aspect (1334 for a 750 × 1334 frame). Origin at the lower left.
 class Director {
  public:
-  static constexpr Size DESIGN_SIZE{750, 1334};
+  static constexpr Size DESIGN_SIZE = mirelux::DESIGN_SIZE;
   enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-  // `framePixels`: the screen (window or offscreen picture) in pixels. The newest
-  // director is the current one; when it goes, the one before it is current again.
+  // `framePixels`: the screen (window or offscreen picture) in pixels.
   explicit Director(Size framePixels = DESIGN_SIZE);
   ~Director();
   Director(const Director&) = delete;
   Director& operator=(const Director&) = delete;
-  static Director& current();
-  static bool exists();
+
+  // Expires when the director starts to go: a node that may outlive its director (a
+  // screen kept by the game, the host's panels) checks it before it touches the
+  // director's timers or stage.
+  std::weak_ptr<const void> lifetime() const { return alive_; }
 
   // Screens. replaceScene takes effect at the end of the current (or next) frame.
   void runWithScene(ScenePtr scene) { replaceScene(std::move(scene), Transition::none()); }
@@ -129,6 +133,7 @@ class Director {
   void finishTransition();
   void updateFrameRate(double workSeconds);
 
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   Size frame_, visible_;
   ScenePtr running_, outgoing_;
   std::optional<std::pair<ScenePtr, Transition>> pending_;

@@ -1,9 +1,7 @@
 #include "engine/Layer.h"
 
-#include "engine/Director.h"
-
 namespace mirelux {
 
-Layer::Layer() { size_ = Director::exists() ? Director::current().visibleSize() : Director::DESIGN_SIZE; }
+Layer::Layer(Size visible) { size_ = visible; }
 
 }  // namespace mirelux

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "engine/Button.h"
-#include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
 #include "engine/LoadingBar.h"
@@ -131,150 +130,200 @@ class Reader {
     return str(o, field, path);
   }
 
+  // One node of the layout and its children: what kind it is and what that kind reads,
+  // then the fields every node has.
   std::shared_ptr<Node> node(const json& o, const std::string& parentPath) {
     if (!o.is_object()) fail(parentPath, "each child must be a JSON object");
-    std::string name = o.contains("name") ? str(o, "name", parentPath) : "";
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string name = o.contains("name") ? str(o, "name", parentPath) : "";
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     if (!o.contains("kind")) fail(path, "field \"kind\" is missing");
-    std::string kind = str(o, "kind", path);
+    const std::string kind = str(o, "kind", path);
 
     std::set<std::string> allowed = {"kind", "name", "position", "anchor", "size", "scale", "rotation",
                                      "opacity", "visible", "z", "tag", "children"};
+    std::shared_ptr<Node> n = make(kind, name, o, path, allowed);
+    checkFields(o, path, allowed);
+    n->setName(name);
+    place(*n, kind, o, path);
+    style(*n, o, path);
+    children(o, *n, path);
+    return n;
+  }
+
+  // The node of that kind with its kind's own fields read; `allowed` gains those fields.
+  std::shared_ptr<Node> make(const std::string& kind, const std::string& name, const json& o, const std::string& path,
+                             std::set<std::string>& allowed) {
     auto allow = [&](std::initializer_list<const char*> more) {
       for (auto m : more) allowed.insert(m);
     };
-    std::shared_ptr<Node> n;
-    if (kind == "Node") {
-      n = Node::create();
-    } else if (kind == "Sprite") {
+    if (kind == "Node") return Node::create();
+    if (kind == "Sprite") {
       allow({"picture", "sheet", "frame", "color", "flipX", "flipY"});
-      auto s = Sprite::create();
-      s->setName(name);
-      guard(path, [&] {
-        if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
-        if (o.contains("picture")) s->setTexture(picture(o, "picture", path));
-        if (o.contains("frame")) s->setSpriteFrame(str(o, "frame", path));
-      });
-      if (o.contains("flipX")) s->setFlippedX(boolean(o, "flipX", path));
-      if (o.contains("flipY")) s->setFlippedY(boolean(o, "flipY", path));
-      n = s;
-    } else if (kind == "Image") {
+      return sprite(name, o, path);
+    }
+    if (kind == "Image") {
       allow({"picture", "sheet", "frame", "color", "touchEnabled", "enabled"});
-      auto i = ImageView::create();
-      i->setName(name);
-      guard(path, [&] {
-        if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
-        if (o.contains("picture")) i->loadTexture(picture(o, "picture", path));
-        if (o.contains("frame")) i->loadFrame(str(o, "frame", path));
-      });
-      n = i;
-    } else if (kind == "Text") {
+      return image(name, o, path);
+    }
+    if (kind == "Text") {
       allow({"text", "fontSize", "textColor", "align", "touchEnabled", "enabled"});
-      auto t = Text::create();
-      if (o.contains("fontSize")) {
-        double fs = num(o["fontSize"], path, "fontSize");
-        if (fs <= 0) fail(path, "field \"fontSize\" must be positive");
-        t->setFontSize(fs);
-      }
-      if (o.contains("textColor")) t->setTextColor(color(o, "textColor", path));
-      if (o.contains("align")) {
-        std::string a = str(o, "align", path);
-        if (a == "left") t->setAlignment(TextStyle::Align::Left);
-        else if (a == "center") t->setAlignment(TextStyle::Align::Center);
-        else if (a == "right") t->setAlignment(TextStyle::Align::Right);
-        else fail(path, "field \"align\" must be \"left\", \"center\" or \"right\", not \"" + a + "\"");
-      }
-      if (o.contains("text")) t->setString(str(o, "text", path));
-      n = t;
-    } else if (kind == "Button") {
+      return text(o, path);
+    }
+    if (kind == "Button") {
       allow({"normal", "pressed", "disabled", "enabled", "touchEnabled", "color", "title", "titleFontSize",
              "titleColor"});
-      auto b = Button::create();
-      b->setName(name);
-      if (!o.contains("normal")) fail(path, "field \"normal\" (the button's picture) is missing");
-      guard(path, [&] {
-        b->loadTextures(str(o, "normal", path), o.contains("pressed") ? str(o, "pressed", path) : "",
-                        o.contains("disabled") ? str(o, "disabled", path) : "");
-      });
-      if (o.contains("title")) b->setTitleText(str(o, "title", path));
-      TextStyle ts;
-      ts.color = Color::white();
-      if (o.contains("titleFontSize")) ts.fontSize = num(o["titleFontSize"], path, "titleFontSize");
-      if (o.contains("titleColor")) ts.color = color(o, "titleColor", path);
-      b->setTitleStyle(ts);
-      n = b;
-    } else if (kind == "Panel") {
-      allow({"background", "picture", "touchEnabled", "enabled"});
-      auto p = Panel::create();
-      p->setName(name);
-      if (o.contains("background")) p->setBackgroundColor(color(o, "background", path));
-      guard(path, [&] {
-        if (o.contains("picture")) p->setBackgroundImage(picture(o, "picture", path));
-      });
-      n = p;
-    } else if (kind == "List") {
-      allow({"margin", "enabled", "touchEnabled"});
-      auto l = ListView::create();
-      if (o.contains("margin")) l->setItemsMargin(num(o["margin"], path, "margin"));
-      n = l;
-    } else if (kind == "LoadingBar") {
-      allow({"picture", "percent", "direction", "color"});
-      auto l = LoadingBar::create();
-      l->setName(name);
-      if (!o.contains("picture")) fail(path, "field \"picture\" (the bar's picture) is missing");
-      guard(path, [&] { l->loadTexture(picture(o, "picture", path)); });
-      if (o.contains("percent")) l->setPercent(num(o["percent"], path, "percent"));
-      if (o.contains("direction")) {
-        std::string d = str(o, "direction", path);
-        if (d == "left") l->setDirection(LoadingBar::Direction::LeftToRight);
-        else if (d == "right") l->setDirection(LoadingBar::Direction::RightToLeft);
-        else fail(path, "field \"direction\" must be \"left\" or \"right\", not \"" + d + "\"");
-      }
-      n = l;
-    } else {
-      fail(path, "unknown kind \"" + kind +
-                     "\" (Node, Sprite, Image, Text, Button, Panel, List or LoadingBar)");
+      return button(name, o, path);
     }
-    checkFields(o, path, allowed);
-    n->setName(name);
+    if (kind == "Panel") {
+      allow({"background", "picture", "touchEnabled", "enabled"});
+      return panel(name, o, path);
+    }
+    if (kind == "List") {
+      allow({"margin", "enabled", "touchEnabled"});
+      return list(o, path);
+    }
+    if (kind == "LoadingBar") {
+      allow({"picture", "percent", "direction", "color"});
+      return loadingBar(name, o, path);
+    }
+    fail(path, "unknown kind \"" + kind + "\" (Node, Sprite, Image, Text, Button, Panel, List or LoadingBar)");
+  }
 
-    // Containers sit by their lower left corner, everything else by its centre.
-    bool container = kind == "Node" || kind == "Panel" || kind == "List";
-    n->setAnchor(container ? Vec2{0, 0} : Vec2{0.5, 0.5});
-    if (o.contains("position")) n->setPosition(pair(o["position"], path, "position"));
-    if (o.contains("anchor")) n->setAnchor(pair(o["anchor"], path, "anchor"));
-    if (o.contains("size")) n->setContentSize(size(o["size"], path, "size"));
+  std::shared_ptr<Node> sprite(const std::string& name, const json& o, const std::string& path) {
+    auto s = Sprite::create();
+    s->setName(name);
+    guard(path, [&] {
+      if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
+      if (o.contains("picture")) s->setTexture(picture(o, "picture", path));
+      if (o.contains("frame")) s->setSpriteFrame(str(o, "frame", path));
+    });
+    if (o.contains("flipX")) s->setFlippedX(boolean(o, "flipX", path));
+    if (o.contains("flipY")) s->setFlippedY(boolean(o, "flipY", path));
+    return s;
+  }
+
+  std::shared_ptr<Node> image(const std::string& name, const json& o, const std::string& path) {
+    auto i = ImageView::create();
+    i->setName(name);
+    guard(path, [&] {
+      if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
+      if (o.contains("picture")) i->loadTexture(picture(o, "picture", path));
+      if (o.contains("frame")) i->loadFrame(str(o, "frame", path));
+    });
+    return i;
+  }
+
+  std::shared_ptr<Node> text(const json& o, const std::string& path) {
+    auto t = Text::create();
+    if (o.contains("fontSize")) {
+      double fs = num(o["fontSize"], path, "fontSize");
+      if (fs <= 0) fail(path, "field \"fontSize\" must be positive");
+      t->setFontSize(fs);
+    }
+    if (o.contains("textColor")) t->setTextColor(color(o, "textColor", path));
+    if (o.contains("align")) t->setAlignment(alignment(o, path));
+    if (o.contains("text")) t->setString(str(o, "text", path));
+    return t;
+  }
+
+  TextStyle::Align alignment(const json& o, const std::string& path) const {
+    const std::string a = str(o, "align", path);
+    if (a == "left") return TextStyle::Align::Left;
+    if (a == "center") return TextStyle::Align::Center;
+    if (a == "right") return TextStyle::Align::Right;
+    fail(path, "field \"align\" must be \"left\", \"center\" or \"right\", not \"" + a + "\"");
+  }
+
+  std::shared_ptr<Node> button(const std::string& name, const json& o, const std::string& path) {
+    auto b = Button::create();
+    b->setName(name);
+    if (!o.contains("normal")) fail(path, "field \"normal\" (the button's picture) is missing");
+    guard(path, [&] {
+      b->loadTextures(str(o, "normal", path), o.contains("pressed") ? str(o, "pressed", path) : "",
+                      o.contains("disabled") ? str(o, "disabled", path) : "");
+    });
+    if (o.contains("title")) b->setTitleText(str(o, "title", path));
+    TextStyle ts;
+    ts.color = Color::white();
+    if (o.contains("titleFontSize")) ts.fontSize = num(o["titleFontSize"], path, "titleFontSize");
+    if (o.contains("titleColor")) ts.color = color(o, "titleColor", path);
+    b->setTitleStyle(ts);
+    return b;
+  }
+
+  std::shared_ptr<Node> panel(const std::string& name, const json& o, const std::string& path) {
+    auto p = Panel::create();
+    p->setName(name);
+    if (o.contains("background")) p->setBackgroundColor(color(o, "background", path));
+    guard(path, [&] {
+      if (o.contains("picture")) p->setBackgroundImage(picture(o, "picture", path));
+    });
+    return p;
+  }
+
+  std::shared_ptr<Node> list(const json& o, const std::string& path) {
+    auto l = ListView::create();
+    if (o.contains("margin")) l->setItemsMargin(num(o["margin"], path, "margin"));
+    return l;
+  }
+
+  std::shared_ptr<Node> loadingBar(const std::string& name, const json& o, const std::string& path) {
+    auto l = LoadingBar::create();
+    l->setName(name);
+    if (!o.contains("picture")) fail(path, "field \"picture\" (the bar's picture) is missing");
+    guard(path, [&] { l->loadTexture(picture(o, "picture", path)); });
+    if (o.contains("percent")) l->setPercent(num(o["percent"], path, "percent"));
+    if (o.contains("direction")) {
+      const std::string d = str(o, "direction", path);
+      if (d == "left") l->setDirection(LoadingBar::Direction::LeftToRight);
+      else if (d == "right") l->setDirection(LoadingBar::Direction::RightToLeft);
+      else fail(path, "field \"direction\" must be \"left\" or \"right\", not \"" + d + "\"");
+    }
+    return l;
+  }
+
+  // Where the node sits and how big it is. Containers sit by their lower left corner,
+  // everything else by its centre.
+  void place(Node& n, const std::string& kind, const json& o, const std::string& path) const {
+    const bool container = kind == "Node" || kind == "Panel" || kind == "List";
+    n.setAnchor(container ? Vec2{0, 0} : Vec2{0.5, 0.5});
+    if (o.contains("position")) n.setPosition(pair(o["position"], path, "position"));
+    if (o.contains("anchor")) n.setAnchor(pair(o["anchor"], path, "anchor"));
+    if (o.contains("size")) n.setContentSize(size(o["size"], path, "size"));
     else if (container) fail(path, "field \"size\" is missing (a " + kind + " needs one)");
+  }
+
+  // The fields every node has beyond its place: scale, turn, opacity, visibility, order,
+  // tag, colour, and a widget's enabled and touch switches.
+  void style(Node& n, const json& o, const std::string& path) const {
     if (o.contains("scale")) {
       const json& s = o["scale"];
-      if (s.is_number()) n->setScale(num(s, path, "scale"));
-      else {
+      if (s.is_number()) {
+        n.setScale(num(s, path, "scale"));
+      } else {
         Vec2 p = pair(s, path, "scale");
-        n->setScale(p.x, p.y);
+        n.setScale(p.x, p.y);
       }
     }
-    if (o.contains("rotation")) n->setRotation(num(o["rotation"], path, "rotation"));
+    if (o.contains("rotation")) n.setRotation(num(o["rotation"], path, "rotation"));
     if (o.contains("opacity")) {
       double op = num(o["opacity"], path, "opacity");
       if (op < 0 || op > 255) fail(path, "field \"opacity\" must be from 0 to 255");
-      n->setOpacity(op);
+      n.setOpacity(op);
     }
-    if (o.contains("visible")) n->setVisible(boolean(o, "visible", path));
-    if (o.contains("z")) {
-      if (!o["z"].is_number_integer()) fail(path, "field \"z\" must be a whole number");
-      n->setLocalZOrder(o["z"].get<int>());
-    }
-    if (o.contains("tag")) {
-      if (!o["tag"].is_number_integer()) fail(path, "field \"tag\" must be a whole number");
-      n->setTag(o["tag"].get<int>());
-    }
-    if (o.contains("color")) n->setColor(color(o, "color", path));
-    if (auto w = dynamic_cast<Widget*>(n.get())) {
+    if (o.contains("visible")) n.setVisible(boolean(o, "visible", path));
+    if (o.contains("z")) n.setLocalZOrder(wholeNumber(o, "z", path));
+    if (o.contains("tag")) n.setTag(wholeNumber(o, "tag", path));
+    if (o.contains("color")) n.setColor(color(o, "color", path));
+    if (auto w = dynamic_cast<Widget*>(&n)) {
       if (o.contains("enabled")) w->setEnabled(boolean(o, "enabled", path));
       if (o.contains("touchEnabled")) w->setTouchEnabled(boolean(o, "touchEnabled", path));
     }
-    children(o, *n, path);
-    return n;
+  }
+
+  int wholeNumber(const json& o, const std::string& field, const std::string& path) const {
+    if (!o[field].is_number_integer()) fail(path, "field \"" + field + "\" must be a whole number");
+    return o[field].get<int>();
   }
 
   std::string file_;
@@ -297,9 +346,8 @@ std::shared_ptr<Node> LayoutLoader::parse(const std::string& text, const std::st
   return Reader(fileName).root(doc);
 }
 
-void fitToScreen(Node& root) {
+void fitToScreen(Node& root, Size screen) {
   Size layout = root.contentSize();
-  Size screen = Director::exists() ? Director::current().visibleSize() : Director::DESIGN_SIZE;
   if (layout.width <= 0 || layout.height <= 0)
     throw PlatformError(root.prefix() + "cannot fit a layout without a size to the screen");
   root.setAnchor({0.5, 0.5});

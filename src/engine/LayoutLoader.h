@@ -19,8 +19,9 @@ class LayoutLoader {
   static std::shared_ptr<Node> parse(const std::string& json, const std::string& fileName);
 };
 
-// Stretches a layout root over the visible screen, each axis by its own factor, anchored
-// at its centre and placed at the centre of the screen.
-void fitToScreen(Node& layoutRoot);
+// Stretches a layout root over the visible screen (in design points, as the director
+// gives it), each axis by its own factor, anchored at its centre and placed at the centre
+// of the screen.
+void fitToScreen(Node& layoutRoot, Size screen);
 
 }  // namespace mirelux

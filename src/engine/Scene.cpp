@@ -1,9 +1,7 @@
 #include "engine/Scene.h"
 
-#include "engine/Director.h"
-
 namespace mirelux {
 
-Scene::Scene() { size_ = Director::exists() ? Director::current().visibleSize() : Director::DESIGN_SIZE; }
+Scene::Scene(Size visible) { size_ = visible; }
 
 }  // namespace mirelux

@@ -2,11 +2,6 @@
 
 namespace mirelux {
 
-SceneClasses& SceneClasses::shared() {
-  static SceneClasses s;
-  return s;
-}
-
 void SceneClasses::add(const std::string& name, Factory f) {
   if (name.empty() || !f) throw PlatformError("a screen class needs a name and a factory");
   factories_[name] = std::move(f);

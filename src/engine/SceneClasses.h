@@ -12,13 +12,11 @@
 namespace mirelux {
 
 // The screen classes by class name ("LoadingView", "MainIsland", …): how to make a new
-// screen from a name and an argument list.
+// screen from a name and an argument list. The application owns one (Application).
 class SceneClasses {
  public:
   using Args = std::vector<std::any>;
   using Factory = std::function<ScenePtr(const Args& args)>;
-
-  static SceneClasses& shared();
 
   void add(const std::string& name, Factory f);
   // A class made with `T()` when no arguments are given (and T has such a constructor),

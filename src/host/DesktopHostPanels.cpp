@@ -65,13 +65,14 @@ std::string shadowName(const std::string& still) {
 }
 }  // namespace
 
-DesktopHostPanels::DesktopHostPanels(Director& director) : director_(director), layer_(Node::create()) {
+DesktopHostPanels::DesktopHostPanels(Director& director)
+    : director_(director), directorAlive_(director.lifetime()), layer_(Node::create()) {
   layer_->setName("desktop_host");
   director_.overlay().addChild(layer_, 100);
 }
 
 DesktopHostPanels::~DesktopHostPanels() {
-  if (Director::exists() && &Director::current() == &director_) layer_->removeFromParent();
+  if (!directorAlive_.expired()) layer_->removeFromParent();
 }
 
 Node& DesktopHostPanels::openScreen(const std::string& name, const std::string& boardPicture,

@@ -42,6 +42,7 @@ class DesktopHostPanels : public DesktopHostUi {
   void close(Node& screen, const std::function<void()>& then);
 
   Director& director_;
+  std::weak_ptr<const void> directorAlive_;
   std::shared_ptr<Node> layer_;
 };
 

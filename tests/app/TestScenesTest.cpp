@@ -1,18 +1,30 @@
 // The two developer scenes, made from their registered class names.
 #include <gtest/gtest.h>
 
-#include "core/DataManager.h"
 #include "app/ScreenClasses.h"
+#include "app/kit/ScreenContext.h"
+#include "core/DataManager.h"
+#include "engine/Director.h"
 #include "engine/SceneClasses.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {
 namespace {
 
+// The game's screen classes over a test world.
+struct Screens {
+  explicit Screens(test::TestWorld& world) : context(world.registry(), director, classes) {
+    registerScreenClasses(classes, context);
+  }
+  Director director;
+  SceneClasses classes;
+  ScreenContext context;
+};
+
 TEST(TestScenes, AnalyseSceneRunsASeriesForFood4) {
   test::TestWorld world;
-  registerScreenClasses();
-  ASSERT_TRUE(SceneClasses::shared().create("AnalyseScene"));
+  Screens screens(world);
+  ASSERT_TRUE(screens.classes.create("AnalyseScene"));
   const auto& l = world.console.lines;
   ASSERT_FALSE(l.empty());
   EXPECT_EQ(l.front(), "AnalyseScene>>>>>ctor()");
@@ -25,8 +37,8 @@ TEST(TestScenes, AnalyseSceneRunsASeriesForFood4) {
 TEST(TestScenes, MainSceneDrawsFood1AndStartsTheSettlement) {
   test::TestWorld world;
   Registry& r = world.registry();
-  registerScreenClasses();
-  ASSERT_TRUE(SceneClasses::shared().create("MainScene"));
+  Screens screens(world);
+  ASSERT_TRUE(screens.classes.create("MainScene"));
   EXPECT_EQ(world.console.lines.front(), "MainScene>>>>>ctor()");
   ASSERT_EQ(r.GM.fate->catbox.size(), 1u);
   EXPECT_EQ(r.GM.fate->catbox[0].foodId, 1);

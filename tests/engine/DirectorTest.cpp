@@ -34,7 +34,6 @@ class DirectorTest : public PlatformTest {
   }
   void TearDown() override {
     journal = nullptr;
-    SceneClasses::shared().clear();
     PlatformTest::TearDown();
   }
   std::vector<std::string> events;
@@ -90,7 +89,7 @@ TEST_F(DirectorTest, ANewSwitchDuringATransitionFinishesTheRunningOneFirst) {
 
 TEST_F(DirectorTest, ScreensAreEnteredByClassName) {
   Application app(*director);
-  SceneClasses::shared().add<JournalScene>("JournalScene");
+  app.screenClasses().add<JournalScene>("JournalScene");
   auto s = app.enterScene("JournalScene");
   EXPECT_EQ(s->name(), "default");
   auto t = app.enterScene("JournalScene", {std::string("x")}, Transition::fade(1));
@@ -167,13 +166,34 @@ TEST_F(DirectorTest, TheVisibleHeightFollowsTheScreensAspect) {
     Director d(c.frame);
     EXPECT_DOUBLE_EQ(d.visibleSize().width, 750);
     EXPECT_DOUBLE_EQ(d.visibleSize().height, c.height);
-    EXPECT_EQ(&Director::current(), &d);
     Vec2 bottomRight = d.pixelToDesign({c.frame.width, c.frame.height});
     EXPECT_NEAR(bottomRight.x, 750, 1e-9);
     EXPECT_NEAR(bottomRight.y, 0, 1e-9);
-    EXPECT_DOUBLE_EQ(Scene::create()->contentSize().height, c.height);
+    EXPECT_DOUBLE_EQ(Scene::create(d.visibleSize())->contentSize().height, c.height);
   }
-  EXPECT_EQ(&Director::current(), director.get());
+}
+
+// A node that may outlive its director (a screen the game keeps, the host's panels)
+// asks the director's lifetime before it touches the timers or the stage.
+TEST_F(DirectorTest, ItsLifetimeEndsBeforeItsScreensGo) {
+  auto d = std::make_unique<Director>();
+  const std::weak_ptr<const void> alive = d->lifetime();
+  bool aliveWhenTheScreenWent = true;
+  struct Watched : Scene {
+    std::weak_ptr<const void> alive;
+    bool* seen = nullptr;
+    ~Watched() override { *seen = !alive.expired(); }
+  };
+  auto s = std::make_shared<Watched>();
+  s->alive = alive;
+  s->seen = &aliveWhenTheScreenWent;
+  d->runWithScene(s);
+  d->frame(0);
+  s.reset();  // the director holds the only reference
+  EXPECT_FALSE(alive.expired());
+  d.reset();
+  EXPECT_TRUE(alive.expired());
+  EXPECT_FALSE(aliveWhenTheScreenWent);
 }
 
 TEST_F(DirectorTest, ThePlatformNameDecidesTheAndroidVariant) {

@@ -54,7 +54,7 @@ TEST_F(LayoutLoaderTest, FittingStretchesEachAxisByItsOwnFactor) {
       R"({"format":"mirelux-layout","version":1,"size":[750,1334],
           "nodes":[{"kind":"Node","name":"corner","size":[10,10],"position":[740,1324]}]})",
       "Tall.csb");
-  fitToScreen(*root);
+  fitToScreen(*root, tall.visibleSize());
   EXPECT_DOUBLE_EQ(root->scaleX(), 1.0);
   EXPECT_NEAR(root->scaleY(), (750.0 * 1000 / 450) / 1334, 1e-12);
   // The layout's top right corner lands on the screen's.

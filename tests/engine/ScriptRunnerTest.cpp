@@ -23,7 +23,7 @@ class CountingScene : public Scene {
  public:
   CountingScene() {
     auto layout = LayoutLoader::load("Screen.csb");
-    fitToScreen(*layout);
+    fitToScreen(*layout, DESIGN_SIZE);
     addChild(layout);
     layout->require<Button>("btn_go").addClickEventListener([this](Widget&) { ++clicks; });
     addTouchWatcher({[this](const Touch& t) { startX = t.location.x; }, nullptr,

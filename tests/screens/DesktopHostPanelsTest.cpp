@@ -106,7 +106,7 @@ TEST(DesktopHostPanels, EachPanelRunsItsCallbackOnceWhenClosed) {
 TEST(DesktopHostPanels, PetBookShowsMetPetsInColourWithNamesAndTheOthersAsSilhouettes) {
   GameRun run(freshOptions(returning()));
   toMainIsland(run);
-  auto list = DataManager::getInstance()->getPetList();
+  auto list = run.registry().dataManager->getPetList();
   for (auto& pet : list)
     if (pet["petId"] == 5 || pet["petId"] == 17) pet["petState"] = 2;
   list[0]["petState"] = 1;  // a state from the host other than 2 counts as not met

@@ -18,7 +18,7 @@ using Foods = std::vector<FoodEntry>;
 OwnIsland* islandWithFoods(GameRun& run, const Foods& foods) {
   toMainIsland(run);
   run.registry().GM.FoodData = foods;
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.script("wait 1.1");
   run.audio().clearRecord();  // the loading screen's sound
   return run.screen<OwnIsland>();
@@ -96,8 +96,8 @@ TEST(FeedingLayer, CancelChangesNothingAndTheNextOpeningShowsTheSameFood) {
   GameRun run(freshOptions(returning()));
   auto* island = islandWithFoods(run, {{1, 1}, {2, 1}, {3, 1}});
   ASSERT_NE(island, nullptr);
-  const int saves = DataManager::getInstance()->saveCount();
-  const size_t events = DataManager::getInstance()->SyncData().size();
+  const int saves = run.registry().dataManager->saveCount();
+  const size_t events = run.registry().dataManager->SyncData().size();
   run.script("tap btn_catbox\ntap btn_right\ntap btn_right\ntap btn_cancel");
   EXPECT_EQ(island->feedingLayer(), nullptr);
   EXPECT_EQ(run.visible("food_icon"), nullptr);
@@ -109,8 +109,8 @@ TEST(FeedingLayer, CancelChangesNothingAndTheNextOpeningShowsTheSameFood) {
   EXPECT_EQ(boxPicture(run), "CatBox_empty.png");
   EXPECT_EQ(run.registry().GM.FoodData, (Foods{{1, 1}, {2, 1}, {3, 1}}));
   EXPECT_TRUE(run.registry().GM.fate->catbox.empty());
-  EXPECT_EQ(DataManager::getInstance()->saveCount(), saves);
-  EXPECT_EQ(DataManager::getInstance()->SyncData().size(), events);
+  EXPECT_EQ(run.registry().dataManager->saveCount(), saves);
+  EXPECT_EQ(run.registry().dataManager->SyncData().size(), events);
   run.script("tap btn_catbox");
   EXPECT_EQ(shownFood(run), icon(3)) << "the selection is carried over";
   EXPECT_EQ(run.sounds(Call::PlayEffect), 0u);
@@ -135,9 +135,9 @@ TEST(FeedingLayer, ConfirmPutsOneUnitIntoTheBox) {
     GameRun run(freshOptions(returning()));
     auto* island = islandWithFoods(run, c.before);
     ASSERT_NE(island, nullptr);
-    standInShop();
+    standInShop(run);
     const std::int64_t now = run.clock.now();
-    const int saves = DataManager::getInstance()->saveCount();
+    const int saves = run.registry().dataManager->saveCount();
     run.script("tap btn_catbox");
     for (int i = 0; i < c.rightTaps; ++i) run.script("tap btn_right");
     run.audio().clearRecord();
@@ -154,7 +154,7 @@ TEST(FeedingLayer, ConfirmPutsOneUnitIntoTheBox) {
     ASSERT_EQ(box.size(), 1u);
     EXPECT_EQ(box[0].foodId, c.food);
     EXPECT_EQ(box[0].begin, now);
-    const auto put = eventsNamed("place_food");
+    const auto put = eventsNamed(run, "place_food");
     ASSERT_EQ(put.size(), 1u);
     EXPECT_EQ(put[0]["foodId"], c.food);
     std::int64_t left = 0;
@@ -162,7 +162,7 @@ TEST(FeedingLayer, ConfirmPutsOneUnitIntoTheBox) {
       if (f.foodId == c.food) left = f.foodNum;
     EXPECT_EQ(put[0]["before"]["foodNum"], left + 1);
     EXPECT_EQ(put[0]["after"]["foodNum"], left);
-    EXPECT_GT(DataManager::getInstance()->saveCount(), saves);
+    EXPECT_GT(run.registry().dataManager->saveCount(), saves);
     EXPECT_EQ(run.sounds(Call::PlayEffect), 0u) << "confirm is silent";
 
     // The next tap on the box: the dialog with the food at the new selection, or the shop.
@@ -207,15 +207,15 @@ TEST(FeedingLayer, ChangingTheFoodRebuildsTheTimelineAndThePlacesFollowWithinATi
   const std::int64_t now = run.clock.now();
   run.registry().GM.FoodData = {{2, 1}};
   run.registry().GM.fate->catbox = {foodOf(now - 100, now + 100000, 1)};
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.script("wait 1.1");
   auto* island = run.screen<OwnIsland>();
   ASSERT_NE(island, nullptr);
   EXPECT_EQ(boxPicture(run), "CatBox_normal.png");
   run.script("tap btn_catbox\ntap btn_confirm");
   EXPECT_EQ(boxPicture(run), "CatBox_high.png");
-  EXPECT_EQ(eventsNamed("change_food").size(), 1u) << "the box held food: a change";
-  EXPECT_TRUE(eventsNamed("place_food").empty());
+  EXPECT_EQ(eventsNamed(run, "change_food").size(), 1u) << "the box held food: a change";
+  EXPECT_TRUE(eventsNamed(run, "place_food").empty());
   run.script("wait 2");
   ASSERT_TRUE(island->shownState().has_value());
   EXPECT_EQ(island->shownState()->catbox, (BoxSnapshot{true, 2})) << "the next tick shows the new timeline";

@@ -2,10 +2,8 @@
 
 #include <sstream>
 
-#include "app/ScreenClasses.h"
 #include "engine/ErrorHandler.h"
 #include "engine/Resources.h"
-#include "engine/SceneClasses.h"
 
 namespace mirelux::test {
 
@@ -16,9 +14,9 @@ std::filesystem::path freshDataDir(const std::string& name) {
   return dir;
 }
 
-void registerProbes(const std::vector<std::string>& names) {
+void registerProbes(GameRun& run, const std::vector<std::string>& names) {
   for (const auto& n : names)
-    if (!SceneClasses::shared().has(n)) SceneClasses::shared().add<ProbeScreen>(n);
+    if (!run.screenClasses().has(n)) run.screenClasses().add<ProbeScreen>(n);
 }
 
 GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
@@ -43,14 +41,14 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   s.host = options_.host ? *options_.host : desktopHost_->functions();
 
   Resources::shared().reset();
-  installRegistry(std::make_unique<Registry>(std::move(s)));
-  reg().fill();
+  auto registry = std::make_unique<Registry>(std::move(s));
+  registry_ = registry.get();
+  installRegistry(std::move(registry));
+  registry_->fill();
   setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
-  SceneClasses::shared().clear();
-  registerScreenClasses();
 
   backend_ = std::make_unique<HeadlessBackend>(*director_);
-  app_ = std::make_unique<MyApp>(*director_, reg(), 1);
+  app_ = std::make_unique<MyApp>(*director_, *registry_, 1);
   app_->run(options_.firstScene);
   director_->frame(0);
 }
@@ -62,7 +60,6 @@ GameRun::~GameRun() {
   director_.reset();
   installRegistry(nullptr);
   setErrorHandler(nullptr);
-  SceneClasses::shared().clear();
   Resources::shared().reset();
 }
 

@@ -14,11 +14,13 @@
 #include "base/SeededRandom.h"
 #include "core/StoragePreferences.h"
 #include "app/MyApp.h"
+#include "app/kit/ScreenContext.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopHostPanels.h"
 #include "host/DesktopScriptHost.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/SceneClasses.h"
 #include "engine/ScriptRunner.h"
 #include "backends/headless/HeadlessBackend.h"
 
@@ -29,6 +31,7 @@ namespace mirelux::test {
 // a restart), a virtual clock, the desktop host with its panels (or other host
 // functions), the real screen classes, MyApp entering the first screen. Input comes
 // through the scripted driver; tests look at the audio record, the stage and the files.
+// Its registry is installed as the one in force while it runs, as the launcher does.
 class GameRun {
  public:
   struct Options {
@@ -54,7 +57,10 @@ class GameRun {
 
   Director& director() { return *director_; }
   Audio& audio() { return director_->audio(); }
-  Registry& registry() { return reg(); }
+  Registry& registry() { return *registry_; }
+  // What the game makes its screens with, and the classes it makes them from.
+  ScreenContext& screens() { return app_->screens(); }
+  SceneClasses& screenClasses() { return app_->screenClasses(); }
   DesktopHost& host() { return *desktopHost_; }
   DesktopHostPanels& panels() { return *panels_; }
   FileStorage& storage() { return *storage_; }
@@ -92,6 +98,7 @@ class GameRun {
   std::unique_ptr<DesktopHost> desktopHost_;
   std::unique_ptr<DesktopScriptHost> scriptHost_;
   std::unique_ptr<Director> director_;
+  Registry* registry_ = nullptr;
   std::unique_ptr<HeadlessBackend> backend_;
   std::unique_ptr<DesktopHostPanels> panels_;
   std::unique_ptr<MyApp> app_;
@@ -109,6 +116,6 @@ class ProbeScreen : public Scene, public RegisteredScreen {
   std::vector<std::any> args;
 };
 // Registers ProbeScreen under each name that has no class yet.
-void registerProbes(const std::vector<std::string>& names);
+void registerProbes(GameRun& run, const std::vector<std::string>& names);
 
 }  // namespace mirelux::test

@@ -2,7 +2,7 @@
 
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
 #include "engine/PlatformError.h"
 #include "screens/ScreenTestSupport.h"
@@ -22,7 +22,7 @@ void toMap(GameRun& run) {
 // Opens the map the way the own island does: with a return action that counts its runs.
 MapScene* toMapWithReturn(GameRun& run, int& returns) {
   toMainIsland(run);
-  ScreenKit::switchTo("MapScene", ScreenParams{[&returns] { ++returns; }}.toArgs());
+  run.screens().switchTo("MapScene", ScreenParams{[&returns] { ++returns; }}.toArgs());
   run.script("wait 1.1");
   return run.screen<MapScene>();
 }
@@ -117,11 +117,11 @@ TEST(MapScene, BackKeyIsLeftAloneOnOtherSystems) {
 TEST(MapScene, RefusesArgumentsThatAreNoParameterRecord) {
   GameRun run(freshOptions(returning()));
   toMainIsland(run);
-  EXPECT_THROW(MapScene({std::any(42)}), PlatformError);
-  EXPECT_THROW(MapScene({std::any(ScreenParams{}), std::any(ScreenParams{})}), PlatformError);
+  EXPECT_THROW(MapScene(run.screens(), {std::any(42)}), PlatformError);
+  EXPECT_THROW(MapScene(run.screens(), {std::any(ScreenParams{}), std::any(ScreenParams{})}), PlatformError);
   std::function<void()> bare = [] {};
-  EXPECT_TRUE(MapScene({std::any(bare)}).hasCallBack()) << "a bare return action is taken as the record";
-  EXPECT_FALSE(MapScene({std::any(ScreenParams{})}).hasCallBack());
+  EXPECT_TRUE(MapScene(run.screens(), {std::any(bare)}).hasCallBack()) << "a bare return action is taken as the record";
+  EXPECT_FALSE(MapScene(run.screens(), {std::any(ScreenParams{})}).hasCallBack());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(OwnIslandState, ANewIslandShowsTheTimelineOfNowFromItsFirstFrame) {
   fate.place(2) = {freeOf(now - 100, now - 10), stayOf(now - 10, now + 600, 7)};
   fate.place(4) = {stayOf(now - 50, now + 600, 12)};
   fate.place(5) = {stayOf(now + 100, now + 600, 3)};  // not yet
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.director().frame(0);  // the switch is applied; no tick has run
   ASSERT_NE(run.screen<OwnIsland>(), nullptr);
   EXPECT_EQ(boxPicture(run), "CatBox_catfood.png");
@@ -60,7 +60,7 @@ TEST(OwnIslandState, PetsSitOnTheirCushionsAroundTheBox) {
   fate.catbox = {foodOf(now - 100, now + 5000, 2)};
   const std::int64_t pets[] = {1, 6, 15, 19, 22};
   for (int p = 1; p <= 5; ++p) fate.place(p) = {stayOf(now - 10, now + 600, pets[p - 1])};
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.script("wait 1.1");
   ASSERT_NE(run.screen<OwnIsland>(), nullptr);
   run.registry().myGM.clear("OwnIsland");  // the pets keep their still pictures for the picture
@@ -167,7 +167,7 @@ TEST(OwnIslandState, FollowsTheSettlementsTicksWhileRegistered) {
   const std::int64_t now = run.clock.now();
   Fate& fate = *run.registry().GM.fate;
   fate.place(1) = {freeOf(now - 10, now + 3), stayOf(now + 3, now + 9, 2), freeOf(now + 9, now + 3600)};
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.director().frame(0);
   auto* island = run.screen<OwnIsland>();
   ASSERT_NE(island, nullptr);
@@ -208,7 +208,7 @@ TEST(OwnIslandState, ALeavingIslandLeavesANewerOnesEntryAlone) {
   auto* first = toOwnIsland(run);
   ASSERT_NE(first, nullptr);
   // The shop's return action builds the next island while this one still shows.
-  auto next = ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  auto next = run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.script("wait 1.1");
   EXPECT_EQ(run.running(), next.get());
   EXPECT_EQ(run.registry().myGM.get("OwnIsland").get(), dynamic_cast<RegisteredScreen*>(next.get()));
@@ -219,7 +219,7 @@ TEST(OwnIslandState, ALeavingIslandLeavesANewerOnesEntryAlone) {
 TEST(OwnIslandMotion, GullsFlapWithoutEndAndTheCrabWalksOnce) {
   GameRun run(freshOptions(returning()));
   toMainIsland(run);
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.director().frame(0);
   auto& crab = run.node<Sprite>("sp_crab");
   const double startX = crab.position().x;
@@ -287,7 +287,7 @@ TEST(OwnIslandSwipe, AndroidBackKeyClosesTheTopDialogFirstThenLeadsToTheMainIsla
   GameRun run(o);
   toMainIsland(run);
   run.registry().GM.FoodData = {{1, 2}};
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.script("wait 1.1");
   auto* island = run.screen<OwnIsland>();
   ASSERT_NE(island, nullptr);
@@ -330,7 +330,7 @@ TEST(OwnIslandButtons, CatBoxWithoutFoodOpensTheShopSilentlyWithAWayBack) {
   GameRun run(freshOptions(returning()));
   auto* island = toOwnIsland(run);
   ASSERT_NE(island, nullptr);
-  standInShop();
+  standInShop(run);
   run.audio().clearRecord();
   run.script("tap btn_catbox");
   EXPECT_EQ(run.console.lines.back(), "你没有宠物粮食。。。。。");

@@ -8,7 +8,7 @@
 #include "core/GameState.h"
 #include "core/StateSnapshot.h"
 #include "app/scenes/OwnIsland.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "engine/Button.h"
 #include "engine/SceneClasses.h"
 #include "engine/Sprite.h"
@@ -39,14 +39,14 @@ inline StateSnapshot snapshotOf(std::vector<std::int64_t> pets, std::int64_t foo
 // then stands 1.1 s into the island, its fade over.
 inline OwnIsland* toOwnIsland(GameRun& run) {
   toMainIsland(run);
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.script("wait 1.1");
   return run.screen<OwnIsland>();
 }
 
 // The shop as a probe, whether or not the game registers its own: these tests look at
 // what the own island hands the shop, not at the shop.
-inline void standInShop() { SceneClasses::shared().add<ProbeScreen>("ShopScene"); }
+inline void standInShop(GameRun& run) { run.screenClasses().add<ProbeScreen>("ShopScene"); }
 
 inline Sprite& placeSprite(GameRun& run, int place) { return run.node<Sprite>("sp_pos" + std::to_string(place)); }
 
@@ -58,9 +58,9 @@ inline std::string boxPicture(GameRun& run) {
 }
 
 // The event log's records of that name.
-inline std::vector<nlohmann::json> eventsNamed(const std::string& name) {
+inline std::vector<nlohmann::json> eventsNamed(GameRun& run, const std::string& name) {
   std::vector<nlohmann::json> out;
-  for (const auto& r : DataManager::getInstance()->SyncData())
+  for (const auto& r : run.registry().dataManager->SyncData())
     if (r.fields.value("name", "") == name) out.push_back(r.fields);
   return out;
 }

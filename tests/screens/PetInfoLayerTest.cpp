@@ -82,7 +82,7 @@ TEST(PetInfoLayer, APlaceThatWasEmptyAtTheLastRefreshOpensNothing) {
   const std::int64_t now = run.clock.now();
   // Place 2's pet has come this very second, but the island was built a second before.
   run.registry().GM.fate->place(2) = {freeOf(now - 10, now + 1), stayOf(now + 1, now + 900, 11)};
-  ScreenKit::switchTo(OwnIsland::CLASS_NAME);
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
   run.director().frame(0);
   auto* island = run.screen<OwnIsland>();
   ASSERT_NE(island, nullptr);

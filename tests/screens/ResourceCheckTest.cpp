@@ -198,11 +198,11 @@ TEST(ResourceCheckScreens, EveryScreenClassIsBuiltFromTheBuiltTreeOnBothSystems)
     o.android = android;
     GameRun run(o);
     run.script("wait 3");
-    for (const auto& name : SceneClasses::shared().names()) {
+    for (const auto& name : run.screenClasses().names()) {
       if (name == "LoadingView") continue;  // built at the start of this run (it opens the state)
       SCOPED_TRACE(name);
       try {
-        SceneClasses::shared().create(name);
+        run.screenClasses().create(name);
       } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
       }

@@ -49,7 +49,7 @@ inline SavedSettings returning() {
 
 // Through the loading screen to the main island, with the screens not yet built standing in.
 inline void toMainIsland(GameRun& run) {
-  registerProbes({"OwnIsland", "ShopScene", "PackageScene"});
+  registerProbes(run, {"OwnIsland", "ShopScene", "PackageScene"});
   run.script("wait 3");
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/GameState.h"
 #include "app/layer/DialogLayer.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "engine/ListView.h"
 #include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"
@@ -46,7 +46,7 @@ inline void playerWith(GameRun& run, std::int64_t gold, std::vector<FoodEntry> f
 // Enters a screen by class name as the game does and lets the fade end.
 template <class T>
 T* enter(GameRun& run, const std::string& className, const std::vector<std::any>& args = {}) {
-  ScreenKit::switchTo(className, args);
+  run.screens().switchTo(className, args);
   run.script("wait 1.1");
   return run.screen<T>();
 }

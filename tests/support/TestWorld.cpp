@@ -15,10 +15,16 @@ TestWorld::TestWorld(Options o) : clock(o.clock), random(o.seed) {
   s.resourceRoot = o.resourceRoot;
   auto r = std::make_unique<Registry>(std::move(s));
   reg_ = r.get();
-  previous_ = installRegistry(std::move(r));
+  installed_ = o.install;
+  if (installed_)
+    previous_ = installRegistry(std::move(r));
+  else
+    own_ = std::move(r);
   if (o.fill) reg_->fill();
 }
 
-TestWorld::~TestWorld() { installRegistry(std::move(previous_)); }
+TestWorld::~TestWorld() {
+  if (installed_) installRegistry(std::move(previous_));
+}
 
 }  // namespace mirelux::test

@@ -13,7 +13,8 @@ namespace mirelux::test {
 
 // A fresh game world for one test: a manual clock, a seeded random source, storage in
 // memory, a console that keeps its lines, manual timers and the shipped tables. The
-// registry is installed as the current one while the world lives.
+// registry is installed as the current one while the world lives, unless the test asks
+// for a world that nothing reaches through a global (`install = false`).
 class TestWorld {
  public:
   struct Options {
@@ -25,6 +26,7 @@ class TestWorld {
     RandomSource* random = nullptr;
     Http* http = nullptr;
     bool fill = true;
+    bool install = true;
   };
   TestWorld() : TestWorld(Options{}) {}
   explicit TestWorld(Options o);
@@ -41,7 +43,9 @@ class TestWorld {
 
  private:
   Registry* reg_ = nullptr;
-  std::unique_ptr<Registry> previous_;
+  bool installed_ = false;
+  std::unique_ptr<Registry> previous_;  // the one in force before, while installed
+  std::unique_ptr<Registry> own_;       // this world's, while not installed
 };
 
 }  // namespace mirelux::test

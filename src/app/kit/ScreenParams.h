@@ -15,7 +15,7 @@ namespace mirelux {
 struct ScreenParams {
   std::function<void()> callBack;
 
-  // The argument list for SceneClasses::create / ScreenKit::switchTo.
+  // The argument list for SceneClasses::create / ScreenContext::switchTo.
   std::vector<std::any> toArgs() const { return {std::any(*this)}; }
 
   // Reads the record from a screen's argument list: its first element, either a

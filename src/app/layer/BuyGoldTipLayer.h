@@ -9,7 +9,7 @@ class BuyGoldTipLayer : public DialogLayer {
  public:
   static constexpr const char* CLASS_NAME = "BuyGoldTipLayer";
   static constexpr const char* LAYOUT = "BuyGoldTipLayer.csb";
-  BuyGoldTipLayer() : DialogLayer(CLASS_NAME, LAYOUT) {}
+  explicit BuyGoldTipLayer(const ScreenContext& context) : DialogLayer(context, CLASS_NAME, LAYOUT) {}
 };
 
 }  // namespace mirelux

@@ -9,7 +9,7 @@ class BuySuccessLayer : public DialogLayer {
  public:
   static constexpr const char* CLASS_NAME = "BuySuccessLayer";
   static constexpr const char* LAYOUT = "BuySuccessLayer.csb";
-  BuySuccessLayer() : DialogLayer(CLASS_NAME, LAYOUT) {}
+  explicit BuySuccessLayer(const ScreenContext& context) : DialogLayer(context, CLASS_NAME, LAYOUT) {}
 };
 
 }  // namespace mirelux

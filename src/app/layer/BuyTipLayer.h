@@ -10,7 +10,7 @@ class BuyTipLayer : public DialogLayer {
  public:
   static constexpr const char* CLASS_NAME = "BuyTipLayer";
   static constexpr const char* LAYOUT = "BuyTipLayer.csb";
-  BuyTipLayer() : DialogLayer(CLASS_NAME, LAYOUT) {}
+  explicit BuyTipLayer(const ScreenContext& context) : DialogLayer(context, CLASS_NAME, LAYOUT) {}
 };
 
 }  // namespace mirelux

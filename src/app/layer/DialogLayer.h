@@ -4,14 +4,18 @@
 
 #include "engine/Layer.h"
 
+
 namespace mirelux {
+
+class ScreenContext;
 
 // A dialog of the shop or the warehouse: a full-screen layer holding one layout, unscaled,
 // with its centre at the centre of the screen. The layer has no behaviour of its own:
 // the screen that opens it looks its nodes up by name and binds the buttons.
 class DialogLayer : public Layer {
  public:
-  DialogLayer(const std::string& name, const std::string& layoutFile);
+  // Over the visible screen of `context`.
+  DialogLayer(const ScreenContext& context, const std::string& name, const std::string& layoutFile);
 
   // The layout's root node.
   Node& content() const { return *root_; }

@@ -1,13 +1,14 @@
 #include "app/layer/LeadLayer.h"
 
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "engine/Panel.h"
 
 namespace mirelux {
 
-LeadLayer::LeadLayer(bool android, std::function<void()> ended) : guide_(android), ended_(std::move(ended)) {
+LeadLayer::LeadLayer(const ScreenContext& context, std::function<void()> ended)
+    : Layer(context.visibleSize()), guide_(context.isAndroid()), ended_(std::move(ended)) {
   setName("LeadLayer");
-  root_ = ScreenKit::loadLayout(LAYOUT);
+  root_ = context.loadLayout(LAYOUT);
   addChild(root_);
   for (const char* name : PANELS) {
     auto& panel = root_->require<Panel>(name);

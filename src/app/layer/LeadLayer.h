@@ -8,6 +8,7 @@
 namespace mirelux {
 
 class Panel;
+class ScreenContext;
 
 // The main island's first-start guide: "LeadLayer.csb" stretched over the screen, one
 // full-screen hint panel showing at a time. A touch that ends on the showing panel hides
@@ -20,7 +21,7 @@ class LeadLayer : public Layer {
   static constexpr const char* PANELS[] = {"Panel_Shop", "Panel_Mail", "Panel_Warehouse", "Panel_Community"};
 
   // `ended` runs once, when the last panel is dismissed.
-  LeadLayer(bool android, std::function<void()> ended);
+  LeadLayer(const ScreenContext& context, std::function<void()> ended);
 
   // The panel showing now ("" once the guide has ended).
   std::string showing() const { return guide_.showing(); }

@@ -10,7 +10,7 @@ class SellTipLayer : public DialogLayer {
  public:
   static constexpr const char* CLASS_NAME = "SellTipLayer";
   static constexpr const char* LAYOUT = "SellTipLayer.csb";
-  SellTipLayer() : DialogLayer(CLASS_NAME, LAYOUT) {}
+  explicit SellTipLayer(const ScreenContext& context) : DialogLayer(context, CLASS_NAME, LAYOUT) {}
 };
 
 }  // namespace mirelux

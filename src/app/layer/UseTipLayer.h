@@ -9,7 +9,7 @@ class UseTipLayer : public DialogLayer {
  public:
   static constexpr const char* CLASS_NAME = "UseTipLayer";
   static constexpr const char* LAYOUT = "UseTipLayer1.csb";
-  UseTipLayer() : DialogLayer(CLASS_NAME, LAYOUT) {}
+  explicit UseTipLayer(const ScreenContext& context) : DialogLayer(context, CLASS_NAME, LAYOUT) {}
 };
 
 }  // namespace mirelux

@@ -1,14 +1,14 @@
 #include "app/scenes/AnalyseScene.h"
 
-#include "core/Analyse.h"
+#include "app/kit/ScreenContext.h"
 #include "base/Console.h"
-#include "core/Registry.h"
+#include "core/Analyse.h"
 
 namespace mirelux {
 
-AnalyseScene::AnalyseScene() {
-  reg().console().line("AnalyseScene>>>>>ctor()");
-  reg().analyse->create100Fate(FOOD);
+AnalyseScene::AnalyseScene(ScreenContext& context) : Scene(context.visibleSize()) {
+  context.console.line("AnalyseScene>>>>>ctor()");
+  context.analyse.create100Fate(FOOD);
 }
 
 }  // namespace mirelux

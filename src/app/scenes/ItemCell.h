@@ -8,6 +8,7 @@ namespace mirelux {
 
 class Button;
 class ImageView;
+class ScreenContext;
 class Text;
 
 // One row of the warehouse's things tab: the food entry at a position of FoodData with
@@ -21,7 +22,7 @@ class ItemCell : public ListItem {
 
   // The position in FoodData (from 0); PlatformError when there is no entry there or the
   // things table does not know its food.
-  explicit ItemCell(size_t index);
+  ItemCell(const ScreenContext& context, size_t index);
 
   size_t index;
 
@@ -31,8 +32,8 @@ class ItemCell : public ListItem {
   std::int64_t shownCount() const { return shownCount_; }
 
  private:
-  void initUI();
-  void refreshUI();
+  void initUI(const ScreenContext& context);
+  void refreshUI(const ScreenContext& context);
 
   std::shared_ptr<Node> root_;
   ImageView* nameDesc_ = nullptr;

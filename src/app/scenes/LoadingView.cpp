@@ -3,8 +3,7 @@
 #include <string>
 
 #include "core/DataManager.h"
-#include "core/Registry.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/CompositeActions.h"
@@ -18,14 +17,18 @@
 
 namespace mirelux {
 
-LoadingView::LoadingView() {
+LoadingView::LoadingView(ScreenContext& context)
+    : Scene(context.visibleSize()),
+      ctx_(context),
+      director_(&context.director),
+      directorAlive_(context.director.lifetime()) {
   setName(CLASS_NAME);
   // 1. The game state, the sound settings, the first-start flags and the event log are
   //    ready from here on, and the settlement's timer runs.
-  DataManager::getInstance()->initGameState();
+  ctx_.store.initGameState();
 
   // 2. The layout, stretched over the screen.
-  auto root = ScreenKit::loadLayout(LAYOUT);
+  auto root = ctx_.loadLayout(LAYOUT);
   addChild(root);
   bar_ = &root->require<LoadingBar>("LoadingBar");
   text_ = &root->require<Text>("text_loading");
@@ -33,8 +36,7 @@ LoadingView::LoadingView() {
 
   // 3. The bar starts empty; 4. it steps every 0.05 s.
   bar_->setPercent(0);
-  director_ = &Director::current();
-  timer_ = director_->scheduler().scheduleRepeating(LoadingProgress::STEP_SECONDS, [this] { step(); });
+  timer_ = ctx_.director.scheduler().scheduleRepeating(LoadingProgress::STEP_SECONDS, [this] { step(); });
   timerRunning_ = true;
 
   // 5. The cat walks on the spot for as long as the screen lasts.
@@ -44,13 +46,13 @@ LoadingView::LoadingView() {
 
   // 6. The quiet login: the host shows nothing when no player is logged in; a state it
   //    hands back replaces the game state, whenever it arrives.
-  DataManager::getInstance()->login(2);
+  ctx_.store.login(2);
 }
 
 LoadingView::~LoadingView() {
-  // Only while the director that runs the timer is still there (it leaves the stage of
-  // directors before its timers go).
-  if (timerRunning_ && Director::exists() && &Director::current() == director_) director_->scheduler().cancel(timer_);
+  // Only while the director that runs the timer is still there; the context may be gone
+  // by then, so the director is reached through the pointer kept at the start.
+  if (timerRunning_ && !directorAlive_.expired()) director_->scheduler().cancel(timer_);
 }
 
 void LoadingView::step() {
@@ -59,12 +61,11 @@ void LoadingView::step() {
   bar_->setPercent(value);
   if (progress_.full()) {
     // The music setting decides about the meow, not the sound setting.
-    if (ScreenKit::musicData().music) Director::current().audio().playEffect(FULL_SOUND);
-    Director::current().scheduler().cancel(timer_);
+    if (ctx_.musicData().music) ctx_.audio().playEffect(FULL_SOUND);
+    ctx_.director.scheduler().cancel(timer_);
     timerRunning_ = false;
     // The first main island is not stored in the screen registry.
-    Director::current().replaceScene(SceneClasses::shared().create("MainIsland"),
-                                     Transition::tiledFadeBottomLeft(HANDOVER_SECONDS));
+    ctx_.director.replaceScene(ctx_.classes.create("MainIsland"), Transition::tiledFadeBottomLeft(HANDOVER_SECONDS));
   }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "core/LoadingProgress.h"
 #include "base/Scheduler.h"
 #include "engine/Scene.h"
@@ -6,6 +8,7 @@
 namespace mirelux {
 
 class Director;
+class ScreenContext;
 class LoadingBar;
 class Text;
 
@@ -24,7 +27,7 @@ class LoadingView : public Scene {
   static constexpr const char* FULL_SOUND = "miao.wav";
   static constexpr double HANDOVER_SECONDS = 1.5;
 
-  LoadingView();
+  explicit LoadingView(ScreenContext& context);
   ~LoadingView() override;
 
   int percent() const { return progress_.percent(); }
@@ -33,10 +36,12 @@ class LoadingView : public Scene {
  private:
   void step();
 
+  ScreenContext& ctx_;
+  Director* director_ = nullptr;
+  std::weak_ptr<const void> directorAlive_;
   LoadingProgress progress_;
   LoadingBar* bar_ = nullptr;
   Text* text_ = nullptr;
-  Director* director_ = nullptr;
   Scheduler::TimerId timer_ = 0;
   bool timerRunning_ = false;
 };

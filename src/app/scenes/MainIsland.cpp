@@ -3,10 +3,10 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
-#include "core/Registry.h"
+#include "core/HostBridge.h"
 #include "core/ScreenGeometry.h"
 #include "app/layer/LeadLayer.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/Button.h"
@@ -30,14 +30,12 @@ constexpr const char* ANDROID_BACKGROUND = "background1.png";
 constexpr const char* SEA_SHEET = "water.plist";
 constexpr const char* SEA_FRAMES = "water%d.png";
 constexpr int SEA_FRAME_COUNT = 7;
-
-DataManager& store() { return *DataManager::getInstance(); }
-void note(const std::string& line) { reg().console().line(line); }
 }  // namespace
 
-MainIsland::MainIsland() : MusicData(ScreenKit::musicData()) {
+MainIsland::MainIsland(ScreenContext& context)
+    : Scene(context.visibleSize()), ctx_(context), MusicData(context.musicData()) {
   setName(CLASS_NAME);
-  android_ = Director::current().isAndroid();
+  android_ = ctx_.isAndroid();
   initUI();
   airshipRunAction();
 }
@@ -45,11 +43,11 @@ MainIsland::MainIsland() : MusicData(ScreenKit::musicData()) {
 void MainIsland::initUI() {
   if (android_) setBackKeyHandler([this] { onBackKey(); });
 
-  root_ = ScreenKit::loadLayout(LAYOUT);
+  root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
 
   initLeadLayer();
-  if (!isLead_) ScreenKit::playMusicIfOn();
+  if (!isLead_) ctx_.playMusicIfOn();
 
   btnMap_ = &root_->require<Button>("btn_map");
   panel_ = &root_->require<Panel>("Panel");
@@ -78,12 +76,12 @@ void MainIsland::initUI() {
 // The guide shows once per installation: it is marked as shown before it is seen, so
 // leaving (or closing the game) in the middle does not bring it back.
 void MainIsland::initLeadLayer() {
-  if (store().isFirstLogin() == 1) return;
-  store().saveFirstLogin();
+  if (ctx_.store.isFirstLogin() == 1) return;
+  ctx_.store.saveFirstLogin();
   isLead_ = true;
-  lead_ = std::make_shared<LeadLayer>(android_, [] {
+  lead_ = std::make_shared<LeadLayer>(ctx_, [this] {
     // The music waits for the end of the guide, and then follows the switch as it is now.
-    ScreenKit::playMusicIfOn();
+    ctx_.playMusicIfOn();
   });
   addChild(lead_, 10);
 }
@@ -110,7 +108,7 @@ void MainIsland::applyAndroidVariant() {
 // switches 50 points to the right, invisible, and the switches disabled. The paw keeps
 // its laid-out angle either way.
 void MainIsland::initSettingsCorner() {
-  if (store().isFlag() == 1) return;
+  if (ctx_.store.isFlag() == 1) return;
   for (Node* n : {static_cast<Node*>(spBg_), static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_)}) {
     n->setPositionX(n->position().x + CORNER_SHIFT);
     n->setOpacity(0);
@@ -139,31 +137,32 @@ void MainIsland::startNote() {
 }
 
 void MainIsland::registClickEvent() {
-  auto onClick = [](Button* b, std::function<void()> fn) {
-    b->addClickEventListener([fn = std::move(fn)](Widget&) { fn(); });
-  };
-  onClick(btnMap_, [] {
-    ScreenKit::playButtonSound();
-    ScreenKit::switchTo("MapScene");
+  const auto onClick = [](Button* b, std::function<void()> fn) { ScreenContext::onClick(*b, std::move(fn)); };
+  // The host's screens may close after this island is gone: their notes go to the
+  // console, which outlives every screen.
+  Console& console = ctx_.console;
+  onClick(btnMap_, [this] {
+    ctx_.playButtonSound();
+    ctx_.switchTo("MapScene");
   });
-  onClick(btnCommunity_, [this] {
-    ScreenKit::playButtonSound();
+  onClick(btnCommunity_, [this, &console] {
+    ctx_.playButtonSound();
     if (android_)
-      reg().bridge.openAbout();
+      ctx_.bridge.openAbout();
     else
-      reg().bridge.openCommunity([] { note("MainIsland>>>>>community closed"); });
+      ctx_.bridge.openCommunity([&console] { console.line("MainIsland>>>>>community closed"); });
   });
-  onClick(btnZone_, [] {
-    ScreenKit::playButtonSound();
-    store().login(0);
+  onClick(btnZone_, [this] {
+    ctx_.playButtonSound();
+    ctx_.store.login(0);
   });
-  onClick(btnVisitor_, [] {
-    ScreenKit::playButtonSound();
-    reg().bridge.openVisit([] { note("MainIsland>>>>>visitors closed"); });
+  onClick(btnVisitor_, [this, &console] {
+    ctx_.playButtonSound();
+    ctx_.bridge.openVisit([&console] { console.line("MainIsland>>>>>visitors closed"); });
   });
-  onClick(btnMail_, [] {
-    ScreenKit::playButtonSound();
-    reg().bridge.openMessage([] { note("MainIsland>>>>>mail closed"); });
+  onClick(btnMail_, [this, &console] {
+    ctx_.playButtonSound();
+    ctx_.bridge.openMessage([&console] { console.line("MainIsland>>>>>mail closed"); });
   });
   onClick(btnShop_, [this] { toGatedScreen("ShopScene"); });
   onClick(btnWarehouse_, [this] { toGatedScreen("PackageScene"); });
@@ -173,26 +172,26 @@ void MainIsland::registClickEvent() {
 }
 
 void MainIsland::toGatedScreen(const char* className) {
-  if (store().isUserLogin() != 1) {
-    store().login(0);
+  if (ctx_.store.isUserLogin() != 1) {
+    ctx_.store.login(0);
     return;
   }
-  ScreenKit::playButtonSound();
-  Director::current().audio().pauseBackgroundMusic();
-  ScreenKit::switchTo(className);
+  ctx_.playButtonSound();
+  ctx_.audio().pauseBackgroundMusic();
+  ctx_.switchTo(className);
 }
 
 void MainIsland::toOwnIsland() {
-  if (store().isUserLogin() == 1)
-    ScreenKit::switchTo("OwnIsland");
+  if (ctx_.store.isUserLogin() == 1)
+    ctx_.switchTo("OwnIsland");
   else
-    store().login(0);
+    ctx_.store.login(0);
 }
 
 // The paw reads the stored flag again at each tap, so the corner follows what was saved
 // even if another main island changed it meanwhile.
 void MainIsland::toggleCorner() {
-  const bool open = store().isFlag() == 1;
+  const bool open = ctx_.store.isFlag() == 1;
   const double shift = open ? CORNER_SHIFT : -CORNER_SHIFT;
   for (Node* n : {static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_), static_cast<Node*>(spBg_)}) {
     n->runAction(Spawn::create({open ? FadeOut::create(CORNER_FADE_SECONDS) : FadeIn::create(CORNER_FADE_SECONDS),
@@ -202,14 +201,14 @@ void MainIsland::toggleCorner() {
   btnSoundSwitch_->setEnabled(!open);
   // A quarter turn clockwise to close, counter-clockwise to open, from where it stands.
   btnCatfoot_->runAction(RotateBy::create(PAW_TURN_SECONDS, open ? 90 : -90));
-  store().saveFlag(open ? 0 : 1);
+  ctx_.store.saveFlag(open ? 0 : 1);
 }
 
 void MainIsland::toggleMusic() {
-  Audio& audio = Director::current().audio();
+  Audio& audio = ctx_.audio();
   if (MusicData.music) {
     MusicData.music = false;
-    store().saveSoundData();
+    ctx_.store.saveSoundData();
     audio.stopBackgroundMusic(true);
     btnMusicSwitch_->loadTextures(MUSIC_OFF, MUSIC_OFF);
     // The note stops where it stands.
@@ -217,9 +216,9 @@ void MainIsland::toggleMusic() {
     noteTurn_.reset();
   } else {
     MusicData.music = true;
-    store().saveSoundData();
+    ctx_.store.saveSoundData();
     audio.resumeBackgroundMusic();
-    audio.playBackgroundMusic(ScreenKit::MUSIC, true);
+    audio.playBackgroundMusic(ScreenContext::MUSIC, true);
     btnMusicSwitch_->loadTextures(MUSIC_ON, MUSIC_ON);
     startNote();
   }
@@ -227,21 +226,21 @@ void MainIsland::toggleMusic() {
 
 void MainIsland::toggleSound() {
   MusicData.sound = !MusicData.sound;
-  store().saveSoundData();
+  ctx_.store.saveSoundData();
   const char* picture = MusicData.sound ? SOUND_ON : SOUND_OFF;
   btnSoundSwitch_->loadTextures(picture, picture);
 }
 
 void MainIsland::onBackKey() {
-  if (backPress_.press(reg().clock().now()) == BackPressRule::Action::Quit)
-    reg().bridge.quitApp();
+  if (backPress_.press(ctx_.clock.now()) == BackPressRule::Action::Quit)
+    ctx_.bridge.quitApp();
   else
-    reg().bridge.showToast(QUIT_TOAST);
+    ctx_.bridge.showToast(QUIT_TOAST);
 }
 
 // Down by h and up again, 4 s each way, without end; h follows the screen's height.
 void MainIsland::airshipRunAction() {
-  const double h = airshipTravel(Director::current().visibleSize().height);
+  const double h = airshipTravel(ctx_.visibleSize().height);
   btnMap_->runAction(RepeatForever::create(Sequence::create(
       {MoveBy::create(AIRSHIP_LEG_SECONDS, {0, -h}), MoveBy::create(AIRSHIP_LEG_SECONDS, {0, h})})));
 }

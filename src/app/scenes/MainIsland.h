@@ -15,6 +15,7 @@ class LeadLayer;
 class Panel;
 class Sprite;
 class Action;
+class ScreenContext;
 
 // The hub: buttons to the map (the airship), the shop, the warehouse, the player's zone
 // and the host's community, visitor and mail screens; a swipe to the left leads to the
@@ -34,7 +35,7 @@ class MainIsland : public Scene, public RegisteredScreen {
   static constexpr double AIRSHIP_LEG_SECONDS = 4;
   static constexpr double SEA_FRAME_SECONDS = 0.2;
 
-  MainIsland();
+  explicit MainIsland(ScreenContext& context);
 
   // True while this instance was created with the guide.
   bool isLead() const { return isLead_; }
@@ -60,6 +61,7 @@ class MainIsland : public Scene, public RegisteredScreen {
   // The shop and the warehouse need a logged-in player.
   void toGatedScreen(const char* className);
 
+  ScreenContext& ctx_;
   MusicSettings& MusicData;
   bool isLead_ = false;
   bool android_ = false;

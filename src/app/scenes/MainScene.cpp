@@ -1,18 +1,17 @@
 #include "app/scenes/MainScene.h"
 
-#include "core/Capture.h"
+#include "app/kit/ScreenContext.h"
 #include "base/Clock.h"
 #include "base/Console.h"
-#include "core/Registry.h"
+#include "core/Capture.h"
 #include "core/SyncManager.h"
 
 namespace mirelux {
 
-MainScene::MainScene() {
-  Registry& r = reg();
-  r.console().line("MainScene>>>>>ctor()");
-  r.capture->createFate(FOOD, r.clock().now());
-  r.syncManager->syncOnStart();
+MainScene::MainScene(ScreenContext& context) : Scene(context.visibleSize()) {
+  context.console.line("MainScene>>>>>ctor()");
+  context.capture.createFate(FOOD, context.clock.now());
+  context.syncManager.syncOnStart();
 }
 
 }  // namespace mirelux

@@ -5,6 +5,8 @@
 
 namespace mirelux {
 
+class ScreenContext;
+
 // A developer's screen without a layout: on construction it draws a timeline for
 // food 1 on the live game state at the current time and starts the settlement (the
 // start-up replay and its 2-second timer). Chosen as the first screen with --scene.
@@ -14,7 +16,7 @@ class MainScene : public Scene {
  public:
   static constexpr const char* CLASS_NAME = "MainScene";
   static constexpr std::int64_t FOOD = 1;
-  MainScene();
+  explicit MainScene(ScreenContext& context);
 };
 
 }  // namespace mirelux

@@ -1,32 +1,32 @@
 #include "app/scenes/MapScene.h"
 
-#include "core/DataManager.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
+#include "core/DataManager.h"
 #include "engine/Button.h"
-#include "engine/Director.h"
 
 namespace mirelux {
 
-MapScene::MapScene(const std::vector<std::any>& args) : MusicData(ScreenKit::musicData()) {
+MapScene::MapScene(ScreenContext& context, const std::vector<std::any>& args)
+    : Scene(context.visibleSize()), ctx_(context), MusicData(context.musicData()) {
   setName(CLASS_NAME);
   // The sea music starts again on every entry (also when it is playing already).
-  ScreenKit::playMusicIfOn();
+  ctx_.playMusicIfOn();
   callBack = ScreenParams::fromArgs(args, CLASS_NAME).callBack;
-  if (Director::current().isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
 
-  auto root = ScreenKit::loadLayout(LAYOUT);
+  auto root = ctx_.loadLayout(LAYOUT);
   addChild(root);
-  root->require<Button>("btn_main").addClickEventListener([](Widget&) {
-    ScreenKit::playButtonSound();
-    ScreenKit::switchTo("MainIsland");
+  ScreenContext::onClick(root->require<Button>("btn_main"), [this] {
+    ctx_.playButtonSound();
+    ctx_.switchTo("MainIsland");
   });
-  root->require<Button>("btn_own").addClickEventListener([](Widget&) {
-    ScreenKit::playButtonSound();
-    if (DataManager::getInstance()->isUserLogin() == 1)
-      ScreenKit::switchTo("OwnIsland");
+  ScreenContext::onClick(root->require<Button>("btn_own"), [this] {
+    ctx_.playButtonSound();
+    if (ctx_.store.isUserLogin() == 1)
+      ctx_.switchTo("OwnIsland");
     else
-      DataManager::getInstance()->login(0);
+      ctx_.store.login(0);
   });
 }
 
@@ -35,7 +35,7 @@ void MapScene::onBackKey() {
   if (callBack)
     callBack();
   else
-    ScreenKit::switchTo("MainIsland");
+    ctx_.switchTo("MainIsland");
 }
 
 }  // namespace mirelux

@@ -6,13 +6,16 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
+#include "core/ConfigTables.h"
+#include "core/GameState.h"
+#include "core/HostBridge.h"
 #include "core/PlayerActions.h"
-#include "core/Registry.h"
+#include "core/ScreenRegistry.h"
 #include "core/ScreenGeometry.h"
 #include "core/SyncManager.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/layer/PetInfoLayer.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
@@ -30,25 +33,25 @@ constexpr int Z_BACKDROP = 20;
 constexpr int Z_FEEDING = 21;
 constexpr int Z_PET_INFO = 30;
 
-void note(const std::string& line) { reg().console().line(line); }
-
 // The way back from the shop and the map: a new own island, showing the state of then.
-std::function<void()> backToOwnIsland() {
-  return [] { ScreenKit::switchTo(OwnIsland::CLASS_NAME); };
+// The island that hands it over is gone by then; the context is not.
+std::function<void()> backToOwnIsland(ScreenContext& context) {
+  return [&context] { context.switchTo(OwnIsland::CLASS_NAME); };
 }
 }  // namespace
 
-OwnIsland::OwnIsland() : MusicData(ScreenKit::musicData()) {
+OwnIsland::OwnIsland(ScreenContext& context)
+    : Scene(context.visibleSize()), ctx_(context), MusicData(context.musicData()) {
   setName(CLASS_NAME);
   BoxImgTable = {{1, "CatBox_normal.png"}, {2, "CatBox_high.png"}, {3, "CatBox_catfood.png"}, {4, "CatBox_dogfood.png"}};
   initUI();
   // Right from the first frame: the state of now (a pass without replay; the settlement's
   // own tick still compares against its previous snapshot).
-  refreshUI(reg().syncManager->syncFromFate(reg().clock().now(), false));
+  refreshUI(ctx_.syncManager.syncFromFate(ctx_.clock.now(), false));
 }
 
 void OwnIsland::initUI() {
-  root_ = ScreenKit::loadLayout(LAYOUT);
+  root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
   btnCatbox_ = &root_->require<Button>("btn_catbox");
   installSwipe();
@@ -56,7 +59,7 @@ void OwnIsland::initUI() {
   crabWalk();
   bindPlaces();
   registClickEvent();
-  if (Director::current().isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
 }
 
 // Android's back key closes what lies on top first (the newest pet information, then the
@@ -68,7 +71,7 @@ void OwnIsland::onBackKey() {
   } else if (feeding_) {
     closeFeeding();
   } else {
-    ScreenKit::switchTo("MainIsland");
+    ctx_.switchTo("MainIsland");
   }
 }
 
@@ -78,7 +81,7 @@ void OwnIsland::installSwipe() {
   TouchWatcher w;
   w.began = [this](const Touch& t) { touchStartX_ = t.location.x; };
   w.ended = [this](const Touch& t) {
-    if (t.location.x - touchStartX_ > SWIPE_POINTS) ScreenKit::switchTo("MainIsland");
+    if (t.location.x - touchStartX_ > SWIPE_POINTS) ctx_.switchTo("MainIsland");
   };
   addTouchWatcher(std::move(w));
 }
@@ -113,35 +116,35 @@ void OwnIsland::bindPlaces() {
 }
 
 void OwnIsland::registClickEvent() {
-  ScreenKit::onClick(*btnCatbox_, [this] { onCatbox(); });
-  ScreenKit::onClick(root_->require<Button>("btn_map"), [this] { toMap(); });
-  ScreenKit::onClick(root_->require<Button>("btn_book"), [this] { openPetBook(); });
+  ScreenContext::onClick(*btnCatbox_, [this] { onCatbox(); });
+  ScreenContext::onClick(root_->require<Button>("btn_map"), [this] { toMap(); });
+  ScreenContext::onClick(root_->require<Button>("btn_book"), [this] { openPetBook(); });
 }
 
 // The cat box makes no sound; with no food owned it leads straight to the shop.
 void OwnIsland::onCatbox() {
-  if (!reg().GM.FoodData.empty()) {
+  if (!ctx_.GM.FoodData.empty()) {
     Feeding();
     return;
   }
-  note(NO_FOOD_LINE);
-  ScreenKit::switchTo("ShopScene", ScreenParams{backToOwnIsland()}.toArgs());
+  ctx_.console.line(NO_FOOD_LINE);
+  ctx_.switchTo("ShopScene", ScreenParams{backToOwnIsland(ctx_)}.toArgs());
 }
 
 void OwnIsland::toMap() {
-  ScreenKit::playButtonSound();
-  ScreenKit::switchTo("MapScene", ScreenParams{backToOwnIsland()}.toArgs());
+  ctx_.playButtonSound();
+  ctx_.switchTo("MapScene", ScreenParams{backToOwnIsland(ctx_)}.toArgs());
 }
 
 // The host's pet book gets every pet of the pets table with what the player has met; the
 // island stays as it is underneath.
 void OwnIsland::openPetBook() {
-  ScreenKit::playButtonSound();
-  const std::string list = DataManager::getInstance()->getPetList().dump();
-  reg().bridge.openPetBooks(list, [] { note("OwnIsland>>>>>pet book closed"); });
+  ctx_.playButtonSound();
+  const std::string list = ctx_.store.getPetList().dump();
+  ctx_.bridge.openPetBooks(list, [&console = ctx_.console] { console.line("OwnIsland>>>>>pet book closed"); });
 }
 
-void OwnIsland::onExit() { reg().myGM.clearIf(CLASS_NAME, this); }
+void OwnIsland::onExit() { ctx_.myGM.clearIf(CLASS_NAME, this); }
 
 // ---------------------------------------------------------------- showing a state
 
@@ -166,10 +169,10 @@ void OwnIsland::refreshUI(const std::optional<StateSnapshot>& state) {
 void OwnIsland::petComeToIsland(int place, std::int64_t petId) {
   Sprite& sprite = *PosTable.at(static_cast<size_t>(place - 1));
   sprite.stopAllActions();
-  const auto& pets = reg().tables.PetsTable;
+  const auto& pets = ctx_.tables.PetsTable;
   auto it = pets.find(petId);
   if (it == pets.end()) {
-    reg().console().diag("OwnIsland: place " + std::to_string(place) + " holds pet " + std::to_string(petId) +
+    ctx_.console.diag("OwnIsland: place " + std::to_string(place) + " holds pet " + std::to_string(petId) +
                          ", which the pets table does not know; the place is shown empty");
     sprite.setVisible(false);
     return;
@@ -202,7 +205,7 @@ void OwnIsland::FoodUseOutForCatbox() { btnCatbox_->loadTextures(EMPTY_BOX, EMPT
 // ---------------------------------------------------------------- the food choice
 
 void OwnIsland::Feeding() {
-  const auto& foods = reg().GM.FoodData;
+  const auto& foods = ctx_.GM.FoodData;
   if (foods.empty() || feeding_) return;
   // The list may have been replaced since the last opening (a login hands over a new
   // game state): a position it no longer has starts again at the first food.
@@ -222,10 +225,10 @@ void OwnIsland::Feeding() {
   root_->addChild(feeding_, Z_FEEDING);
 
   Node& dialog = feeding_->root();
-  ScreenKit::onClick(dialog.require<Button>("btn_left"), [this] { pageFood(-1); });
-  ScreenKit::onClick(dialog.require<Button>("btn_right"), [this] { pageFood(+1); });
-  ScreenKit::onClick(dialog.require<Button>("btn_cancel"), [this] { closeFeeding(); });
-  ScreenKit::onClick(dialog.require<Button>("btn_confirm"), [this] { confirmFeeding(); });
+  ScreenContext::onClick(dialog.require<Button>("btn_left"), [this] { pageFood(-1); });
+  ScreenContext::onClick(dialog.require<Button>("btn_right"), [this] { pageFood(+1); });
+  ScreenContext::onClick(dialog.require<Button>("btn_cancel"), [this] { closeFeeding(); });
+  ScreenContext::onClick(dialog.require<Button>("btn_confirm"), [this] { confirmFeeding(); });
   showSelectedFood();
   const bool arrows = foods.size() > 1;
   dialog.require<Button>("btn_left").setVisible(arrows);
@@ -233,8 +236,8 @@ void OwnIsland::Feeding() {
 }
 
 void OwnIsland::showSelectedFood() {
-  const FoodEntry& food = reg().GM.FoodData.at(static_cast<size_t>(curSel - 1));
-  const auto& things = reg().tables.ThingsTable;
+  const FoodEntry& food = ctx_.GM.FoodData.at(static_cast<size_t>(curSel - 1));
+  const auto& things = ctx_.tables.ThingsTable;
   auto it = things.find(food.foodId);
   Sprite& icon = feeding_->root().require<Sprite>("food_icon");
   Sprite& name = feeding_->root().require<Sprite>("des_icon");
@@ -244,7 +247,7 @@ void OwnIsland::showSelectedFood() {
   icon.setVisible(known);
   name.setVisible(known);
   if (!known) {
-    reg().console().diag("OwnIsland: the food " + std::to_string(food.foodId) +
+    ctx_.console.diag("OwnIsland: the food " + std::to_string(food.foodId) +
                          " of the warehouse is not in the things table; its pictures cannot be shown");
     return;
   }
@@ -254,7 +257,7 @@ void OwnIsland::showSelectedFood() {
 
 // Right goes forward and wraps to the first; left goes back and wraps to the last.
 void OwnIsland::pageFood(int step) {
-  const int n = static_cast<int>(reg().GM.FoodData.size());
+  const int n = static_cast<int>(ctx_.GM.FoodData.size());
   if (n == 0) return;
   curSel = (curSel - 1 + step + n) % n + 1;
   showSelectedFood();
@@ -272,7 +275,7 @@ void OwnIsland::closeFeeding() {
 // leaves the warehouse, the timeline is drawn anew from this second, saved and logged);
 // the box shows it at once, the places follow at the settlement's next tick.
 void OwnIsland::confirmFeeding() {
-  auto& foods = reg().GM.FoodData;
+  auto& foods = ctx_.GM.FoodData;
   if (curSel < 1 || curSel > static_cast<int>(foods.size())) {
     closeFeeding();
     return;
@@ -280,7 +283,7 @@ void OwnIsland::confirmFeeding() {
   const size_t at = static_cast<size_t>(curSel - 1);
   const std::int64_t foodId = foods[at].foodId;
   closeFeeding();
-  const auto used = reg().actions->putFood(foodId, at);
+  const auto used = ctx_.actions.putFood(foodId, at);
   if (!used) return;
   loadTextureForCatbox(foodId);
   if (used->removed) {
@@ -298,21 +301,21 @@ void OwnIsland::showPetInfoLayer(Button& placeButton) {
   if (!curState || place < 1 || place > PLACES) return;
   const std::int64_t petId = curState->place(place).petId;
   if (petId == 0) return;
-  const auto& pets = reg().tables.PetsTable;
+  const auto& pets = ctx_.tables.PetsTable;
   auto it = pets.find(petId);
   if (it == pets.end()) {
-    reg().console().diag("OwnIsland: no information for pet " + std::to_string(petId) +
+    ctx_.console.diag("OwnIsland: no information for pet " + std::to_string(petId) +
                          ", which the pets table does not know");
     return;
   }
   auto panel = std::make_shared<PetInfoLayer>();
   panel->root().require<Sprite>("sp_img").setTexture(it->second.petImage);
   panel->root().require<Sprite>("sp_text").setTexture(it->second.petText);
-  const Size screen = Director::current().visibleSize();
+  const Size screen = ctx_.visibleSize();
   const PanelPlace where = petInfoPlace(screen.width, screen.height);
   panel->setPosition(where.x, where.y);
   PetInfoLayer* raw = panel.get();
-  ScreenKit::onClick(panel->root().require<Button>("btn_return"), [this, raw] {
+  ScreenContext::onClick(panel->root().require<Button>("btn_return"), [this, raw] {
     raw->removeFromParent();
     std::erase_if(petInfos_, [raw](const auto& p) { return p.get() == raw; });
   });

@@ -18,6 +18,7 @@ namespace mirelux {
 class Button;
 class FeedingLayer;
 class PetInfoLayer;
+class ScreenContext;
 class Sprite;
 
 // The player's island: the cat box in the middle and five places around it. It shows
@@ -44,7 +45,7 @@ class OwnIsland : public Scene, public RegisteredScreen {
   static constexpr double FEEDING_SCALE = 1.7;
   static constexpr int PLACES = 5;
 
-  OwnIsland();
+  explicit OwnIsland(ScreenContext& context);
 
   // Shows a settled state; a missing record changes nothing.
   void refreshUI(const std::optional<StateSnapshot>& state) override;
@@ -85,6 +86,7 @@ class OwnIsland : public Scene, public RegisteredScreen {
   void closeFeeding();
   void confirmFeeding();
 
+  ScreenContext& ctx_;
   MusicSettings& MusicData;
   int curSel = 1;
   std::map<std::int64_t, std::string> BoxImgTable;

@@ -6,14 +6,15 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
+#include "core/ConfigTables.h"
+#include "core/GameState.h"
 #include "core/PlayerActions.h"
-#include "core/Registry.h"
 #include "core/Trade.h"
 #include "app/layer/SellTipLayer.h"
 #include "app/layer/UseTipLayer.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PresentCell.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
@@ -26,25 +27,24 @@ namespace mirelux {
 namespace {
 constexpr int BACKDROP_Z = 10;
 constexpr int DIALOG_Z = 11;
-
-void diag(const std::string& text) { reg().console().diag(text); }
 }  // namespace
 
 // Spent entries go first; the removal reaches the state file with the next save.
-PackageScene::PackageScene() : MusicData(ScreenKit::musicData()) {
+PackageScene::PackageScene(ScreenContext& context)
+    : Scene(context.visibleSize()), ctx_(context), MusicData(context.musicData()) {
   setName(CLASS_NAME);
-  Trade::dropSpentEntries(reg().GM);
+  Trade::dropSpentEntries(ctx_.GM);
   initUI();
 }
 
 void PackageScene::initUI() {
-  if (Director::current().isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
 
-  root_ = ScreenKit::loadLayout(LAYOUT);
+  root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
 
   goldText_ = &root_->require<Text>("goldnum_text");
-  goldText_->setString(std::to_string(reg().GM.GoldCount));
+  goldText_->setString(std::to_string(ctx_.GM.GoldCount));
   btnClose_ = &root_->require<Button>("btn_close");
   btnThing_ = &root_->require<Button>("btn_thing");
   btnPresent_ = &root_->require<Button>("btn_present");
@@ -58,16 +58,16 @@ void PackageScene::initUI() {
 }
 
 void PackageScene::registClickEvent() {
-  ScreenKit::onClick(*btnClose_, [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(*btnClose_, [this] {
+    ctx_.playButtonSound();
     onClose();
   });
-  ScreenKit::onClick(*btnPresent_, [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(*btnPresent_, [this] {
+    ctx_.playButtonSound();
     showPresents();
   });
-  ScreenKit::onClick(*btnThing_, [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(*btnThing_, [this] {
+    ctx_.playButtonSound();
     showThings();
   });
 }
@@ -89,11 +89,11 @@ void PackageScene::showThings() {
 }
 
 void PackageScene::onClose() {
-  ScreenKit::switchTo("MainIsland");
-  if (MusicData.music) Director::current().audio().rewindBackgroundMusic();
+  ctx_.switchTo("MainIsland");
+  if (MusicData.music) ctx_.audio().rewindBackgroundMusic();
 }
 
-void PackageScene::onBackKey() { ScreenKit::switchTo("MainIsland"); }
+void PackageScene::onBackKey() { ctx_.switchTo("MainIsland"); }
 
 void PackageScene::clearList() {
   itemList_->removeAllItems();
@@ -111,21 +111,21 @@ void PackageScene::showEmptyTip(bool empty, const char* picture) {
 void PackageScene::refreshListView() {
   tab_ = Tab::Things;
   clearList();
-  GameState& gm = reg().GM;
+  GameState& gm = ctx_.GM;
   showEmptyTip(gm.FoodData.empty(), NO_THINGS);
   Trade::sortFoodData(gm);
   for (size_t i = 0; i < gm.FoodData.size(); ++i) {
-    if (reg().tables.ThingsTable.count(gm.FoodData[i].foodId) == 0) {
-      diag("warehouse: FoodData entry " + std::to_string(i + 1) + " is food " + std::to_string(gm.FoodData[i].foodId) +
+    if (ctx_.tables.ThingsTable.count(gm.FoodData[i].foodId) == 0) {
+      ctx_.console.diag("warehouse: FoodData entry " + std::to_string(i + 1) + " is food " + std::to_string(gm.FoodData[i].foodId) +
            ", which the things table does not know; it is not listed");
       continue;
     }
-    auto c = std::make_shared<ItemCell>(i);
+    auto c = std::make_shared<ItemCell>(ctx_, i);
     itemList_->pushBackCustomItem(c);
     itemcell.push_back(c);
-    ScreenKit::onClick(c->useButton(), [this, i] {
-      ScreenKit::playButtonSound();
-      openDialog(std::make_shared<UseTipLayer>());
+    ScreenContext::onClick(c->useButton(), [this, i] {
+      ctx_.playButtonSound();
+      openDialog(std::make_shared<UseTipLayer>(ctx_));
       Using(i);
     });
   }
@@ -134,21 +134,21 @@ void PackageScene::refreshListView() {
 void PackageScene::refreshPresentListView() {
   tab_ = Tab::Presents;
   clearList();
-  GameState& gm = reg().GM;
+  GameState& gm = ctx_.GM;
   showEmptyTip(gm.GiftsData.empty(), NO_PRESENTS);
   Trade::sortGiftsData(gm);
   for (size_t i = 0; i < gm.GiftsData.size(); ++i) {
-    if (reg().tables.GiftsTable.count(gm.GiftsData[i].giftId) == 0) {
-      diag("warehouse: GiftsData entry " + std::to_string(i + 1) + " is gift " + std::to_string(gm.GiftsData[i].giftId) +
+    if (ctx_.tables.GiftsTable.count(gm.GiftsData[i].giftId) == 0) {
+      ctx_.console.diag("warehouse: GiftsData entry " + std::to_string(i + 1) + " is gift " + std::to_string(gm.GiftsData[i].giftId) +
            ", which the gifts table does not know; it is not listed");
       continue;
     }
-    auto c = std::make_shared<PresentCell>(i);
+    auto c = std::make_shared<PresentCell>(ctx_, i);
     itemList_->pushBackCustomItem(c);
     presentcell.push_back(c);
-    ScreenKit::onClick(c->sellButton(), [this, i, cell = std::weak_ptr<PresentCell>(c)] {
-      ScreenKit::playButtonSound();
-      openDialog(std::make_shared<SellTipLayer>());
+    ScreenContext::onClick(c->sellButton(), [this, i, cell = std::weak_ptr<PresentCell>(c)] {
+      ctx_.playButtonSound();
+      openDialog(std::make_shared<SellTipLayer>(ctx_));
       saleCell_ = cell.lock();
       Selling(i);
     });
@@ -161,7 +161,7 @@ void PackageScene::openDialog(std::shared_ptr<DialogLayer> layer) {
   closeDialog();
   backdrop_ = Sprite::create(BACKDROP);
   backdrop_->setScale(2);
-  const Size screen = Director::current().visibleSize();
+  const Size screen = ctx_.visibleSize();
   backdrop_->setPosition(screen.width / 2, screen.height / 2);
   addChild(backdrop_, BACKDROP_Z);
   dialog_ = std::move(layer);
@@ -194,26 +194,26 @@ void PackageScene::rebuildActiveTab() {
 // ---------------------------------------------------------------- use-food dialog
 
 void PackageScene::Using(size_t index) {
-  if (index >= reg().GM.FoodData.size()) {
-    diag("warehouse: FoodData has no entry at position " + std::to_string(index + 1) + "; nothing to use");
+  if (index >= ctx_.GM.FoodData.size()) {
+    ctx_.console.diag("warehouse: FoodData has no entry at position " + std::to_string(index + 1) + "; nothing to use");
     closeDialog();
     rebuildActiveTab();
     return;
   }
-  const FoodEntry entry = reg().GM.FoodData.at(index);
-  const ThingRecord& thing = reg().tables.ThingsTable.at(entry.foodId);
+  const FoodEntry entry = ctx_.GM.FoodData.at(index);
+  const ThingRecord& thing = ctx_.tables.ThingsTable.at(entry.foodId);
   entryId_ = entry.foodId;
   entryIndex_ = index;
   Node& tip = dialog_->content();
   tip.require<ImageView>("itembg_tip").loadTexture(thing.thingsTip);
   tip.require<ImageView>("item_icon").loadTexture(thing.thingsIcon);
   tip.require<Text>("num_text").setString(std::to_string(entry.foodNum));
-  ScreenKit::onClick(tip.require<Button>("btn_cancel"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(tip.require<Button>("btn_cancel"), [this] {
+    ctx_.playButtonSound();
     closeDialog();
   });
-  ScreenKit::onClick(tip.require<Button>("btn_confirm"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(tip.require<Button>("btn_confirm"), [this] {
+    ctx_.playButtonSound();
     confirmUse();
   });
 }
@@ -221,23 +221,23 @@ void PackageScene::Using(size_t index) {
 // One unit into the cat box (the core's put-food action: the unit leaves FoodData, the
 // timeline is drawn anew from now, saved and logged), then on to the own island.
 void PackageScene::confirmUse() {
-  const auto used = reg().actions->putFood(entryId_, entryIndex_);
+  const auto used = ctx_.actions.putFood(entryId_, entryIndex_);
   closeDialog();
   rebuildActiveTab();
-  if (used) ScreenKit::switchTo("OwnIsland");
+  if (used) ctx_.switchTo("OwnIsland");
 }
 
 // ---------------------------------------------------------------- gift sale dialog
 
 void PackageScene::Selling(size_t index) {
-  if (index >= reg().GM.GiftsData.size()) {
-    diag("warehouse: GiftsData has no entry at position " + std::to_string(index + 1) + "; nothing to sell");
+  if (index >= ctx_.GM.GiftsData.size()) {
+    ctx_.console.diag("warehouse: GiftsData has no entry at position " + std::to_string(index + 1) + "; nothing to sell");
     closeDialog();
     rebuildActiveTab();
     return;
   }
-  const GiftEntry entry = reg().GM.GiftsData.at(index);
-  const GiftRecord& gift = reg().tables.GiftsTable.at(entry.giftId);
+  const GiftEntry entry = ctx_.GM.GiftsData.at(index);
+  const GiftRecord& gift = ctx_.tables.GiftsTable.at(entry.giftId);
   entryId_ = entry.giftId;
   entryIndex_ = index;
   // The bound is the count the cell shows, even if a pet has brought more meanwhile.
@@ -250,24 +250,24 @@ void PackageScene::Selling(size_t index) {
   showSaleQuantity();
 
   // The quantity buttons are silent.
-  ScreenKit::onClick(tip.require<Button>("btn_add"), [this] {
+  ScreenContext::onClick(tip.require<Button>("btn_add"), [this] {
     quantity_->add();
     showSaleQuantity();
   });
-  ScreenKit::onClick(tip.require<Button>("btn_reduce"), [this] {
+  ScreenContext::onClick(tip.require<Button>("btn_reduce"), [this] {
     quantity_->reduce();
     showSaleQuantity();
   });
-  ScreenKit::onClick(tip.require<Button>("btn_closetip"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(tip.require<Button>("btn_closetip"), [this] {
+    ctx_.playButtonSound();
     closeDialog();
   });
-  ScreenKit::onClick(tip.require<Button>("btn_sell"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(tip.require<Button>("btn_sell"), [this] {
+    ctx_.playButtonSound();
     sell(false);
   });
-  ScreenKit::onClick(tip.require<Button>("btn_sellout"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(tip.require<Button>("btn_sellout"), [this] {
+    ctx_.playButtonSound();
     sell(true);
   });
 }
@@ -281,7 +281,7 @@ void PackageScene::showSaleQuantity() {
 // The sale works on the count at the moment of the press (a pet may have raised it
 // since the dialog opened); the core's sale action applies, saves and logs it.
 void PackageScene::sell(bool all) {
-  const auto sold = reg().actions->sellGift(entryId_, entryIndex_,
+  const auto sold = ctx_.actions.sellGift(entryId_, entryIndex_,
                                             all ? std::nullopt : std::optional<std::int64_t>(quantity_->count()),
                                             quantity_->unitPrice());
   if (!sold) {
@@ -294,7 +294,7 @@ void PackageScene::sell(bool all) {
   bool cellListed = false;
   for (const auto& c : presentcell) cellListed = cellListed || c == saleCell_;
   if (cellListed && !sold->removed) saleCell_->showCount(sold->giftAfter);
-  goldText_->setString(std::to_string(reg().GM.GoldCount));
+  goldText_->setString(std::to_string(ctx_.GM.GoldCount));
   closeDialog();
   if (tab_ == Tab::Presents && (sold->removed || !cellListed)) refreshPresentListView();
 }

@@ -17,6 +17,7 @@ class DialogLayer;
 class ItemCell;
 class ListView;
 class PresentCell;
+class ScreenContext;
 class Sprite;
 class Text;
 
@@ -39,7 +40,7 @@ class PackageScene : public Scene, public RegisteredScreen {
   static constexpr double PRESENT_ACTIVE = 1.14;
   static constexpr double TAB_INACTIVE = 0.875;
 
-  PackageScene();
+  explicit PackageScene(ScreenContext& context);
 
   // Fill "item_list" with the things tab (the presents tab), first removing all items.
   void refreshListView();
@@ -76,6 +77,7 @@ class PackageScene : public Scene, public RegisteredScreen {
   void showSaleQuantity();
   void sell(bool all);
 
+  ScreenContext& ctx_;
   MusicSettings& MusicData;
   std::shared_ptr<Node> root_;
   Text* goldText_ = nullptr;

@@ -8,6 +8,7 @@ namespace mirelux {
 
 class Button;
 class ImageView;
+class ScreenContext;
 class Text;
 
 // One row of the warehouse's presents tab: the gift entry at a position of GiftsData
@@ -21,7 +22,7 @@ class PresentCell : public ListItem {
 
   // The position in GiftsData (from 0); PlatformError when there is no entry there or the
   // gifts table does not know its gift.
-  explicit PresentCell(size_t index);
+  PresentCell(const ScreenContext& context, size_t index);
 
   size_t index;
 
@@ -33,8 +34,8 @@ class PresentCell : public ListItem {
   void showCount(std::int64_t count);
 
  private:
-  void initUI();
-  void refreshUI();
+  void initUI(const ScreenContext& context);
+  void refreshUI(const ScreenContext& context);
 
   std::shared_ptr<Node> root_;
   ImageView* nameDesc_ = nullptr;

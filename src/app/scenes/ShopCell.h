@@ -8,6 +8,7 @@ namespace mirelux {
 
 class Button;
 class ImageView;
+class ScreenContext;
 class Text;
 
 // One row of the shop's list: a food of the things table with its name and description
@@ -19,15 +20,15 @@ class ShopCell : public ListItem {
   static constexpr double HEIGHT = 350;
 
   // The thing's id; PlatformError when the things table has no such entry.
-  explicit ShopCell(std::int64_t id);
+  ShopCell(const ScreenContext& context, std::int64_t id);
 
   std::int64_t id;
 
   Button& buyButton() const { return *btnBuy_; }
 
  private:
-  void initUI();
-  void refreshUI();
+  void initUI(const ScreenContext& context);
+  void refreshUI(const ScreenContext& context);
 
   std::shared_ptr<Node> root_;
   ImageView* nameDesc_ = nullptr;

@@ -6,12 +6,13 @@
 #include "core/DataManager.h"
 #include "core/PlayerActions.h"
 #include "core/Preferences.h"
-#include "core/Registry.h"
+#include "core/ConfigTables.h"
+#include "core/GameState.h"
 #include "core/Trade.h"
 #include "app/layer/BuyGoldTipLayer.h"
 #include "app/layer/BuySuccessLayer.h"
 #include "app/layer/BuyTipLayer.h"
-#include "app/kit/ScreenKit.h"
+#include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
 #include "app/scenes/ShopCell.h"
 #include "engine/Button.h"
@@ -28,7 +29,8 @@ constexpr int BACKDROP_Z = 10;
 constexpr int DIALOG_Z = 11;
 }  // namespace
 
-ShopScene::ShopScene(const std::vector<std::any>& args) : MusicData(ScreenKit::musicData()) {
+ShopScene::ShopScene(ScreenContext& context, const std::vector<std::any>& args)
+    : Scene(context.visibleSize()), ctx_(context), MusicData(context.musicData()) {
   setName(CLASS_NAME);
   const ScreenParams params = ScreenParams::fromArgs(args, CLASS_NAME);
   initUI();
@@ -36,13 +38,13 @@ ShopScene::ShopScene(const std::vector<std::any>& args) : MusicData(ScreenKit::m
 }
 
 void ShopScene::initUI() {
-  if (Director::current().isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
 
-  root_ = ScreenKit::loadLayout(LAYOUT);
+  root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
 
   goldText_ = &root_->require<Text>("goldnum_text");
-  goldText_->setString(std::to_string(reg().GM.GoldCount));
+  goldText_->setString(std::to_string(ctx_.GM.GoldCount));
   btnClose_ = &root_->require<Button>("btn_close");
   shopList_ = &root_->require<ListView>("shop_list");
   registClickEvent();
@@ -50,44 +52,44 @@ void ShopScene::initUI() {
 }
 
 void ShopScene::registClickEvent() {
-  ScreenKit::onClick(*btnClose_, [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(*btnClose_, [this] {
+    ctx_.playButtonSound();
     onClose();
   });
 }
 
 // Things 1, 2, 3, … as long as the table has the id: the list stops at the first gap.
 void ShopScene::refreshListView() {
-  const auto& things = reg().tables.ThingsTable;
+  const auto& things = ctx_.tables.ThingsTable;
   for (std::int64_t id = 1; things.count(id) != 0; ++id) {
-    auto c = std::make_shared<ShopCell>(id);
+    auto c = std::make_shared<ShopCell>(ctx_, id);
     shopList_->pushBackCustomItem(c);
     cell[id] = c;
-    ScreenKit::onClick(c->buyButton(), [this, id] {
-      ScreenKit::playButtonSound();
+    ScreenContext::onClick(c->buyButton(), [this, id] {
+      ctx_.playButtonSound();
       openBackdrop();
-      showDialog(std::make_shared<BuyTipLayer>());
+      showDialog(std::make_shared<BuyTipLayer>(ctx_));
       setShopEnabled(false);
       Buying(id);
     });
   }
 }
 
-void ShopScene::refreshGold() { goldText_->setString(std::to_string(reg().GM.GoldCount)); }
+void ShopScene::refreshGold() { goldText_->setString(std::to_string(ctx_.GM.GoldCount)); }
 
 void ShopScene::onClose() {
   if (callBack) {
     callBack();
     return;
   }
-  ScreenKit::switchTo("MainIsland");
+  ctx_.switchTo("MainIsland");
   // The preference store's "music" key (false when absent) asks for the sea music from
   // its start.
-  Preferences* d = reg().d;
-  if (d && d->getBool(MUSIC_PREFERENCE).value_or(false)) Director::current().audio().rewindBackgroundMusic();
+  Preferences* d = ctx_.d;
+  if (d && d->getBool(MUSIC_PREFERENCE).value_or(false)) ctx_.audio().rewindBackgroundMusic();
 }
 
-void ShopScene::onBackKey() { ScreenKit::switchTo("MainIsland"); }
+void ShopScene::onBackKey() { ctx_.switchTo("MainIsland"); }
 
 // ---------------------------------------------------------------- dialogs
 
@@ -95,7 +97,7 @@ void ShopScene::openBackdrop() {
   if (backdrop_) backdrop_->removeFromParent();
   backdrop_ = Sprite::create(BACKDROP);
   backdrop_->setScale(2);
-  const Size screen = Director::current().visibleSize();
+  const Size screen = ctx_.visibleSize();
   backdrop_->setPosition(screen.width / 2, screen.height / 2);
   addChild(backdrop_, BACKDROP_Z);
 }
@@ -125,7 +127,7 @@ void ShopScene::setShopEnabled(bool enabled) {
 }
 
 void ShopScene::Buying(std::int64_t thingId) {
-  const ThingRecord& thing = reg().tables.ThingsTable.at(thingId);
+  const ThingRecord& thing = ctx_.tables.ThingsTable.at(thingId);
   thingId_ = thingId;
   quantity_.emplace(thing.thingsPrice, MOST_UNITS);
   Node& tip = dialog_->content();
@@ -134,20 +136,20 @@ void ShopScene::Buying(std::int64_t thingId) {
   showQuantity();
 
   // The quantity buttons are silent.
-  ScreenKit::onClick(tip.require<Button>("btn_add"), [this] {
+  ScreenContext::onClick(tip.require<Button>("btn_add"), [this] {
     quantity_->add();
     showQuantity();
   });
-  ScreenKit::onClick(tip.require<Button>("btn_reduce"), [this] {
+  ScreenContext::onClick(tip.require<Button>("btn_reduce"), [this] {
     quantity_->reduce();
     showQuantity();
   });
-  ScreenKit::onClick(tip.require<Button>("btn_nobuy"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(tip.require<Button>("btn_nobuy"), [this] {
+    ctx_.playButtonSound();
     closeAll();
   });
-  ScreenKit::onClick(tip.require<Button>("btn_buy"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(tip.require<Button>("btn_buy"), [this] {
+    ctx_.playButtonSound();
     buy();
   });
 }
@@ -161,33 +163,33 @@ void ShopScene::showQuantity() {
 // The purchase is one action of the core (applied, saved, logged); the shop shows it.
 void ShopScene::buy() {
   const std::int64_t count = quantity_->count();
-  const auto bought = reg().actions->buyFood(thingId_, count, quantity_->total());
+  const auto bought = ctx_.actions.buyFood(thingId_, count, quantity_->total());
   quantity_.reset();
   if (!bought) {
-    showDialog(std::make_shared<BuyGoldTipLayer>());
+    showDialog(std::make_shared<BuyGoldTipLayer>(ctx_));
     BuyGoldTip();
     return;
   }
   refreshGold();
-  showDialog(std::make_shared<BuySuccessLayer>());
+  showDialog(std::make_shared<BuySuccessLayer>(ctx_));
   BuySuccess();
 }
 
 void ShopScene::BuyGoldTip() {
-  ScreenKit::onClick(dialog_->content().require<Button>("btn_ok"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(dialog_->content().require<Button>("btn_ok"), [this] {
+    ctx_.playButtonSound();
     closeAll();
   });
 }
 
 void ShopScene::BuySuccess() {
   Node& notice = dialog_->content();
-  ScreenKit::onClick(notice.require<Button>("btn_stillbuy"), [this] {
-    ScreenKit::playButtonSound();
+  ScreenContext::onClick(notice.require<Button>("btn_stillbuy"), [this] {
+    ctx_.playButtonSound();
     closeAll();
   });
   // Silent: the warehouse comes at once.
-  ScreenKit::onClick(notice.require<Button>("btn_gock"), [] { ScreenKit::switchTo("PackageScene"); });
+  ScreenContext::onClick(notice.require<Button>("btn_gock"), [this] { ctx_.switchTo("PackageScene"); });
 }
 
 }  // namespace mirelux

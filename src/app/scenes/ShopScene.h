@@ -17,6 +17,7 @@ namespace mirelux {
 class Button;
 class DialogLayer;
 class ListView;
+class ScreenContext;
 class ShopCell;
 class Sprite;
 class Text;
@@ -35,7 +36,7 @@ class ShopScene : public Scene, public RegisteredScreen {
   static constexpr const char* MUSIC_PREFERENCE = "music";
   static constexpr std::int64_t MOST_UNITS = 99;
 
-  explicit ShopScene(const std::vector<std::any>& args = {});
+  explicit ShopScene(ScreenContext& context, const std::vector<std::any>& args = {});
 
   // Shows GoldCount and saves the game state (after a purchase).
   void refreshGold();
@@ -69,6 +70,7 @@ class ShopScene : public Scene, public RegisteredScreen {
   void showQuantity();
   void buy();
 
+  ScreenContext& ctx_;
   std::function<void()> callBack;
   MusicSettings& MusicData;
   std::shared_ptr<Node> root_;
