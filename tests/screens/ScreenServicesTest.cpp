@@ -12,6 +12,7 @@
 #include "core/Registry.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
+#include "engine/RecordingCanvas.h"
 #include "engine/Resources.h"
 #include "engine/SceneClasses.h"
 #include "engine/Text.h"
@@ -63,6 +64,10 @@ TEST_F(ScreenServices, TwoShopsOverTwoWorldsEachShowAndChangeOnlyTheirOwn) {
   b.director.frame(0);
   EXPECT_EQ(shopA->require<Text>("goldnum_text").getString(), "100");
   EXPECT_EQ(shopB->require<Text>("goldnum_text").getString(), "900");
+  RecordingCanvas drawnA;
+  a.director.draw(drawnA);
+  EXPECT_TRUE(drawnA.showsText("100")) << drawnA;
+  EXPECT_FALSE(drawnA.showsText("900"));
 
   // Buying one unit of thing 1 in the first world: its gold, its file, its log, its clock,
   // its director's sound.
