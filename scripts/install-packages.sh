@@ -7,6 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev libnotify-dev
   librsvg2-bin sox python3 fonts-wqy-microhei fonts-comfortaa
+  libboost-dev libpq-dev postgresql
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "StoreFixture.h"
+#include "server/SqliteStore.h"
+
+namespace mirelux::server {
+namespace {
+
+using test::OnEachEngine;
+
+using RecordStoreTest = OnEachEngine;
+
+TEST_P(RecordStoreTest, StoresEachContentOncePerPlayerInArrivalOrder) {
+  auto store = open();
+  auto a = store->add("alice", R"({"n":1})", 100);
+  auto b = store->add("alice", R"({"n":2})", 101);
+  auto again = store->add("alice", R"({"n":1})", 102);
+  auto other = store->add("bob", R"({"n":1})", 103);
+  EXPECT_FALSE(a.duplicate);
+  EXPECT_FALSE(b.duplicate);
+  EXPECT_TRUE(again.duplicate);
+  EXPECT_EQ(again.id, a.id);
+  EXPECT_FALSE(other.duplicate);
+  auto alice = store->list("alice");
+  ASSERT_EQ(alice.size(), 2u);
+  EXPECT_EQ(alice[0].content, R"({"n":1})");
+  EXPECT_EQ(alice[0].received, 100);
+  EXPECT_EQ(alice[1].content, R"({"n":2})");
+  EXPECT_EQ(store->list("bob").size(), 1u);
+  EXPECT_TRUE(store->list("nobody").empty());
+  EXPECT_EQ(store->count(), 3);
+}
+
+TEST_P(RecordStoreTest, ABatchKnowsItsOwnDuplicatesAndEarlierOnes) {
+  auto store = open();
+  store->add("alice", R"({"n":0})", 1);
+  const std::string quoted = R"({"text":"a \"quoted\" back\\slash, {braces}"})";
+  auto added = store->addBatch({{"alice", R"({"n":1})", 2},
+                                {"alice", R"({"n":0})", 2},
+                                {"bob", R"({"n":1})", 2},
+                                {"alice", R"({"n":1})", 2},
+                                {"alice", quoted, 2}});
+  ASSERT_EQ(added.size(), 5u);
+  EXPECT_FALSE(added[0].duplicate);
+  EXPECT_TRUE(added[1].duplicate);
+  EXPECT_FALSE(added[2].duplicate);
+  EXPECT_TRUE(added[3].duplicate);
+  EXPECT_EQ(added[3].id, added[0].id);
+  EXPECT_FALSE(added[4].duplicate);
+  const auto alice = store->list("alice");
+  ASSERT_EQ(alice.size(), 3u);
+  EXPECT_EQ(alice[1].content, R"({"n":1})");
+  EXPECT_EQ(alice[2].content, quoted) << "texts travel unchanged, whatever they hold";
+  EXPECT_EQ(store->count(), 4);
+}
+
+TEST_P(RecordStoreTest, RecordsPlayersAndSessionsSurviveAReopen) {
+  {
+    auto store = open();
+    store->add("alice", "{\"n\":1}", 1);
+    EXPECT_TRUE(store->addPlayer("alice", {"73616c74", "68617368"}, 5));
+    EXPECT_FALSE(store->addPlayer("alice", {"other", "other"}, 6)) << "the first key stays";
+    store->addSession("alice", "tokenhash", 1000);
+    store->addSession("alice", "old", 10);
+  }
+  auto store = open();
+  EXPECT_TRUE(store->add("alice", "{\"n\":1}", 2).duplicate);
+  EXPECT_EQ(store->list("alice").size(), 1u);
+  auto key = store->playerKey("alice");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->salt, "73616c74");
+  EXPECT_EQ(key->hash, "68617368");
+  EXPECT_FALSE(store->playerKey("bob"));
+  EXPECT_EQ(store->sessionExpiry("alice", "tokenhash"), 1000);
+  EXPECT_FALSE(store->sessionExpiry("bob", "tokenhash")) << "a session is found with its own player only";
+  store->dropSessionsBefore(500);
+  EXPECT_FALSE(store->sessionExpiry("alice", "old"));
+  EXPECT_EQ(store->sessionExpiry("alice", "tokenhash"), 1000);
+}
+
+TEST_P(RecordStoreTest, ManyWritersAtOnceLoseNothing) {
+  auto store = open();
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t)
+    writers.emplace_back([&store, t] {
+      for (int k = 0; k < 25; ++k) {
+        std::vector<RecordStore::NewRecord> batch;
+        for (int j = 0; j < 2; ++j) batch.push_back({"p" + std::to_string(t), "{\"k\":" + std::to_string(2 * k + j) + "}", k});
+        store->addBatch(batch);
+      }
+    });
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(store->count(), 400);
+  EXPECT_EQ(store->list("p3").size(), 50u);
+}
+
+MIRELUX_ON_EACH_ENGINE(RecordStoreTest);
+
+struct TempDir : test::ScratchDir {
+  TempDir() : test::ScratchDir("sqlite") {}
+};
+
+TEST(SqliteStore, AFileThatIsNotADatabaseIsNamedInTheError) {
+  TempDir dir;
+  const auto file = (dir.path / "junk.sqlite3").string();
+  std::ofstream(file) << std::string(4096, 'j');
+  try {
+    SqliteStore store(file);
+    FAIL() << "opened a file that is not a database";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(SqliteStore((dir.path / "no/such/dir/x.sqlite3").string()), StoreError);
+}
+
+// A file written before players and sessions existed: its records stay, the new
+// tables are added, and the version table says so.
+TEST(SqliteStore, AFileOfTheFirstLayoutIsMigratedKeepingItsRecords) {
+  TempDir dir;
+  const auto file = (dir.path / "old.sqlite3").string();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE records (id INTEGER PRIMARY KEY AUTOINCREMENT, player TEXT NOT NULL,"
+                         " digest BLOB NOT NULL, content TEXT NOT NULL, received INTEGER NOT NULL,"
+                         " UNIQUE (player, digest));"
+                         "INSERT INTO records (player, digest, content, received) VALUES ('0000', x'01', '{}', 7);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  SqliteStore store(file);
+  EXPECT_EQ(store.schemaVersion(), 2);
+  ASSERT_EQ(store.list("0000").size(), 1u);
+  EXPECT_EQ(store.list("0000")[0].received, 7);
+  EXPECT_TRUE(store.addPlayer("alice", {"s", "h"}, 1));
+}
+
+TEST(SqliteStore, AFileOfANewerSchemaIsRefused) {
+  TempDir dir;
+  const auto file = (dir.path / "new.sqlite3").string();
+  { SqliteStore store(file); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "UPDATE schema_version SET version = 9", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  try {
+    SqliteStore store(file);
+    FAIL() << "opened a file of a newer schema";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("schema version 9"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace mirelux::server
