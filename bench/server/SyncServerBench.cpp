@@ -13,7 +13,7 @@
 
 #include "net/CurlHttp.h"
 #include "server/GameServer.h"
-#include "server/SyncStore.h"
+#include "server/SqliteStore.h"
 
 namespace {
 
@@ -32,14 +32,27 @@ std::string petCome(int client, std::int64_t k) {
 
 // Posts `count` records one after another with the game's own HTTP client, which keeps
 // its connection to the server open between posts.
+// A session for the bench's player `client`.
+std::string sessionCookie(int port, int client) {
+  httplib::Client c("127.0.0.1", port);
+  const nlohmann::json envelope = {
+      {"idx", 0}, {"ver", "1.0.0"}, {"params", {{"ssid", "bench" + std::to_string(client)}, {"key", "bench-key-0123456789"}}}};
+  auto r = c.Post("/api/login", httplib::MultipartFormDataItems{{"postData", envelope.dump(), "", ""}});
+  if (!r || r->status != 200) return {};
+  const auto res = nlohmann::json::parse(r->body).at("res");
+  return "korvandel_ssid=bench" + std::to_string(client) + ";korvandel_check=" + res.at("check").get<std::string>() +
+         ";korvandel_verify=" + res.at("verify").get<std::string>();
+}
+
 int postWithGameClient(int port, int client, std::int64_t first, int count) {
+  const std::string cookie = sessionCookie(port, client);
   mirelux::CurlHttp http;
   int failures = 0;
   for (int k = 0; k < count; ++k) {
     mirelux::Http::FormPost post;
     post.url = "http://127.0.0.1:" + std::to_string(port) + "/api/sync/add";
     post.headerLines = {"User-Agent:korvandel_mirelux"};
-    post.cookie = "korvandel_ssid=bench" + std::to_string(client) + ";korvandel_check=check;korvandel_verify=verify";
+    post.cookie = cookie;
     post.fields = {{"postData", petCome(client, first + k)}};
     bool done = false;
     http.post(post, [&](const mirelux::Http::Report& r) {
@@ -65,7 +78,7 @@ void BM_ServerStoresRecordsFrom8Clients(benchmark::State& state) {
   const bool keepAlive = state.range(0) == 1;
   const auto dir = std::filesystem::temp_directory_path() / ("mirelux-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  SyncStore store((dir / "records.sqlite3").string());
+  SqliteStore store((dir / "records.sqlite3").string());
   ServerOptions options;
   options.port = 0;
   GameServer server(options, store);
@@ -84,7 +97,7 @@ void BM_ServerStoresRecordsFrom8Clients(benchmark::State& state) {
         httplib::Client client("127.0.0.1", port);
         client.set_keep_alive(keepAlive);
         client.set_tcp_nodelay(true);
-        httplib::Headers headers = {{"Cookie", "korvandel_ssid=bench" + std::to_string(c)}};
+        httplib::Headers headers = {{"Cookie", sessionCookie(port, c)}};
         for (int k = 0; k < POSTS_PER_CLIENT; ++k) {
           httplib::MultipartFormDataItems form = {{"postData", petCome(c, round * POSTS_PER_CLIENT + k), "", ""}};
           auto r = client.Post("/api/sync/add", headers, form);

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <stdexcept>
 
-#include <httplib.h>
-#include <sys/socket.h>
-
+#include "server/FormData.h"
+#include "server/PostgresStore.h"
 #include "server/RecordCheck.h"
+#include "server/WebFiles.h"
 
 namespace mirelux::server {
 
@@ -15,45 +15,56 @@ using nlohmann::json;
 namespace {
 
 constexpr int RET_BAD_INPUT = 1;
-constexpr int RET_NO_PLAYER = 2;
+constexpr int RET_NO_SESSION = 2;
+constexpr int RET_NOT_YOURS = 4;
 constexpr int RET_STORE = 5;
-constexpr int RET_INTERNAL = 99;
-constexpr std::size_t MAX_BODY = 8 * 1024 * 1024;
-constexpr std::size_t MAX_SSID = 256;
+constexpr int RET_NOT_FOUND = 404;
 
 std::int64_t systemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-void answer(httplib::Response& res, const json& body, int status = 200) {
-  res.status = status;
-  res.set_content(body.dump(), "application/json; charset=utf-8");
+HttpResponse answer(const json& body, int status = 200) {
+  HttpResponse r;
+  r.status = status;
+  r.body = body.dump();
+  r.headers.emplace_back("Cache-Control", "no-store");
+  return r;
 }
 
-std::string trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
+HttpResponse refuse(int status, int ret, const std::string& msg) { return answer(GameServer::reply(ret, msg), status); }
+
+int retFor(int status) {
+  switch (status) {
+    case 400: return RET_BAD_INPUT;
+    case 401: return RET_NO_SESSION;
+    case 403: return RET_NOT_YOURS;
+    default: return RET_STORE;
+  }
+}
+
+// The field "postData" of a posted form, or a reply that says what is wrong.
+std::optional<std::string> postData(const HttpRequest& request, HttpResponse& refusal) {
+  FormFields form = parseForm(request.header("content-type"), request.body);
+  auto it = form.fields.find("postData");
+  if (it != form.fields.end()) return it->second;
+  refusal = refuse(400, RET_BAD_INPUT, form.error.empty() ? "the form has no field postData" : form.error);
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::string cookieValue(const std::string& header, const std::string& name) {
-  std::size_t at = 0;
-  while (at <= header.size()) {
-    auto end = header.find(';', at);
-    if (end == std::string::npos) end = header.size();
-    const std::string pair = trim(header.substr(at, end - at));
-    const auto eq = pair.find('=');
-    if (eq != std::string::npos && trim(pair.substr(0, eq)) == name) return trim(pair.substr(eq + 1));
-    at = end + 1;
-  }
-  return {};
+GameServer::GameServer(ServerOptions options, RecordStore& store, Clock clock)
+    : options_(std::move(options)),
+      store_(store),
+      clock_(clock ? std::move(clock) : Clock(systemSeconds)),
+      sessions_(store, Sessions::Settings{options_.sessionSecret, std::int64_t{options_.sessionDays} * 86400, 10000},
+                clock_) {
+  int writers = options_.commitWriters;
+  if (writers == 0) writers = dynamic_cast<PostgresStore*>(&store) ? 4 : 1;
+  commits_ = std::make_unique<CommitQueue>(store_, writers);
+  if (!options_.web.empty()) web_ = std::make_unique<WebFiles>(options_.web);
 }
-
-GameServer::GameServer(ServerOptions options, SyncStore& store, Clock clock)
-    : options_(std::move(options)), store_(store), clock_(clock ? std::move(clock) : Clock(systemSeconds)) {}
 
 GameServer::~GameServer() { stop(); }
 
@@ -61,34 +72,52 @@ json GameServer::reply(int ret, const std::string& msg, json res) {
   return json{{"ret", ret}, {"msg", msg}, {"res", std::move(res)}};
 }
 
-json GameServer::handleAdd(const std::string* postData, const std::string& cookieHeader) {
-  if (!postData) return reply(RET_BAD_INPUT, "the form has no field postData");
-  const std::string player = cookieValue(cookieHeader, "korvandel_ssid");
-  if (player.empty()) return reply(RET_NO_PLAYER, "the cookie has no korvandel_ssid");
-  if (player.size() > MAX_SSID) return reply(RET_NO_PLAYER, "korvandel_ssid is longer than 256 characters");
-  if (options_.refuseWith != 0) return reply(options_.refuseWith, "refused by --refuse-with");
-  CheckedRecord checked = checkPostData(*postData);
-  if (!checked.record) return reply(RET_BAD_INPUT, checked.error);
+HttpResponse GameServer::handle(const HttpRequest& request) {
   try {
-    const auto added = store_.add(player, checked.record->dump(), clock_());
-    return reply(0, "", {{"id", added.id}, {"duplicate", added.duplicate}});
-  } catch (const StoreError& e) {
-    return reply(RET_STORE, e.what());
+    if (request.path == "/api/login") {
+      if (request.method != "POST") return refuse(405, RET_BAD_INPUT, "log in with POST");
+      return onLogin(request);
+    }
+    if (request.path == "/api/sync/add") {
+      if (request.method != "POST") return refuse(405, RET_BAD_INPUT, "add records with POST");
+      return onAdd(request);
+    }
+    if (request.path == "/api/sync/list") {
+      if (request.method != "GET") return refuse(405, RET_BAD_INPUT, "list records with GET");
+      return onList(request);
+    }
+    if (request.path == "/api/ping") return answer(reply(0, "", {{"server", "mirelux-server"}}));
+    if (web_ && request.path.rfind("/api/", 0) != 0) return web_->serve(request);
+    return refuse(404, RET_NOT_FOUND, "no such route: " + request.path.substr(0, 200));
+  } catch (const std::exception& e) {
+    return refuse(500, 99, std::string("internal error: ") + e.what());
   }
 }
 
-json GameServer::handleList(const std::string* ssid) {
-  if (!ssid || ssid->empty()) return reply(RET_BAD_INPUT, "the query has no ssid");
-  try {
-    json records = json::array();
-    for (const auto& s : store_.list(*ssid)) {
-      json r = json::parse(s.content, nullptr, false);
-      records.push_back(json{{"id", s.id}, {"received", s.received}, {"record", std::move(r)}});
-    }
-    return reply(0, "", {{"ssid", *ssid}, {"records", std::move(records)}});
-  } catch (const StoreError& e) {
-    return reply(RET_STORE, e.what());
-  }
+HttpResponse GameServer::onLogin(const HttpRequest& request) {
+  HttpResponse refusal;
+  auto text = postData(request, refusal);
+  if (!text) return refusal;
+  std::string error;
+  auto envelope = parseBounded(*text, "postData", error);
+  if (!envelope) return refuse(400, RET_BAD_INPUT, error);
+  const json* params = envelope->is_object() ? &(*envelope)["params"] : nullptr;
+  if (!params || !params->is_object()) return refuse(400, RET_BAD_INPUT, "postData.params is not an object");
+  for (const char* key : {"ssid", "key"})
+    if (!params->contains(key) || !(*params)[key].is_string())
+      return refuse(400, RET_BAD_INPUT, std::string("postData.params.") + key + " is not a text");
+  const auto login = sessions_.login((*params)["ssid"], (*params)["key"]);
+  if (login.status != 200) return refuse(login.status, retFor(login.status), login.error);
+
+  HttpResponse r = answer(reply(0, "", {{"ssid", login.ssid}, {"check", login.check}, {"verify", login.verify},
+                                        {"expires", login.expires}}));
+  // The same session for a page of this origin: its fetches carry the cookies.
+  const std::string tail = "; Path=/; Max-Age=" + std::to_string(login.expires - clock_()) + "; HttpOnly; SameSite=Strict" +
+                           (options_.secureCookies ? "; Secure" : "");
+  r.headers.emplace_back("Set-Cookie", std::string(Sessions::SSID_COOKIE) + "=" + login.ssid + tail);
+  r.headers.emplace_back("Set-Cookie", std::string(Sessions::CHECK_COOKIE) + "=" + login.check + tail);
+  r.headers.emplace_back("Set-Cookie", std::string(Sessions::VERIFY_COOKIE) + "=" + login.verify + tail);
+  return r;
 }
 
 bool GameServer::delay() {
@@ -98,38 +127,43 @@ bool GameServer::delay() {
   return !stopping_;
 }
 
-void GameServer::onAdd(const httplib::Request& req, httplib::Response& res) {
+HttpResponse GameServer::onAdd(const HttpRequest& request) {
   const std::uint64_t n = ++adds_;
+  delay();
+  const auto caller = sessions_.identify(request.header("cookie"));
+  if (caller.player.empty()) return refuse(caller.status, retFor(caller.status), caller.error);
+  HttpResponse refusal;
+  auto text = postData(request, refusal);
+  if (!text) return refusal;
+  if (options_.refuseWith != 0) return answer(reply(options_.refuseWith, "refused by --refuse-with"));
+  CheckedRecord checked = checkPostData(*text);
+  if (!checked.record) return refuse(400, RET_BAD_INPUT, checked.error);
+  RecordStore::Added added;
   try {
-    delay();
-    std::string postData;
-    bool hasPostData = false;
-    if (req.is_multipart_form_data() && req.has_file("postData")) {
-      postData = req.get_file_value("postData").content;
-      hasPostData = true;
-    }
-    json body = handleAdd(hasPostData ? &postData : nullptr, req.get_header_value("Cookie"));
-    if (options_.failEvery > 0 && n % static_cast<std::uint64_t>(options_.failEvery) == 0) {
-      // The record is stored, but the client never learns it: a lost reply.
-      answer(res, reply(500, "injected failure (--fail-every)"), 500);
-      return;
-    }
-    answer(res, body);
-  } catch (const std::exception& e) {
-    answer(res, reply(RET_INTERNAL, std::string("internal error: ") + e.what()));
-  } catch (...) {
-    answer(res, reply(RET_INTERNAL, "internal error"));
+    added = commits_->add({caller.player, checked.record->dump(), clock_()});
+  } catch (const StoreError& e) {
+    return refuse(503, RET_STORE, e.what());
   }
+  if (options_.failEvery > 0 && n % static_cast<std::uint64_t>(options_.failEvery) == 0)
+    return answer(reply(500, "injected failure (--fail-every)"), 500);  // stored, but the client never learns it
+  return answer(reply(0, "", {{"id", added.id}, {"duplicate", added.duplicate}}));
 }
 
-void GameServer::onList(const httplib::Request& req, httplib::Response& res) {
+HttpResponse GameServer::onList(const HttpRequest& request) {
+  const auto caller = sessions_.identify(request.header("cookie"));
+  if (caller.player.empty()) return refuse(caller.status, retFor(caller.status), caller.error);
+  const auto query = parseQuery(request.query);
+  if (auto it = query.find("ssid"); it != query.end() && it->second != caller.player)
+    return refuse(403, RET_NOT_YOURS, "the session is not that of ssid " + it->second.substr(0, 64));
   try {
-    std::string ssid;
-    const bool has = req.has_param("ssid");
-    if (has) ssid = req.get_param_value("ssid");
-    answer(res, handleList(has ? &ssid : nullptr));
-  } catch (const std::exception& e) {
-    answer(res, reply(RET_INTERNAL, std::string("internal error: ") + e.what()));
+    json records = json::array();
+    for (const auto& s : store_.list(caller.player)) {
+      json r = json::parse(s.content, nullptr, false);
+      records.push_back(json{{"id", s.id}, {"received", s.received}, {"record", std::move(r)}});
+    }
+    return answer(reply(0, "", {{"ssid", caller.player}, {"records", std::move(records)}}));
+  } catch (const StoreError& e) {
+    return refuse(503, RET_STORE, e.what());
   }
 }
 
@@ -139,41 +173,13 @@ int GameServer::start() {
     std::lock_guard lock(stopMutex_);
     stopping_ = false;
   }
-  http_ = std::make_unique<httplib::Server>();
-  http_->set_payload_max_length(MAX_BODY);
-  http_->set_tcp_nodelay(true);  // small replies go out at once, not after a delayed ACK
-  // Only SO_REUSEADDR: the library's default also sets SO_REUSEPORT, which would let a
-  // second server share a port that is already taken instead of reporting it.
-  http_->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  http_->Post("/api/sync/add", [this](const httplib::Request& q, httplib::Response& r) { onAdd(q, r); });
-  http_->Get("/api/sync/list", [this](const httplib::Request& q, httplib::Response& r) { onList(q, r); });
-  http_->Get("/api/ping", [](const httplib::Request&, httplib::Response& r) {
-    answer(r, reply(0, "", {{"server", "mirelux-server"}}));
-  });
-  http_->set_exception_handler([](const httplib::Request&, httplib::Response& r, std::exception_ptr) {
-    answer(r, reply(RET_INTERNAL, "internal error"));
-  });
-  int port = options_.port;
-  if (port == 0) {
-    port = http_->bind_to_any_port(options_.bind);
-    if (port < 0) port = 0;
-  } else if (!http_->bind_to_port(options_.bind, port)) {
-    port = 0;
-  }
-  if (port == 0) {
+  http_ = std::make_unique<HttpServer>(options_.limits, [this](const HttpRequest& r) { return handle(r); });
+  try {
+    port_ = http_->start(options_.bind, options_.port);
+  } catch (...) {
     http_.reset();
-    throw std::runtime_error("cannot listen on " + options_.bind + ":" + std::to_string(options_.port) +
-                             " (is the port in use or the address wrong?)");
+    throw;
   }
-  port_ = port;
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
-  // stop() only reaches a server that is already accepting, so wait for that.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!http_->is_running() && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 
@@ -184,7 +190,6 @@ void GameServer::stop() {
   }
   stopped_.notify_all();
   if (http_) http_->stop();
-  if (thread_.joinable()) thread_.join();
   http_.reset();
 }
 

@@ -6,30 +6,31 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "server/CommitQueue.h"
+#include "server/HttpServer.h"
+#include "server/RecordStore.h"
 #include "server/ServerOptions.h"
-#include "server/SyncStore.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "server/Sessions.h"
 
 namespace mirelux::server {
 
-// The local game server: takes the game's event records (POST /api/sync/add), keeps them
-// per player in a SyncStore, and shows them back (GET /api/sync/list?ssid=...). Every
-// reply is {"ret", "msg", "res"}; bad input gets a ret other than 0 and a message that
-// names the field at fault, never an HTTP error (except the injected --fail-every).
+class WebFiles;
+
+// The game server. A player logs in (POST /api/login) with an ssid and a key and gets a
+// session: the check and verify cookies, also set on the reply for a page of the same
+// origin. Every record route needs that session and touches only that player's records:
+// POST /api/sync/add stores one event record, GET /api/sync/list shows them back. Every
+// reply is {"ret", "msg", "res"}; a refusal also carries its HTTP status (400 bad input,
+// 401 no valid session, 403 another player's records, 503 the store failed) and a
+// message that names the field at fault. With a web directory, its files are served at /.
 class GameServer {
  public:
-  using Clock = std::function<std::int64_t()>;  // whole seconds, for the time a record arrived
+  using Clock = std::function<std::int64_t()>;  // whole seconds, for arrivals and session expiry
 
-  GameServer(ServerOptions options, SyncStore& store, Clock clock = {});
+  GameServer(ServerOptions options, RecordStore& store, Clock clock = {});
   ~GameServer();
   GameServer(const GameServer&) = delete;
   GameServer& operator=(const GameServer&) = delete;
@@ -44,31 +45,31 @@ class GameServer {
 
   int port() const { return port_; }
   std::uint64_t requestsSeen() const { return adds_.load(); }
+  const HttpServer* http() const { return http_.get(); }
 
-  // The handlers themselves, for tests that need no socket.
-  nlohmann::json handleAdd(const std::string* postData, const std::string& cookieHeader);
-  nlohmann::json handleList(const std::string* ssid);
+  // Every request, for tests that need no socket.
+  HttpResponse handle(const HttpRequest& request);
 
   static nlohmann::json reply(int ret, const std::string& msg, nlohmann::json res = nlohmann::json::object());
 
  private:
-  void onAdd(const httplib::Request& req, httplib::Response& res);
-  void onList(const httplib::Request& req, httplib::Response& res);
+  HttpResponse onLogin(const HttpRequest& request);
+  HttpResponse onAdd(const HttpRequest& request);
+  HttpResponse onList(const HttpRequest& request);
   bool delay();
 
   ServerOptions options_;
-  SyncStore& store_;
+  RecordStore& store_;
   Clock clock_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
+  Sessions sessions_;
+  std::unique_ptr<CommitQueue> commits_;
+  std::unique_ptr<WebFiles> web_;
+  std::unique_ptr<HttpServer> http_;
   int port_ = 0;
   std::atomic<std::uint64_t> adds_{0};
   std::mutex stopMutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;
 };
-
-// The value of one cookie in a Cookie header ("a=1; b=2"), or empty when it is absent.
-std::string cookieValue(const std::string& header, const std::string& name);
 
 }  // namespace mirelux::server

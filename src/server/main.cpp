@@ -1,5 +1,6 @@
 // mirelux-server: the local game server that takes the game's event records.
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -7,12 +8,13 @@
 
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
-#include "server/SyncStore.h"
+#include "server/RecordStore.h"
 
 using namespace mirelux::server;
 
 int main(int argc, char** argv) {
-  ParsedOptions parsed = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+  ParsedOptions parsed =
+      loadServerSettings(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) { return std::getenv(name); });
   if (parsed.help) {
     std::cout << serverUsage();
     return 0;
@@ -22,6 +24,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   ServerOptions options = *parsed.options;
+  if (options.builtInSecret()) {
+    if (!isLoopback(options.bind)) {
+      std::cerr << "mirelux-server: refusing to listen on " << options.bind
+                << " with the built-in session secret, which serves local play only; set MIRELUX_SESSION_SECRET or "
+                   "session_secret in the config file (--config)\n";
+      return 2;
+    }
+    std::cerr << "mirelux-server: running on the built-in session secret, fit for local play only; set "
+                 "MIRELUX_SESSION_SECRET or session_secret in the config file before others play on this server\n";
+  }
   if (options.db.empty()) {
     const std::string dir = defaultDataDirectory();
     std::error_code ec;
@@ -42,11 +54,11 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   try {
-    SyncStore store(options.db);
-    GameServer server(options, store);
+    auto store = openStore(options.db);
+    GameServer server(options, *store);
     const int port = server.start();
     std::cout << "mirelux-server listening on http://" << options.bind << ":" << port << "/ (records in "
-              << options.db << ")" << std::endl;
+              << store->describe() << (options.web.empty() ? "" : ", serving " + options.web) << ")" << std::endl;
     int received = 0;
     sigwait(&signals, &received);
     std::cout << "mirelux-server stopping" << std::endl;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <httplib.h>
 
+#include "StoreFixture.h"
 #include "server/GameServer.h"
-#include "server/SyncStore.h"
 
 namespace mirelux::server {
 namespace {
@@ -11,140 +13,312 @@ namespace {
 using nlohmann::json;
 
 const char* SIGNIN = R"({"idx":0,"ver":"1.0.0","params":{"sync":{"name":"signin","type":8,"synctime":9,"before":{"gold":1},"after":{"gold":2}}}})";
+const char* FOOD_EMPTY = R"({"idx":0,"ver":"1","params":{"sync":{"name":"food_empty","type":5,"synctime":3}}})";
 
-struct Running {
-  explicit Running(ServerOptions o = {}) : store(":memory:") {
+std::string loginForm(const std::string& ssid, const std::string& key) {
+  return json{{"idx", 0}, {"ver", "1.0.0"}, {"params", {{"ssid", ssid}, {"key", key}}}}.dump();
+}
+
+// A game server on a loopback port over the engine of the test's parameter, with a
+// clock the test moves.
+class GameServerTest : public test::OnEachEngine {
+ protected:
+  void SetUp() override {
+    OnEachEngine::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    store = open();
+  }
+  void serve(ServerOptions o = {}) {
     o.port = 0;
-    server = std::make_unique<GameServer>(o, store, [] { return std::int64_t{1234}; });
+    server = std::make_unique<GameServer>(o, *store, [this] { return now.load(); });
     client = std::make_unique<httplib::Client>("127.0.0.1", server->start());
   }
-  httplib::Result add(const std::string& postData, const std::string& cookie = "korvandel_ssid=p1;korvandel_check=c") {
-    httplib::MultipartFormDataItems form = {{"postData", postData, "", ""}};
+  httplib::Result login(const std::string& ssid, const std::string& key = "key-of-alice-0123456") {
+    return client->Post("/api/login", httplib::MultipartFormDataItems{{"postData", loginForm(ssid, key), "", ""}});
+  }
+  // The Cookie header of a fresh session of `ssid`.
+  std::string session(const std::string& ssid, const std::string& key = "key-of-alice-0123456") {
+    auto r = login(ssid, key);
+    if (!r || r->status != 200) return {};
+    const json res = json::parse(r->body).at("res");
+    return "korvandel_ssid=" + res.at("ssid").get<std::string>() + ";korvandel_check=" + res.at("check").get<std::string>() +
+           ";korvandel_verify=" + res.at("verify").get<std::string>();
+  }
+  httplib::Result add(const std::string& postData, const std::string& cookie) {
     httplib::Headers headers;
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
-    return client->Post("/api/sync/add", headers, form);
+    return client->Post("/api/sync/add", headers, httplib::MultipartFormDataItems{{"postData", postData, "", ""}});
+  }
+  httplib::Result list(const std::string& cookie, const std::string& query = "") {
+    httplib::Headers headers;
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    return client->Get("/api/sync/list" + query, headers);
   }
   static json body(const httplib::Result& r) { return json::parse(r->body); }
 
-  SyncStore store;
+  std::atomic<std::int64_t> now{1'800'000'000};
+  std::unique_ptr<RecordStore> store;
   std::unique_ptr<GameServer> server;
   std::unique_ptr<httplib::Client> client;
 };
 
-TEST(GameServer, StoresARecordOnceAndListsIt) {
-  Running s;
-  auto first = s.add(SIGNIN);
+TEST_P(GameServerTest, StoresARecordOnceAndListsItToItsOwnerOnly) {
+  serve();
+  const std::string alice = session("alice");
+  const std::string bob = session("bob", "key-of-bob-000000000");
+  auto first = add(SIGNIN, alice);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->status, 200);
-  json r = Running::body(first);
+  json r = body(first);
   EXPECT_EQ(r.at("ret"), 0);
   EXPECT_EQ(r.at("msg"), "");
   EXPECT_EQ(r.at("res").at("duplicate"), false);
 
-  json again = Running::body(s.add(SIGNIN));
+  json again = body(add(SIGNIN, alice));
   EXPECT_EQ(again.at("ret"), 0);
   EXPECT_EQ(again.at("res").at("duplicate"), true);
   EXPECT_EQ(again.at("res").at("id"), r.at("res").at("id"));
 
-  auto list = s.client->Get("/api/sync/list?ssid=p1");
-  ASSERT_TRUE(list);
-  json l = Running::body(list);
+  json l = body(list(alice));
   EXPECT_EQ(l.at("ret"), 0);
+  EXPECT_EQ(l.at("res").at("ssid"), "alice");
   ASSERT_EQ(l.at("res").at("records").size(), 1u);
   EXPECT_EQ(l.at("res").at("records").at(0).at("record").at("name"), "signin");
-  EXPECT_EQ(l.at("res").at("records").at(0).at("received"), 1234);
-  EXPECT_EQ(Running::body(s.client->Get("/api/sync/list?ssid=p2")).at("res").at("records").size(), 0u);
+  EXPECT_EQ(l.at("res").at("records").at(0).at("received"), 1'800'000'000);
+  EXPECT_EQ(body(list(bob)).at("res").at("records").size(), 0u) << "bob sees none of alice's records";
+  EXPECT_EQ(body(list(alice, "?ssid=alice")).at("res").at("records").size(), 1u);
 }
 
-TEST(GameServer, BadRequestsGetARetAndAMessageNeverAnHttpError) {
-  Running s;
+// No record is read or written without its owner's session.
+TEST_P(GameServerTest, RecordRoutesRefuseAnyoneWithoutTheOwnersSession) {
+  serve();
+  const std::string alice = session("alice");
+  ASSERT_FALSE(alice.empty());
+  ASSERT_EQ(add(SIGNIN, alice)->status, 200);
+  std::string forged = alice;
+  forged.replace(forged.find("alice"), 5, "bobby");  // alice's check and verify under another ssid
+  std::string badCheck = alice;
+  badCheck.replace(badCheck.find("korvandel_check=") + 16, 4, "0000");
+  const std::string noVerify = alice.substr(0, alice.find(";korvandel_verify"));
   struct Case {
     const char* what;
-    std::function<httplib::Result()> send;
-    int ret;
+    std::string cookie;
     const char* msg;
   };
   const Case cases[] = {
-      {"not a multipart form", [&] { return s.client->Post("/api/sync/add", "postData=1", "application/x-www-form-urlencoded"); },
-       1, "the form has no field postData"},
-      {"no body at all", [&] { return s.client->Post("/api/sync/add"); }, 1, "the form has no field postData"},
-      {"no cookie", [&] { return s.add(SIGNIN, ""); }, 2, "the cookie has no korvandel_ssid"},
-      {"cookie without ssid", [&] { return s.add(SIGNIN, "korvandel_check=c; other=1"); }, 2,
-       "the cookie has no korvandel_ssid"},
-      {"postData not JSON", [&] { return s.add("{oops"); }, 1, "postData is not JSON"},
-      {"record of an unknown type", [&] { return s.add(R"({"idx":0,"ver":"1","params":{"sync":{"name":"x","type":0,"synctime":1}}})"); },
-       1, "postData.params.sync.type 0 is not a known event type"},
-      {"list without ssid", [&] { return s.client->Get("/api/sync/list"); }, 1, "the query has no ssid"},
+      {"no cookie", "", "no session: the cookie lacks korvandel_ssid; log in first"},
+      {"the client's defaults", "korvandel_ssid=0000;korvandel_check=check;korvandel_verify=verify",
+       "the session cookies do not hold together; log in again"},
+      {"another player's ssid", forged, "the session cookies do not hold together; log in again"},
+      {"a check that was never issued", badCheck, "the session cookies do not hold together; log in again"},
+      {"no verify", noVerify, "no session: the cookie lacks korvandel_verify; log in first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto a = add(FOOD_EMPTY, c.cookie);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 401);
+    EXPECT_EQ(body(a).at("ret"), 2);
+    EXPECT_EQ(body(a).at("msg"), c.msg);
+    auto l = list(c.cookie);
+    EXPECT_EQ(l->status, 401);
+    EXPECT_EQ(body(l).at("msg"), c.msg);
+  }
+  auto other = list(alice, "?ssid=bob");
+  EXPECT_EQ(other->status, 403);
+  EXPECT_EQ(body(other).at("msg"), "the session is not that of ssid bob");
+  EXPECT_EQ(store->count(), 1);
+}
+
+TEST_P(GameServerTest, LoginRegistersAKeyOnceAndSetsTheCookiesForAPageOfTheSameOrigin) {
+  serve();
+  auto first = login("alice");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 200) << first->body;
+  std::vector<std::string> cookies;
+  for (const auto& [name, value] : first->headers)
+    if (name == "Set-Cookie") cookies.push_back(value);
+  ASSERT_EQ(cookies.size(), 3u);
+  const json res = body(first).at("res");
+  EXPECT_EQ(cookies[0], "korvandel_ssid=alice; Path=/; Max-Age=2592000; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(cookies[1], "korvandel_check=" + res.at("check").get<std::string>() +
+                            "; Path=/; Max-Age=2592000; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(res.at("expires"), 1'800'000'000 + 30 * 86400);
+
+  auto wrong = login("alice", "not-the-key-of-alice");
+  EXPECT_EQ(wrong->status, 401);
+  EXPECT_EQ(body(wrong).at("msg"), "wrong key for ssid alice");
+  EXPECT_EQ(login("alice")->status, 200) << "the registered key still works";
+
+  struct Case {
+    std::string postData;
+    const char* msg;
+  };
+  const Case cases[] = {
+      {loginForm("", "key-of-alice-0123456"), "the ssid is empty"},
+      {loginForm("a;b", "key-of-alice-0123456"),
+       "the ssid holds a character other than A-Z, a-z, 0-9, '.', '_' and '-'"},
+      {loginForm(std::string(65, 'a'), "key-of-alice-0123456"), "the ssid is longer than 64 characters"},
+      {loginForm("carol", "short"), "the key must have 16 to 256 characters"},
+      {R"({"idx":0,"ver":"1","params":{"ssid":"carol"}})", "postData.params.key is not a text"},
+      {"[]", "postData.params is not an object"},
+      {"{", "postData is not JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.postData);
+    auto r = client->Post("/api/login", httplib::MultipartFormDataItems{{"postData", c.postData, "", ""}});
+    EXPECT_EQ(r->status, 400);
+    EXPECT_EQ(body(r).at("msg"), c.msg);
+  }
+}
+
+TEST_P(GameServerTest, ASessionEndsAtItsExpiryAndAnotherServerOnTheSameStoreKnowsIt) {
+  ServerOptions o;
+  o.sessionDays = 1;
+  serve(o);
+  const std::string alice = session("alice");
+  // A second server on the same store and secret: it keeps nothing of its own.
+  auto otherStore = open();
+  o.port = 0;
+  GameServer other(o, *otherStore, [this] { return now.load(); });
+  httplib::Client otherClient("127.0.0.1", other.start());
+  httplib::Headers headers{{"Cookie", alice}};
+  EXPECT_EQ(otherClient.Post("/api/sync/add", headers, httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}})->status,
+            200);
+  now += 86400 - 1;
+  EXPECT_EQ(add(FOOD_EMPTY, alice)->status, 200);
+  now += 1;
+  auto late = add(SIGNIN, alice);
+  EXPECT_EQ(late->status, 401);
+  EXPECT_EQ(body(late).at("msg"), "the session has expired; log in again");
+  EXPECT_EQ(otherClient.Get("/api/sync/list", headers)->status, 401);
+  EXPECT_EQ(store->count(), 2);
+
+  // A server with another secret refuses sessions signed with this one.
+  ServerOptions foreign = o;
+  foreign.sessionSecret = "another-secret-of-32-characters!";
+  GameServer third(foreign, *otherStore, [this] { return now.load() - 10; });
+  httplib::Client thirdClient("127.0.0.1", third.start());
+  EXPECT_EQ(thirdClient.Get("/api/sync/list", headers)->status, 401);
+}
+
+TEST_P(GameServerTest, BadRecordsGet400NamingTheFieldAndNothingIsStored) {
+  serve();
+  const std::string alice = session("alice");
+  struct Case {
+    const char* what;
+    std::function<httplib::Result()> send;
+    const char* msg;
+  };
+  std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  const Case cases[] = {
+      {"not a multipart form",
+       [&] { return client->Post("/api/sync/add", {{"Cookie", alice}}, "postData=1", "text/plain"); },
+       "the request's Content-Type text/plain is not a form"},
+      {"a form without postData",
+       [&] { return client->Post("/api/sync/add", {{"Cookie", alice}}, httplib::MultipartFormDataItems{{"other", "1", "", ""}}); },
+       "the form has no field postData"},
+      {"postData not JSON", [&] { return add("{oops", alice); }, "postData is not JSON"},
+      {"nested too deep", [&] { return add(deep, alice); }, "postData is nested deeper than 16 levels"},
+      {"negative gold",
+       [&] { return add(R"({"idx":0,"ver":"1","params":{"sync":{"name":"signin","type":8,"synctime":9,"before":{"gold":-5},"after":{"gold":2}}}})", alice); },
+       "postData.params.sync.before.gold is below 0"},
+      {"record of an unknown type",
+       [&] { return add(R"({"idx":0,"ver":"1","params":{"sync":{"name":"x","type":0,"synctime":1}}})", alice); },
+       "postData.params.sync.type 0 is not a known event type"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto r = c.send();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 200);
-    json b = Running::body(r);
-    EXPECT_EQ(b.at("ret"), c.ret);
+    EXPECT_EQ(r->status, 400);
+    json b = body(r);
+    EXPECT_EQ(b.at("ret"), 1);
     EXPECT_EQ(b.at("msg"), c.msg);
   }
-  EXPECT_EQ(s.store.count(), 0);
-  auto unknown = s.client->Get("/api/nothing");
+  EXPECT_EQ(store->count(), 0);
+  auto unknown = client->Get("/api/nothing");
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(body(unknown).at("msg"), "no such route: /api/nothing");
+  EXPECT_EQ(client->Get("/api/sync/add")->status, 405);
 }
 
-TEST(GameServer, RefuseWithAnswersThatRetAndStoresNothing) {
+TEST_P(GameServerTest, RefuseWithAnswersThatRetAndStoresNothing) {
   ServerOptions o;
   o.refuseWith = 3;
-  Running s(o);
-  json b = Running::body(s.add(SIGNIN));
+  serve(o);
+  json b = body(add(SIGNIN, session("alice")));
   EXPECT_EQ(b.at("ret"), 3);
   EXPECT_EQ(b.at("msg"), "refused by --refuse-with");
-  EXPECT_EQ(s.store.count(), 0);
+  EXPECT_EQ(store->count(), 0);
 }
 
-TEST(GameServer, FailEveryStoresTheRecordButLosesTheReply) {
+TEST_P(GameServerTest, FailEveryStoresTheRecordButLosesTheReply) {
   ServerOptions o;
   o.failEvery = 2;
-  Running s(o);
-  EXPECT_EQ(s.add(SIGNIN)->status, 200);
-  auto lost = s.add(R"({"idx":0,"ver":"1","params":{"sync":{"name":"food_empty","type":5,"synctime":3}}})");
-  EXPECT_EQ(lost->status, 500);
-  EXPECT_EQ(s.store.count(), 2);
-  EXPECT_EQ(s.add(SIGNIN)->status, 200);
-  EXPECT_EQ(s.store.count(), 2);
+  serve(o);
+  const std::string alice = session("alice");
+  EXPECT_EQ(add(SIGNIN, alice)->status, 200);
+  EXPECT_EQ(add(FOOD_EMPTY, alice)->status, 500);
+  EXPECT_EQ(store->count(), 2);
+  EXPECT_EQ(add(SIGNIN, alice)->status, 200);
+  EXPECT_EQ(store->count(), 2);
 }
 
+// Adds that arrive together are committed together, and each caller learns its own id.
+TEST_P(GameServerTest, ConcurrentAddsAreGroupedAndEachIsStoredOnce) {
+  serve();
+  const std::string alice = session("alice");
+  std::vector<std::thread> clients;
+  std::atomic<int> ok{0};
+  for (int c = 0; c < 16; ++c)
+    clients.emplace_back([&, c] {
+      httplib::Client mine("127.0.0.1", server->port());
+      for (int k = 0; k < 10; ++k) {
+        const std::string record = R"({"idx":0,"ver":"1","params":{"sync":{"name":"food_empty","type":5,"synctime":)" +
+                                   std::to_string(c * 100 + k) + "}}}";
+        auto r = mine.Post("/api/sync/add", {{"Cookie", alice}}, httplib::MultipartFormDataItems{{"postData", record, "", ""}});
+        if (r && r->status == 200 && body(r).at("res").at("duplicate") == false) ++ok;
+      }
+    });
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(ok.load(), 160);
+  EXPECT_EQ(store->count(), 160);
+  EXPECT_EQ(store->list("alice").size(), 160u);
+}
+
+MIRELUX_ON_EACH_ENGINE(GameServerTest);
+
 TEST(GameServer, StopAnswersARequestWaitingOutItsDelay) {
+  auto store = openStore(":memory:");
   ServerOptions o;
+  o.port = 0;
   o.delayMs = 60000;
-  Running s(o);
-  std::thread caller([&] { s.add(SIGNIN); });
-  while (s.server->requestsSeen() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  GameServer server(o, *store);
+  httplib::Client client("127.0.0.1", server.start());
+  std::thread caller([&] { client.Post("/api/sync/add", httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}}); });
+  while (server.requestsSeen() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const auto before = std::chrono::steady_clock::now();
-  s.server->stop();
+  server.stop();
   caller.join();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
 
 TEST(GameServer, AnAddressInUseIsReported) {
-  Running s;
-  SyncStore store(":memory:");
+  auto store = openStore(":memory:");
   ServerOptions o;
-  o.port = s.server->port();
-  GameServer second(o, store);
+  o.port = 0;
+  GameServer first(o, *store);
+  o.port = first.start();
+  GameServer second(o, *store);
   try {
     second.start();
     FAIL() << "two servers on one port";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(o.port)), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("cannot listen on 127.0.0.1:" + std::to_string(o.port)), std::string::npos)
+        << e.what();
   }
-}
-
-TEST(CookieHeader, FindsOneValue) {
-  EXPECT_EQ(cookieValue("korvandel_ssid=0000;korvandel_check=check", "korvandel_ssid"), "0000");
-  EXPECT_EQ(cookieValue("a=1; korvandel_ssid = abc ;b=2", "korvandel_ssid"), "abc");
-  EXPECT_EQ(cookieValue("xkorvandel_ssid=1", "korvandel_ssid"), "");
-  EXPECT_EQ(cookieValue("", "korvandel_ssid"), "");
-  EXPECT_EQ(cookieValue("korvandel_ssid", "korvandel_ssid"), "");
 }
 
 }  // namespace

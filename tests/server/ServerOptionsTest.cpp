@@ -43,6 +43,11 @@ TEST(ServerOptions, BadValuesNameTheOptionAndValue) {
       {{"--delay-ms", "soon"}, "--delay-ms needs a whole number of milliseconds from 0 to 3600000, got 'soon'"},
       {{"--db", ""}, "--db needs a file name, got ''"},
       {{"--verbose"}, "unknown option '--verbose'"},
+      {{"--max-connections", "0"}, "--max-connections needs a whole number from 1 to 1000000, got '0'"},
+      {{"--session-secret", "s3cr3t-s3cr3t-s3cr3t"},
+       "the session secret is not taken from the command line: set $MIRELUX_SESSION_SECRET or session_secret in the "
+       "config file"},
+      {{"port"}, "unknown option 'port'"},
   };
   for (const auto& c : cases) {
     auto parsed = parseServerOptions(c.args);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +83,7 @@ TEST(ServerProgram, ServesUntilTerminatedAndKeepsItsRecords) {
   EXPECT_EQ(nlohmann::json::parse(ping->body).at("res").at("server"), "mirelux-server");
   ::kill(p.pid, SIGTERM);
   EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_NE(p.errors().find("running on the built-in session secret, fit for local play only"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(db));
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
 }
@@ -96,6 +98,10 @@ TEST(ServerProgram, BadOptionsAndUnusableFilesEndWithAMessage) {
       {{"--port", "eighty"}, 2, "mirelux-server: --port needs a whole number from 0 to 65535, got 'eighty'"},
       {{"--nonsense"}, 2, "unknown option '--nonsense'"},
       {{"--port", "0", "--db", "/nonexistent/dir/r.sqlite3"}, 1, "cannot open the record file /nonexistent/dir/r.sqlite3"},
+      {{"--bind", "0.0.0.0", "--port", "0", "--db", ":memory:"}, 2,
+       "refusing to listen on 0.0.0.0 with the built-in session secret"},
+      {{"--config", "/nonexistent/server.conf"}, 2, "cannot read the config file /nonexistent/server.conf"},
+      {{"--port", "0", "--db", "postgresql://nobody@127.0.0.1:1/none"}, 1, "cannot connect to the PostgreSQL database"},
   };
   for (const auto& c : cases) {
     Program p(c.args);
@@ -103,6 +109,45 @@ TEST(ServerProgram, BadOptionsAndUnusableFilesEndWithAMessage) {
     EXPECT_EQ(p.exitCode(), c.code) << errors;
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
   }
+  Program help({"--help"});
+  EXPECT_NE(help.line().find("usage: mirelux-server"), std::string::npos);
+  EXPECT_EQ(help.exitCode(), 0);
+}
+
+// The secret from a config file or the environment, and no notice about the built-in one.
+TEST(ServerProgram, TakesItsSecretFromTheConfigFileOrTheEnvironment) {
+  const auto conf = std::filesystem::temp_directory_path() / ("mirelux-conf-" + std::to_string(::getpid()));
+  std::ofstream(conf) << "# a server of our own\nsession_secret = a-secret-of-this-server-only\nport = 0\ndb = :memory:\n";
+  {
+    Program p({"--config", conf.string(), "--bind", "0.0.0.0"});
+    EXPECT_NE(p.line().find("mirelux-server listening on http://0.0.0.0:"), std::string::npos);
+    ::kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.errors(), "");
+  }
+  ::setenv("MIRELUX_SESSION_SECRET", "another-secret-from-the-environment", 1);
+  {
+    Program p({"--port", "0", "--db", ":memory:"});
+    EXPECT_NE(p.line().find("listening"), std::string::npos);
+    ::kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.errors(), "");
+  }
+  ::setenv("MIRELUX_SESSION_SECRET", "short", 1);
+  {
+    Program p({"--port", "0", "--db", ":memory:"});
+    EXPECT_NE(p.errors().find("MIRELUX_SESSION_SECRET needs at least 16 characters"), std::string::npos);
+    EXPECT_EQ(p.exitCode(), 2);
+  }
+  ::unsetenv("MIRELUX_SESSION_SECRET");
+  std::ofstream(conf) << "port = 0\nsecret = x\n";
+  Program bad({"--config", conf.string()});
+  EXPECT_NE(bad.errors().find(conf.string() + ":2: unknown setting 'secret'"), std::string::npos);
+  EXPECT_EQ(bad.exitCode(), 2);
+  std::filesystem::remove(conf);
+}
+
+TEST(ServerProgram, HelpIsShown) {
   Program help({"--help"});
   EXPECT_NE(help.line().find("usage: mirelux-server"), std::string::npos);
   EXPECT_EQ(help.exitCode(), 0);

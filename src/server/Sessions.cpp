@@ -1,0 +1,119 @@
+#include "server/Sessions.h"
+#include <cctype>
+
+#include "server/FormData.h"
+#include "server/ServerCrypto.h"
+
+namespace mirelux::server {
+
+namespace {
+constexpr std::size_t CACHE_LIMIT = 100'000;
+constexpr std::int64_t SWEEP_EVERY = 3600;
+}  // namespace
+
+Sessions::Sessions(RecordStore& store, Settings settings, Clock clock)
+    : store_(store), settings_(std::move(settings)), clock_(std::move(clock)) {}
+
+std::string Sessions::ssidProblem(const std::string& ssid) {
+  if (ssid.empty()) return "the ssid is empty";
+  if (ssid.size() > MAX_SSID) return "the ssid is longer than " + std::to_string(MAX_SSID) + " characters";
+  for (char c : ssid)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+      return "the ssid holds a character other than A-Z, a-z, 0-9, '.', '_' and '-'";
+  return {};
+}
+
+std::string Sessions::signature(const std::string& ssid, const std::string& check) const {
+  return hmacHex(settings_.secret, ssid + "\n" + check);
+}
+
+Sessions::Login Sessions::login(const std::string& ssid, const std::string& key) {
+  Login out;
+  auto refuse = [&](int status, std::string why) {
+    out.status = status;
+    out.error = std::move(why);
+    return out;
+  };
+  if (auto problem = ssidProblem(ssid); !problem.empty()) return refuse(400, problem);
+  if (key.size() < MIN_KEY || key.size() > MAX_KEY)
+    return refuse(400, "the key must have " + std::to_string(MIN_KEY) + " to " + std::to_string(MAX_KEY) + " characters");
+  const std::int64_t now = clock_();
+  try {
+    auto known = store_.playerKey(ssid);
+    if (!known) {
+      RecordStore::PlayerKey fresh;
+      fresh.salt = randomHex(16);
+      fresh.hash = stretchKey(key, fresh.salt, settings_.keyIterations);
+      // Another server may register the same ssid at the same moment: then its key counts.
+      if (!store_.addPlayer(ssid, fresh, now)) known = store_.playerKey(ssid);
+    }
+    if (known && !sameSecret(stretchKey(key, known->salt, settings_.keyIterations), known->hash))
+      return refuse(401, "wrong key for ssid " + ssid);
+    out.ssid = ssid;
+    out.check = randomHex(16);
+    out.verify = signature(ssid, out.check);
+    out.expires = now + settings_.lifetimeSeconds;
+    store_.addSession(ssid, sha256Hex(out.check), out.expires);
+    bool sweep = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (now - lastSweep_ >= SWEEP_EVERY) {
+        lastSweep_ = now;
+        sweep = true;
+      }
+    }
+    if (sweep) store_.dropSessionsBefore(now);
+  } catch (const StoreError& e) {
+    return refuse(503, e.what());
+  }
+  return out;
+}
+
+Sessions::Caller Sessions::identify(const std::string& cookieHeader) {
+  Caller out;
+  const std::string ssid = cookieValue(cookieHeader, SSID_COOKIE);
+  const std::string check = cookieValue(cookieHeader, CHECK_COOKIE);
+  const std::string verify = cookieValue(cookieHeader, VERIFY_COOKIE);
+  if (ssid.empty() || check.empty() || verify.empty()) {
+    out.error = std::string("no session: the cookie lacks ") +
+                (ssid.empty() ? SSID_COOKIE : check.empty() ? CHECK_COOKIE : VERIFY_COOKIE) + "; log in first";
+    return out;
+  }
+  if (!ssidProblem(ssid).empty() || check.size() > 128 || !sameSecret(signature(ssid, check), verify)) {
+    out.error = "the session cookies do not hold together; log in again";
+    return out;
+  }
+  const std::int64_t now = clock_();
+  const std::string tokenHash = sha256Hex(check);
+  std::optional<std::int64_t> expires;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(tokenHash);
+    if (it != cache_.end() && it->second.player == ssid) expires = it->second.expires;
+  }
+  if (!expires) {
+    try {
+      expires = store_.sessionExpiry(ssid, tokenHash);
+    } catch (const StoreError& e) {
+      out.status = 503;
+      out.error = e.what();
+      return out;
+    }
+    if (!expires) {
+      out.error = "unknown session; log in again";
+      return out;
+    }
+    std::lock_guard lock(mutex_);
+    if (cache_.size() >= CACHE_LIMIT) cache_.clear();
+    cache_[tokenHash] = Known{ssid, *expires};
+  }
+  if (*expires <= now) {
+    out.error = "the session has expired; log in again";
+    return out;
+  }
+  out.player = ssid;
+  out.status = 200;
+  return out;
+}
+
+}  // namespace mirelux::server
