@@ -99,6 +99,8 @@ int GameSession::run() {
   if (options_.host == "desktop") {
     p.desktopHost = std::make_unique<DesktopHost>(*p.clock, *p.storage, p.console, options_.signinGold);
     p.desktopHost->setQuitHandler([director = p.director.get()] { director->end(); });
+    // It logs in to the game server the game posts to, for the session the posts carry.
+    p.desktopHost->useServer(p.http.get(), options_.settings.serverUrl);
     // Its login, profile, pet book and panels are drawn over the game's screen.
     p.hostPanels = std::make_unique<DesktopHostPanels>(*p.director);
     p.desktopHost->setUi(p.hostPanels.get());

@@ -1,20 +1,104 @@
 #include "host/DesktopHost.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
+#include <random>
 
 #include <nlohmann/json.hpp>
 
 #include "base/Clock.h"
 #include "base/Console.h"
+#include "core/Http.h"
 #include "core/Storage.h"
 
 namespace mirelux {
 
 using nlohmann::json;
 
-DesktopHost::DesktopHost(Clock& clock, Storage& storage, Console& console, long long dailyReward)
-    : clock_(clock), storage_(storage), console_(console), dailyReward_(dailyReward) {
+namespace {
+
+// 128 bits from the system's random device, as hex.
+std::string randomToken() {
+  std::random_device device;
+  std::string out;
+  static const char* digits = "0123456789abcdef";
+  for (int k = 0; k < 8; ++k) {
+    const unsigned v = device();
+    for (int b = 0; b < 4; ++b) out += digits[(v >> (4 * b)) & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(Clock& clock, Storage& storage, Console& console, long long dailyReward,
+                         std::function<std::string()> newToken)
+    : clock_(clock),
+      storage_(storage),
+      console_(console),
+      dailyReward_(dailyReward),
+      newToken_(newToken ? std::move(newToken) : std::function<std::string()>(randomToken)) {
   load();
+  if (ssid_.empty() || key_.empty()) {
+    ssid_ = "p-" + newToken_();
+    key_ = newToken_() + newToken_();
+    save();
+  }
+}
+
+DesktopHost::~DesktopHost() {
+  if (http_ && loggingIn_) http_->cancel(loginRequest_);
+}
+
+void DesktopHost::useServer(Http* http, std::string baseUrl, std::string version) {
+  http_ = http;
+  baseUrl_ = std::move(baseUrl);
+  version_ = std::move(version);
+  if (loggedIn_) logInToServer();
+}
+
+void DesktopHost::logInToServer() {
+  if (!http_ || loggingIn_ || !loggedIn_) return;
+  loggingIn_ = true;
+  lastLoginAttempt_ = clock_.now();
+  Http::FormPost post;
+  post.url = baseUrl_ + LOGIN_PATH;
+  post.headerLines.push_back("User-Agent:korvandel_mirelux");
+  post.fields.emplace_back("postData",
+                           json{{"idx", 0}, {"ver", version_}, {"params", {{"ssid", ssid_}, {"key", key_}}}}.dump());
+  loginRequest_ = http_->post(std::move(post), [this](const Http::Report& r) {
+    if (r.kind == Http::Report::Kind::Progress) return;
+    loggingIn_ = false;
+    if (r.kind == Http::Report::Kind::Failure) {
+      console_.diag("desktop host: cannot log in to the game server: " + r.message);
+      return;
+    }
+    onServerReply(r.status, r.body);
+  });
+}
+
+void DesktopHost::finishLogin(int limitMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (http_ && loggingIn_ && std::chrono::steady_clock::now() < end) {
+    http_->poll();
+    if (loggingIn_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void DesktopHost::onServerReply(long status, const std::string& body) {
+  const json reply = json::parse(body, nullptr, false);
+  const json* res = reply.is_object() && reply.contains("res") ? &reply["res"] : nullptr;
+  if (status != 200 || !res || !res->is_object() || !res->value("check", json()).is_string() ||
+      !res->value("verify", json()).is_string()) {
+    const std::string msg = reply.is_object() && reply.value("msg", json()).is_string() ? reply["msg"].get<std::string>()
+                                                                                      : "no session in the reply";
+    console_.diag("desktop host: the game server refused the login (HTTP " + std::to_string(status) + "): " + msg);
+    return;
+  }
+  if (!loggedIn_) return;  // logged out while the reply was on its way
+  check_ = (*res)["check"].get<std::string>();
+  verify_ = (*res)["verify"].get<std::string>();
 }
 
 HostFunctions DesktopHost::functions() {
@@ -51,6 +135,13 @@ HostFunctions DesktopHost::functions() {
     console_.diag("toast: " + message);
   };
   f.userLoginStatus = [this] { return loggedIn_ ? 1 : 0; };
+  f.getSSID = [this] { return ssid_; };
+  // Asked before each request of the game: a missing session is asked for again.
+  f.getCheck = [this] {
+    if (check_.empty() && clock_.now() - lastLoginAttempt_ >= RETRY_SECONDS) logInToServer();
+    return check_;
+  };
+  f.getVerify = [this] { return verify_; };
   return f;
 }
 
@@ -90,6 +181,7 @@ void DesktopHost::openMine(int autoLogin, const std::string& petList, long long 
       [this, answer] {
         loggedIn_ = true;
         save();
+        logInToServer();
         answer(takeAnswer());
         rewardIfDue();
       },
@@ -111,6 +203,12 @@ void DesktopHost::reportSignin(long long gold) {
 void DesktopHost::setLoggedIn(bool on) {
   loggedIn_ = on;
   save();
+  if (on) {
+    logInToServer();
+  } else {
+    check_.clear();
+    verify_.clear();
+  }
 }
 
 void DesktopHost::setNextAnswer(std::string stateText) { nextAnswer_ = std::move(stateText); }
@@ -141,10 +239,14 @@ void DesktopHost::load() {
   }
   loggedIn_ = doc.value("loggedIn", false);
   if (doc.contains("lastRewardDay") && doc["lastRewardDay"].is_string()) lastRewardDay_ = doc["lastRewardDay"];
+  if (doc.value("ssid", json()).is_string() && doc.value("key", json()).is_string()) {
+    ssid_ = doc["ssid"];
+    key_ = doc["key"];
+  }
 }
 
 void DesktopHost::save() {
-  const json doc{{"loggedIn", loggedIn_}, {"lastRewardDay", lastRewardDay_}};
+  const json doc{{"loggedIn", loggedIn_}, {"lastRewardDay", lastRewardDay_}, {"ssid", ssid_}, {"key", key_}};
   if (auto why = storage_.writeAtomic(STATE_FILE, doc.dump(2)))
     console_.diag("desktop host: cannot save " + storage_.describe(STATE_FILE) + ": " + *why);
 }

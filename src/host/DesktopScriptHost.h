@@ -9,7 +9,11 @@ class DesktopScriptHost : public ScriptHost {
  public:
   explicit DesktopScriptHost(DesktopHost& host) : host_(host) {}
   void signin(long long amount) override { host_.reportSignin(amount); }
-  void setLogin(bool on) override { host_.setLoggedIn(on); }
+  // "login on" waits for the game server's answer, as a player would.
+  void setLogin(bool on) override {
+    host_.setLoggedIn(on);
+    if (on) host_.finishLogin(10000);
+  }
   void setHostState(const std::string& text) override { host_.setNextAnswer(text); }
 
  private:

@@ -27,9 +27,16 @@ int runGame(const std::string& args, std::string& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> storedNames(server::SyncStore& store) {
+// The ssid the desktop host drew for this player and keeps in its file.
+std::string playerOf(const std::filesystem::path& dataDir) {
+  std::ifstream in(dataDir / "desktophost.json");
+  const json doc = json::parse(in, nullptr, false);
+  return doc.is_object() && doc.contains("ssid") ? doc["ssid"].get<std::string>() : std::string();
+}
+
+std::vector<std::string> storedNames(server::RecordStore& store, const std::string& ssid) {
   std::vector<std::string> names;
-  for (const auto& r : store.list("0000")) names.push_back(json::parse(r.content).at("name"));
+  for (const auto& r : store.list(ssid)) names.push_back(json::parse(r.content).at("name"));
   return names;
 }
 
@@ -43,16 +50,21 @@ TEST(GameToServer, EventsOfAScriptedRunReachTheServerInOrderAndSurviveARestart) 
   std::ofstream(dir / "first.txt") << "wait 3\nsignin 5\nsignin 7\nwait 10\n";
   std::string out;
   ASSERT_EQ(runGame(common + "--clock 1800000000 --script " + (dir / "first.txt").string(), out), 0) << out;
-  EXPECT_TRUE(storedNames(server.store).empty());
+  const std::string ssid = playerOf(dir.path);
+  ASSERT_EQ(ssid.rfind("p-", 0), 0u) << "an ssid of its own, not the shared default";
+  EXPECT_TRUE(storedNames(server.store, ssid).empty());
 
   // The next start logs in: the queue from the side file drains one record per tick.
-  std::ofstream(dir / "second.txt") << "login on\nwait 3\nsignin 9\nwait 60\n";
+  // The frames run as fast as they can while the replies take real time: the long wait
+  // leaves the uploads real time to finish.
+  std::ofstream(dir / "second.txt") << "login on\nwait 3\nsignin 9\nwait 600\n";
   out.clear();
   ASSERT_EQ(runGame(common + "--clock 1800000100 --script " + (dir / "second.txt").string(), out), 0) << out;
+  EXPECT_EQ(playerOf(dir.path), ssid) << "drawn once, kept across starts";
   // The script's minute passes in virtual time, faster than a loaded machine may answer on
   // loopback: what is still queued at the end goes out on a later start, never twice.
   std::ofstream(dir / "later.txt") << "wait 60\n";
-  for (int start = 0; start < 5 && storedNames(server.store).size() < 3; ++start) {
+  for (int start = 0; start < 5 && storedNames(server.store, ssid).size() < 3; ++start) {
     out.clear();
     ASSERT_EQ(runGame(common + "--clock " + std::to_string(1800000200 + 100 * start) + " --script " +
                           (dir / "later.txt").string(),
@@ -61,7 +73,7 @@ TEST(GameToServer, EventsOfAScriptedRunReachTheServerInOrderAndSurviveARestart) 
         << out;
   }
   // A later start may add events of its own (the day's sign-in reward): the three come first.
-  const auto records = server.store.list("0000");
+  const auto records = server.store.list(ssid);
   ASSERT_GE(records.size(), 3u) << out;
   std::vector<std::int64_t> golds;
   std::set<std::string> distinct;

@@ -11,9 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
 #include "net/CurlHttp.h"
 #include "server/GameServer.h"
-#include "server/SyncStore.h"
+#include "server/SqliteStore.h"
 
 namespace mirelux::test {
 
@@ -26,7 +29,20 @@ struct LocalServer {
   }
   std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
-  server::SyncStore store;
+  // Logs the player in as its host would and gives the session's check and verify.
+  struct Session {
+    std::string check, verify;
+  };
+  Session login(const std::string& ssid, const std::string& key = "a-test-login-key-0123") {
+    httplib::Client client("127.0.0.1", port);
+    const nlohmann::json envelope = {{"idx", 0}, {"ver", "1.0.0"}, {"params", {{"ssid", ssid}, {"key", key}}}};
+    auto r = client.Post("/api/login", httplib::MultipartFormDataItems{{"postData", envelope.dump(), "", ""}});
+    if (!r || r->status != 200) return {};
+    const auto res = nlohmann::json::parse(r->body).at("res");
+    return {res.at("check"), res.at("verify")};
+  }
+
+  server::SqliteStore store;
   std::unique_ptr<server::GameServer> game;
   int port = 0;
 };

@@ -19,16 +19,22 @@ using test::TestWorld;
 
 // The game's event upload with the real client against a real server on loopback.
 struct Game {
-  Game(const std::string& serverUrl, Storage* storage = nullptr, std::string ssid = "player-1")
-      : world(options(storage, std::move(ssid))) {
+  // Logged in to `server` when one is given, as the host does at login.
+  Game(const std::string& serverUrl, Storage* storage = nullptr, std::string ssid = "player-1",
+       LocalServer* server = nullptr)
+      : session(server ? server->login(ssid) : LocalServer::Session{}), world(options(storage, std::move(ssid))) {
     world.registry().services.settings.serverUrl = serverUrl;
   }
+  Game(LocalServer& server, Storage* storage = nullptr, std::string ssid = "player-1")
+      : Game(server.baseUrl(), storage, std::move(ssid), &server) {}
   TestWorld::Options options(Storage* storage, std::string ssid) {
     TestWorld::Options o;
     o.http = &http;
     o.storage = storage;
     o.host.userLoginStatus = [this] { return loggedIn; };
     o.host.getSSID = [ssid] { return ssid; };
+    o.host.getCheck = [this] { return session.check; };
+    o.host.getVerify = [this] { return session.verify; };
     return o;
   }
   DataManager& dm() { return *world.registry().dataManager; }
@@ -44,6 +50,7 @@ struct Game {
   }
 
   int loggedIn = 1;
+  LocalServer::Session session;
   CurlHttp http;
   TestWorld world;
 };
@@ -56,7 +63,7 @@ std::vector<json> storedRecords(LocalServer& server, const std::string& ssid) {
 
 TEST(SyncUpload, LoggedOutQueueWaitsThenDrainsInOrderToTheServer) {
   LocalServer server;
-  Game game(server.baseUrl());
+  Game game(server);
   game.loggedIn = 0;
   game.dm().buyFood_toServer(1001, 100, 70, 0, 3, 10);
   auto fate = std::make_shared<Fate>();
@@ -110,7 +117,8 @@ TEST(SyncUpload, EachKindOfFailureKeepsTheRecordAndClearsIsSend) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Game game(c.url);
+    LocalServer* ours = c.url == status500.baseUrl() ? &status500 : c.url == ret3.baseUrl() ? &ret3 : nullptr;
+    Game game(c.url, nullptr, "player-1", ours);
     game.dm().foodEmpty_toServer(1);
     game.dm().foodEmpty_toServer(2);
     std::string seen;
@@ -134,7 +142,7 @@ TEST(SyncUpload, ATimedOutPostKeepsTheRecord) {
   server::ServerOptions slow;
   slow.delayMs = 12000;
   LocalServer server(slow);
-  Game game(server.baseUrl());
+  Game game(server);
   game.dm().foodEmpty_toServer(1);
   game.dm().sendSyncToServer();
   ASSERT_TRUE(pumpUntil(game.http, [&] { return !game.dm().isSend(); }, std::chrono::milliseconds(20000)));
@@ -149,7 +157,7 @@ TEST(SyncUpload, ALostReplyDoesNotStoreARecordTwice) {
   server::ServerOptions lossy;
   lossy.failEvery = 2;
   LocalServer server(lossy);
-  Game game(server.baseUrl());
+  Game game(server);
   for (int k = 1; k <= 4; ++k) game.dm().petCome_toServer(2000 + k, 2, 2, k);
   ASSERT_TRUE(game.drain(20));
   EXPECT_GT(server.game->requestsSeen(), 4u);
@@ -160,8 +168,8 @@ TEST(SyncUpload, ALostReplyDoesNotStoreARecordTwice) {
 
 TEST(SyncUpload, PlayersAreKeptApart) {
   LocalServer server;
-  Game first(server.baseUrl(), nullptr, "alice");
-  Game second(server.baseUrl(), nullptr, "bob");
+  Game first(server, nullptr, "alice");
+  Game second(server, nullptr, "bob");
   first.dm().foodEmpty_toServer(5);
   second.dm().foodEmpty_toServer(5);
   ASSERT_TRUE(first.drain(3));
@@ -176,12 +184,12 @@ TEST(SyncUpload, ARestartAfterAKillLosesNothing) {
   LocalServer server;
   {
     FileStorage disk(dir.path);
-    Game game(server.baseUrl(), &disk);
+    Game game(server, &disk);
     for (int k = 1; k <= 12; ++k) game.dm().petLeave_toServer(2001, 3000 + k, 0, 1, k);
     ASSERT_TRUE(game.tick());  // one of them reaches the server before the kill
   }
   FileStorage disk(dir.path);
-  Game game(server.baseUrl(), &disk);
+  Game game(server, &disk);
   game.dm().loadSyncData();
   ASSERT_EQ(game.dm().SyncData().size(), 11u);
   ASSERT_TRUE(game.drain(20));
