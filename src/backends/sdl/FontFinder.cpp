@@ -22,16 +22,33 @@ const std::vector<std::string>& FontFinder::fallbackFamilies() {
   return families;
 }
 
-FontFinder::Face FontFinder::match(const std::string& family, const std::string& style) {
-  Face face{family, "", 0};
-  if (!FcInit()) return face;
+namespace {
+// fontconfig's view of the installed fonts, loaded for one search and let go after it
+// (the library's own default configuration would live until the process ends).
+class FontConfig {
+ public:
+  FontConfig() : config_(FcInitLoadConfigAndFonts()) {}
+  ~FontConfig() {
+    if (config_) FcConfigDestroy(config_);
+  }
+  FontConfig(const FontConfig&) = delete;
+  FontConfig& operator=(const FontConfig&) = delete;
+  FcConfig* get() const { return config_; }
+
+ private:
+  FcConfig* config_;
+};
+
+FontFinder::Face matchIn(FcConfig* config, const std::string& family, const std::string& style) {
+  FontFinder::Face face{family, "", 0};
+  if (!config) return face;
   std::string spec = family + (style.empty() ? "" : ":" + style);
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(spec.c_str()));
   if (!pattern) return face;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!found) return face;
   bool sameFamily = false;
@@ -47,11 +64,18 @@ FontFinder::Face FontFinder::match(const std::string& family, const std::string&
   FcPatternDestroy(found);
   return face;
 }
+}  // namespace
+
+FontFinder::Face FontFinder::match(const std::string& family, const std::string& style) {
+  FontConfig config;
+  return matchIn(config.get(), family, style);
+}
 
 std::vector<FontFinder::Face> FontFinder::find(const std::vector<std::string>& families, const std::string& style) {
   std::vector<Face> faces;
+  FontConfig config;
   for (auto& family : families) {
-    Face f = match(family, style);
+    Face f = matchIn(config.get(), family, style);
     if (!f.file.empty()) faces.push_back(f);
   }
   if (faces.empty()) {
