@@ -43,7 +43,8 @@ std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dia
   auto dimmer = std::make_shared<Dimmer>();
   dimmer->setName("dialog_dimmer");
   Size s = contentSize();
-  if (s.width <= 0 || s.height <= 0) s = Director::exists() ? Director::current().visibleSize() : Director::DESIGN_SIZE;
+  // The screen sizes the stack to itself; one that has not yet dims the design canvas.
+  if (s.width <= 0 || s.height <= 0) s = DESIGN_SIZE;
   dimmer->setContentSize(s);
   dimmer->setTouchEnabled(true);
   if (options.dimmerPicture.empty()) dimmer->setBackgroundColor(DIM);
