@@ -102,11 +102,11 @@ bool Capture::resetFate(std::int64_t foodId, std::int64_t t) {
   DataManager& store = *reg_.dataManager;
   DataManager::Change saveThenLog(store);
   store.saveGameState();
-  std::shared_ptr<const Fate> shared = reg_.GM.fate;  // the event carries the live timeline
+  std::shared_ptr<const Fate> shared = reg_.GM.fate;  // the event keeps a copy
   if (change)
-    store.changFood_toServer(foodId, after + 1, after, shared, reg_.clock().now());
+    store.changFood_toServer(foodId, after + 1, after, shared, t);
   else
-    store.putFood_toServer(foodId, after + 1, after, shared, reg_.clock().now());
+    store.putFood_toServer(foodId, after + 1, after, shared, t);
 
   if (reg_.debugging()) {
     reg_.console().line("----------------- new fate -----------------");

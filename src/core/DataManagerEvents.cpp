@@ -19,6 +19,11 @@ json beforeAfter(const char* key, std::int64_t before, std::int64_t after) {
 json record(const char* name, int type, std::int64_t time) {
   return json{{"name", name}, {"type", type}, {"synctime", time}};
 }
+// A record holds the timeline as it was when the record was made: later passes and puts
+// change the live one.
+std::shared_ptr<const Fate> snapshotOf(const std::shared_ptr<const Fate>& fate) {
+  return fate ? std::make_shared<const Fate>(*fate) : std::make_shared<const Fate>();
+}
 }  // namespace
 
 void DataManager::buyFood_toServer(std::int64_t foodId, std::int64_t goldBefore, std::int64_t goldAfter,
@@ -47,7 +52,7 @@ void DataManager::putFood_toServer(std::int64_t foodId, std::int64_t foodBefore,
   r.fields = record("place_food", PUT_FOOD, time);
   r.fields["foodId"] = foodId;
   r.fields.update(beforeAfter("foodNum", foodBefore, foodAfter));
-  r.fate = fate ? std::move(fate) : std::make_shared<const Fate>();
+  r.fate = snapshotOf(fate);
   logAs("putFood_toServer", std::move(r));
 }
 
@@ -57,7 +62,7 @@ void DataManager::changFood_toServer(std::int64_t foodId, std::int64_t foodBefor
   r.fields = record("change_food", CHANG_FOOD, time);
   r.fields["foodId"] = foodId;
   r.fields.update(beforeAfter("foodNum", foodBefore, foodAfter));
-  r.fate = fate ? std::move(fate) : std::make_shared<const Fate>();
+  r.fate = snapshotOf(fate);
   logAs("changFood_toServer", std::move(r));
 }
 

@@ -99,9 +99,9 @@ TEST(EventLog, EachOperationLogsExactlyItsRecord) {
   }
 }
 
-// A put-food record shares the live timeline: what is posted is the timeline as it
-// stands at the post, not at the event.
-TEST(EventLog, PutAndChangeFoodCarryTheTimelineAsItIsWhenPosted) {
+// A put-food record holds the timeline as it was when the record was made: a later
+// change of the live timeline does not rewrite what a queued record says.
+TEST(EventLog, PutAndChangeFoodCarryTheTimelineAsItWasWhenLogged) {
   LogWorld w;
   w.loggedIn = 1;
   auto fate = std::make_shared<Fate>();
@@ -117,7 +117,7 @@ TEST(EventLog, PutAndChangeFoodCarryTheTimelineAsItIsWhenPosted) {
   EXPECT_EQ(placed.at("before"), json({{"foodNum", 2}}));
   EXPECT_EQ(placed.at("after"), json({{"foodNum", 1}}));
   EXPECT_EQ(placed.at("fate").at("catbox").size(), 1u);
-  EXPECT_EQ(placed.at("fate").at("3").size(), 1u);
+  EXPECT_EQ(placed.at("fate").at("3").size(), 0u);
 
   w.http.answerOk();
   w.http.poll();
@@ -126,7 +126,7 @@ TEST(EventLog, PutAndChangeFoodCarryTheTimelineAsItIsWhenPosted) {
   EXPECT_EQ(changed.at("name"), "change_food");
   EXPECT_EQ(changed.at("type"), 4);
   EXPECT_EQ(changed.at("foodId"), 1002);
-  EXPECT_EQ(changed.at("fate").at("3").size(), 1u);
+  EXPECT_EQ(changed.at("fate").at("3").size(), 0u);
 }
 
 TEST(EventLog, LoggedOutQueueStaysThenDrainsOnePerTickInOrder) {

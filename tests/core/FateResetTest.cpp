@@ -77,7 +77,9 @@ TEST(FateReset, WorkedExampleChangeOfFood) {
   EXPECT_EQ(ev["before"]["foodNum"], 5);
   EXPECT_EQ(ev["after"]["foodNum"], 4);
   EXPECT_EQ(ev["synctime"], 5000);
-  EXPECT_EQ(log.back().fate.get(), w.r.GM.fate.get()) << "the event must share the live timeline";
+  ASSERT_NE(log.back().fate, nullptr);
+  EXPECT_NE(log.back().fate.get(), w.r.GM.fate.get()) << "the event keeps a copy, not the live timeline";
+  EXPECT_EQ(*log.back().fate, *w.r.GM.fate) << "taken when the event was made";
   EXPECT_EQ(w.r.dataManager->saveCount(), 1);
 }
 
