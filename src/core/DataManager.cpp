@@ -96,6 +96,7 @@ void DataManager::initGameState() {
     reg_.GM = GameState{};
   }
   reg_.gmOpened = true;
+  logEventsOfLastChange();
 
   // 9. GM on the console.
   std::string shown = print_r(gameStateToJson(reg_.GM), true);
@@ -107,6 +108,41 @@ void DataManager::initGameState() {
 
   // 11. The start-up settlement and its timer.
   reg_.syncManager->syncOnStart();
+}
+
+// The state is written before its events reach the log, so a kill between the two leaves
+// the log short of the events the state was saved with. The log then ends with the first
+// of them (the append was cut short) or with none: the rest is logged here. When the log
+// holds none of them they may also have been taken by the server already; they are
+// logged again, and the server keeps one copy of a record it is sent twice.
+void DataManager::logEventsOfLastChange() {
+  const auto& last = reg_.GM.LastEvents;
+  if (last.empty()) return;
+  std::vector<nlohmann::json> wanted;
+  for (const auto& e : last) wanted.push_back(e.toJson());
+  // The largest k such that the log ends with the first k events (all of them, a part of
+  // them when the append was cut short); a log that ends with the last events after the
+  // first ones were taken by the server holds them too.
+  auto endsWith = [&](std::size_t from, std::size_t to) {
+    const std::size_t n = to - from;
+    if (syncData_.size() < n) return false;
+    for (std::size_t k = 0; k < n; ++k)
+      if (syncData_[syncData_.size() - n + k].toJson() != wanted[from + k]) return false;
+    return true;
+  };
+  for (std::size_t from = 0; from < wanted.size(); ++from)
+    if (endsWith(from, wanted.size())) return;
+  std::size_t have = 0;
+  for (std::size_t k = wanted.size() - 1; k >= 1; --k)
+    if (endsWith(0, k)) {
+      have = k;
+      break;
+    }
+  std::deque<PendingEvent> missing;
+  for (std::size_t k = have; k < last.size(); ++k) missing.push_back({"", last[k]});
+  reg_.console().line("The event log lacked " + std::to_string(missing.size()) +
+                      " event(s) of the last saved change; they are logged again.");
+  appendToLog(std::move(missing));
 }
 
 void DataManager::loadMusicData() {
@@ -155,6 +191,8 @@ void DataManager::endChange() {
   if (--changeDepth_ > 0) return;
   if (!savePending_ && pendingEvents_.empty()) return;
   savePending_ = false;
+  reg_.GM.LastEvents.clear();
+  for (const auto& e : pendingEvents_) reg_.GM.LastEvents.push_back(e.record);
   writeGameState();
   std::deque<PendingEvent> events;
   events.swap(pendingEvents_);

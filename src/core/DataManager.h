@@ -132,6 +132,7 @@ class DataManager {
   std::unique_ptr<StateFile> stateFile_;
   std::unique_ptr<GameStateText> stateText_;  // the JSON text of GM, Sync kept between saves
 
+  void logEventsOfLastChange();
   void loadMusicData();
   void loadFirstLoginData();
   void writeSideFile(const std::string& name, const nlohmann::json& map);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/EventRecord.h"
 #include "core/Fate.h"
 
 namespace mirelux {
@@ -56,6 +57,13 @@ struct GameState {
   std::vector<PetBookEntry> PetsData;
   std::vector<SettlementRecord> Sync;
   std::shared_ptr<Fate> fate = std::make_shared<Fate>();
+  // The last instant the settlement has settled (0: never): a clock set back waits here.
+  std::int64_t SettledUntil = 0;
+  // The days whose sign-in reward has been paid (days since the epoch, the last ones).
+  std::vector<std::int64_t> SigninDays;
+  // The events of the change this state was saved with. The state is written before its
+  // events reach the log, so a start after a kill between the two logs them from here.
+  std::vector<EventRecord> LastEvents;
 };
 
 }  // namespace mirelux

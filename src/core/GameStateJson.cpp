@@ -111,8 +111,16 @@ json gameStateToJson(const GameState& gm, json sync) {
   for (const auto& g : gm.GiftsData) gifts.push_back({{"giftId", g.giftId}, {"giftNum", g.giftNum}});
   json pets = json::array();
   for (const auto& p : gm.PetsData) pets.push_back({{"petId", p.petId}, {"petState", p.petState}});
-  return json{{"GoldCount", gm.GoldCount}, {"FoodData", std::move(foods)}, {"GiftsData", std::move(gifts)},
-              {"PetsData", std::move(pets)},  {"Sync", std::move(sync)},      {"Fate", fateToJson(*gm.fate)}};
+  json out{{"GoldCount", gm.GoldCount}, {"FoodData", std::move(foods)}, {"GiftsData", std::move(gifts)},
+           {"PetsData", std::move(pets)},  {"Sync", std::move(sync)},      {"Fate", fateToJson(*gm.fate)}};
+  if (gm.SettledUntil != 0) out["SettledUntil"] = gm.SettledUntil;
+  if (!gm.SigninDays.empty()) out["SigninDays"] = gm.SigninDays;
+  if (!gm.LastEvents.empty()) {
+    json events = json::array();
+    for (const auto& e : gm.LastEvents) events.push_back(e.toJson());
+    out["LastEvents"] = std::move(events);
+  }
+  return out;
 }
 
 GameState gameStateFromJson(const json& stored) {
@@ -124,6 +132,17 @@ GameState gameStateFromJson(const json& stored) {
   gm.PetsData = listOf<PetBookEntry>(o, "PetsData", "", petFrom);
   gm.Sync = listOf<SettlementRecord>(o, "Sync", "", settlementRecordFromJson);
   gm.fate = fateFrom(field(o, "Fate"), "Fate");
+  gm.SettledUntil = notNegative(wholeNumberOr(o, "SettledUntil", 0, "GM"), "SettledUntil");
+  if (const json* days = field(o, "SigninDays")) {
+    arrayAt(*days, "SigninDays");
+    for (std::size_t k = 0; k < days->size(); ++k)
+      gm.SigninDays.push_back(wholeNumber((*days)[k], "SigninDays[" + std::to_string(k) + "]"));
+  }
+  gm.LastEvents = listOf<EventRecord>(o, "LastEvents", "", [](const json& v, const std::string&) {
+    EventRecord r;
+    r.fields = v;  // a put-food event keeps its timeline among its fields
+    return r;
+  });
   return gm;
 }
 

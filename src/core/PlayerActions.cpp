@@ -7,6 +7,7 @@
 #include "core/Capture.h"
 #include "core/DataManager.h"
 #include "core/Registry.h"
+#include "core/SyncManager.h"
 
 namespace mirelux {
 
@@ -19,7 +20,7 @@ std::optional<Trade::Purchase> PlayerActions::buyFood(std::int64_t foodId, std::
   if (!bought) return std::nullopt;
   store.saveGameState();
   store.buyFood_toServer(foodId, bought->goldBefore, bought->goldAfter, bought->foodBefore, bought->foodAfter,
-                         reg_.clock().now());
+                         reg_.syncManager->now());
   return bought;
 }
 
@@ -36,7 +37,7 @@ std::optional<Trade::Sale> PlayerActions::sellGift(std::int64_t giftId, std::siz
   const Trade::Sale sold = Trade::sellGift(gm, *at, count.value_or(gm.GiftsData[*at].giftNum), unitPrice);
   store.saveGameState();
   store.sellGift_toServer(sold.giftId, sold.goldBefore, sold.goldAfter, sold.giftBefore, sold.giftAfter,
-                          reg_.clock().now());
+                          reg_.syncManager->now());
   return sold;
 }
 
@@ -55,7 +56,7 @@ std::optional<Trade::Use> PlayerActions::putFood(std::int64_t foodId, std::size_
     return std::nullopt;
   }
   DataManager::Change change(*reg_.dataManager);
-  const std::int64_t now = reg_.clock().now();
+  const std::int64_t now = reg_.syncManager->now();
   const Trade::Use used = Trade::takeOneFood(gm, *at);
   reg_.capture->resetFate(used.foodId, now);  // logs the put or change and saves
   return used;
@@ -73,7 +74,7 @@ bool PlayerActions::signin(long long gold) {
   reg_.GM.GoldCount = after;
   reg_.console().line("signin reward: " + std::to_string(gold));
   store.saveGameState();
-  store.signin_toServer(before, after, reg_.clock().now());
+  store.signin_toServer(before, after, reg_.syncManager->now());
   return true;
 }
 

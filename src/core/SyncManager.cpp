@@ -38,14 +38,30 @@ std::string describe(const BoxSnapshot& b) {
   return b.state ? "food " + std::to_string(b.foodId) : std::string("no food");
 }
 
+// Whether a food interval other than box[k] holds food at moment m.
+bool otherFoodAt(const std::vector<FoodInterval>& box, std::size_t k, std::int64_t m) {
+  for (std::size_t j = 0; j < box.size(); ++j)
+    if (j != k && box[j].state && box[j].begin <= m && m < box[j].over) return true;
+  return false;
+}
+
 }  // namespace
+
+// Something the timeline says happened at `time`: a pet came, a pet left with its
+// gifts, or the box ran out of food.
+struct SyncManager::Happening {
+  enum class Kind { Come, Leave, BoxEmpty };
+  Kind kind = Kind::Come;
+  std::int64_t time = 0;
+  std::int64_t petId = 0, giftId = 0, giftNum = 0;
+};
 
 // What one pass at moment t works on and gives.
 struct SyncManager::Pass {
   std::int64_t t = 0;
-  bool replay = false;
   StateSnapshot snap;
   std::vector<SettlementRecord> records;
+  std::vector<Happening> happenings;
   bool changed = false;
 };
 
@@ -55,31 +71,38 @@ void SyncManager::debugLine(const std::string& text) {
   if (reg_.debugging()) reg_.console().line(text);
 }
 
-// One pass: the places, then the box, then the records; the saves and events it asks
-// for are written as one change at its end.
-StateSnapshot SyncManager::syncFromFate(std::int64_t t, bool need) {
+std::int64_t SyncManager::now() const { return std::max(reg_.clock().now(), reg_.GM.SettledUntil); }
+
+// One pass: the places, then the box, then what happened in time order, then the
+// records; it is one change of the store. Every pass settles alike, so the start-up
+// replay, the tick and the own island's pass agree whenever and however often they run:
+// what the timeline says happened by t is credited once, with the timeline's times.
+StateSnapshot SyncManager::syncFromFate(std::int64_t t) {
   DataManager::Change change(*reg_.dataManager);
   if (!reg_.GM.fate) reg_.GM.fate = std::make_shared<Fate>();
   Pass pass;
-  pass.t = t;
-  pass.replay = need;
+  // A clock set back never settles anything again: the pass waits at the last settled
+  // instant until the wall passes it.
+  pass.t = std::max(t, reg_.GM.SettledUntil);
   for (int p = 1; p <= PLACE_COUNT; ++p) settlePlace(pass, p);
   settleBox(pass);
+  credit(pass);
   keepRecords(pass);
+  reg_.GM.SettledUntil = pass.t;
   if (pass.changed) reg_.dataManager->saveGameState();
   return pass.snap;
 }
 
-// A place's list in list order: the interval holding t fills the snapshot; a stay that
-// is over is recorded, removed and (replaying) credited; a stay still running is
-// (replaying) an arrival; a free interval that is over goes.
+// A place's list in list order: the interval holding t fills the snapshot. A stay has
+// come once its begin is reached (credited once: its syncing flag) and has left once its
+// over is reached (the pet leaves at over): it is then recorded, removed and its gifts
+// credited. A free interval that is over goes.
 void SyncManager::settlePlace(Pass& pass, int p) {
   const std::int64_t t = pass.t;
   auto& list = reg_.GM.fate->place(p);
   std::size_t keep = 0;
   for (std::size_t r = 0; r < list.size(); ++r) {
-    const PlaceInterval i = list[r];
-    const bool begun = i.begin < t;
+    PlaceInterval i = list[r];
     if (i.begin <= t && t < i.over) {
       PlaceSnapshot& s = pass.snap.place(p);
       s.state = i.state;
@@ -87,21 +110,20 @@ void SyncManager::settlePlace(Pass& pass, int p) {
       s.giftId = i.state ? i.giftId : 0;
       s.giftNum = i.state ? i.giftNum : 0;
     }
-    // A replayed stay that ends exactly now has ended too (its pet left at `over`):
-    // it is settled in full here, since no later tick would see it go.
-    const bool over = i.over < t || (pass.replay && i.state && i.over == t);
     bool remove = false;
-    if (i.state && begun && over) {
-      pass.records.push_back(
-          SettlementRecord{RECORD_STAY_ENDED, i.over, i.begin, i.over, 0, p, i.petId, i.giftId, i.giftNum});
-      remove = true;
-      if (pass.replay) {
-        petComming(i.petId, i.begin);
-        petLeaving(i.petId, i.giftId, i.giftNum, i.over);
+    if (i.state && i.begin <= t) {
+      if (!i.syncing) {
+        pass.happenings.push_back({Happening::Kind::Come, i.begin, i.petId, 0, 0});
+        i.syncing = true;
+        pass.changed = true;
       }
-    } else if (i.state && begun && pass.replay) {
-      petComming(i.petId, i.begin);
-    } else if (!i.state && begun && over) {
+      if (i.over <= t) {
+        pass.records.push_back(
+            SettlementRecord{RECORD_STAY_ENDED, i.over, i.begin, i.over, 0, p, i.petId, i.giftId, i.giftNum});
+        pass.happenings.push_back({Happening::Kind::Leave, i.over, i.petId, i.giftId, i.giftNum});
+        remove = true;
+      }
+    } else if (!i.state && i.begin < t && i.over < t) {
       remove = true;
     }
     if (remove)
@@ -114,13 +136,14 @@ void SyncManager::settlePlace(Pass& pass, int p) {
 
 // The box list in list order: the interval holding t fills the snapshot; a food that
 // has begun is recorded once as begun (its syncing flag) and, when over, as ended and
-// removed.
+// removed; the box ran empty at that over unless another food holds that moment.
 void SyncManager::settleBox(Pass& pass) {
   const std::int64_t t = pass.t;
   auto& box = reg_.GM.fate->catbox;
+  const std::vector<FoodInterval> before = box;
   std::size_t keep = 0;
-  for (std::size_t r = 0; r < box.size(); ++r) {
-    FoodInterval i = box[r];
+  for (std::size_t r = 0; r < before.size(); ++r) {
+    FoodInterval i = before[r];
     const bool begun = i.begin < t;
     const bool over = i.over < t;
     if (i.begin <= t && t < i.over) {
@@ -136,6 +159,7 @@ void SyncManager::settleBox(Pass& pass) {
       }
       if (over) {
         pass.records.push_back(SettlementRecord{RECORD_FOOD_ENDED, i.over, i.begin, i.over, i.foodId, 0, 0, 0, 0});
+        if (!otherFoodAt(before, r, i.over)) pass.happenings.push_back({Happening::Kind::BoxEmpty, i.over, 0, 0, 0});
         remove = true;
       }
     } else if (!i.state && begun && over) {
@@ -147,6 +171,27 @@ void SyncManager::settleBox(Pass& pass) {
       box[keep++] = i;
   }
   box.resize(keep);
+}
+
+// What happened, in time order (equal times in the order met: places 1 to 5 in list
+// order, a stay's arrival before its departure, then the box): the pet book, the gifts
+// and the events, each event with the timeline's time.
+void SyncManager::credit(Pass& pass) {
+  std::stable_sort(pass.happenings.begin(), pass.happenings.end(),
+                   [](const Happening& a, const Happening& b) { return a.time < b.time; });
+  for (const Happening& h : pass.happenings) {
+    switch (h.kind) {
+      case Happening::Kind::Come:
+        petComming(h.petId, h.time);
+        break;
+      case Happening::Kind::Leave:
+        petLeaving(h.petId, h.giftId, h.giftNum, h.time);
+        break;
+      case Happening::Kind::BoxEmpty:
+        reg_.dataManager->foodEmpty_toServer(h.time);
+        break;
+    }
+  }
 }
 
 // The pass's records in time order (equal times in the order of making) at the end of
@@ -169,7 +214,7 @@ void SyncManager::syncOnStart() {
   debugLine(RULE);
   debugLine("     SYNC ON START");
   debugLine(RULE);
-  reg_.CurrentState = syncFromFate(reg_.clock().now(), true);
+  reg_.CurrentState = syncFromFate(now());
   if (_schedule) return;
   if (!reg_.services.scheduler) {
     reg_.console().diag("SyncManager: no timer service, the 2-second settlement does not run");
@@ -178,32 +223,24 @@ void SyncManager::syncOnStart() {
   _schedule = reg_.services.scheduler->scheduleRepeating(2.0, [this] { syncBySchedule(); });
 }
 
+// The tick settles exactly as the start-up replay does; the snapshots are compared only
+// for the debug lines.
 void SyncManager::syncBySchedule() {
-  if (!reg_.CurrentState) return;  // no start-up replay yet: nothing to compare with
+  if (!reg_.CurrentState) return;  // no start-up replay yet
   debugLine(RULE);
   debugLine("     SYNC BY SCHEDULE");
   debugLine(RULE);
-  const std::int64_t now = reg_.clock().now();
   std::optional<DataManager::Change> change(*reg_.dataManager);
-  const StateSnapshot fresh = syncFromFate(now, false);
+  const StateSnapshot fresh = syncFromFate(now());
   if (auto island = reg_.myGM.get("OwnIsland")) island->refreshUI(fresh);
 
-  const StateSnapshot old = *reg_.CurrentState;
+  const StateSnapshot& old = *reg_.CurrentState;
   if (old.catbox != fresh.catbox)
     debugLine("SyncManager>>>>>>>>>catbox: " + describe(old.catbox) + " -> " + describe(fresh.catbox));
-  if (old.catbox.state != fresh.catbox.state && !fresh.catbox.state) reg_.dataManager->foodEmpty_toServer(now);
-
-  for (int p = 1; p <= PLACE_COUNT; ++p) {
-    const PlaceSnapshot& was = old.place(p);
-    const PlaceSnapshot& is = fresh.place(p);
-    if (was != is)
-      debugLine("SyncManager>>>>>>>>>place " + std::to_string(p) + ": " + describe(was) + " -> " + describe(is));
-    if (was.state == is.state) continue;
-    if (is.state)
-      petComming(is.petId, now);
-    else
-      petLeaving(was.petId, was.giftId, was.giftNum, now);
-  }
+  for (int p = 1; p <= PLACE_COUNT; ++p)
+    if (old.place(p) != fresh.place(p))
+      debugLine("SyncManager>>>>>>>>>place " + std::to_string(p) + ": " + describe(old.place(p)) + " -> " +
+                describe(fresh.place(p)));
   reg_.CurrentState = fresh;
   change.reset();
   reg_.dataManager->sendSyncToServer();

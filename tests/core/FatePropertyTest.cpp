@@ -140,7 +140,7 @@ TEST(FateProperties, RegenerationsAtRandomMomentsKeepTheTimelineSound) {
       if (step > 0 && gapKind(rng) < 3) {
         // The settlement removes what is over by now, at a moment up to t.
         world.clock.set(t);
-        r.syncManager->syncFromFate(t - std::uniform_int_distribution<std::int64_t>(0, 3)(rng), false);
+        r.syncManager->syncFromFate(t - std::uniform_int_distribution<std::int64_t>(0, 3)(rng));
       }
       const std::int64_t food = foodPick(rng);
       world.clock.set(t);
@@ -182,7 +182,8 @@ TEST(FateProperties, ReplayAfterTheWholeTimelineCreditsEveryStayOnce) {
     std::size_t stayRecords = 0;
     for (const auto& rec : r.GM.Sync) stayRecords += rec.type == RECORD_STAY_ENDED;
     EXPECT_EQ(stayRecords, stays) << "seed " << seed;
-    EXPECT_EQ(r.dataManager->SyncData().size() - eventsBefore, 2 * stays) << "seed " << seed;
+    // An arrival and a departure per stay, and the box running empty once.
+    EXPECT_EQ(r.dataManager->SyncData().size() - eventsBefore, 2 * stays + 1) << "seed " << seed;
     for (const auto& list : r.GM.fate->places) EXPECT_TRUE(list.empty()) << "seed " << seed;
     EXPECT_TRUE(r.GM.fate->catbox.empty()) << "seed " << seed;
     for (std::size_t k = 1; k < r.GM.Sync.size(); ++k) ASSERT_LE(r.GM.Sync[k - 1].syncTime, r.GM.Sync[k].syncTime);

@@ -50,31 +50,37 @@ class RecordingIsland : public RegisteredScreen {
   std::vector<std::optional<StateSnapshot>> seen;
 };
 
-TEST_F(Settle, PassGivesTheSnapshotAndRemovesWhatIsOver) {
+TEST_F(Settle, PassGivesTheSnapshotRemovesWhatIsOverAndCreditsIt) {
   fate.catbox = {foodAt(100, 1000, 3)};
   fate.place(1) = {freeAt(100, 200), stayAt(200, 400, 5, 2, 3), freeAt(400, 600)};
   fate.place(2) = {freeAt(100, 300), stayAt(300, 300, 6), freeAt(300, 500), stayAt(500, 900, 7, 4, 1)};
-  const StateSnapshot s = sync.syncFromFate(500, false);
+  const StateSnapshot s = sync.syncFromFate(500);
 
   EXPECT_EQ(s.place(1), (PlaceSnapshot{false, 0, 0, 0}));
   EXPECT_EQ(s.place(2), (PlaceSnapshot{true, 7, 4, 1}));
   EXPECT_EQ(s.place(3), PlaceSnapshot{});
   EXPECT_EQ(s.catbox, (BoxSnapshot{true, 3}));
-  // Over means over < t: [400, 600) and [300, 500) stay, the rest before them goes.
+  // A free interval goes when over < t; a stay when its pet has left (over <= t). The
+  // stay that began at 500 has come: its flag says so.
+  PlaceInterval came = stayAt(500, 900, 7, 4, 1);
+  came.syncing = true;
   EXPECT_EQ(fate.place(1), (std::vector<PlaceInterval>{freeAt(400, 600)}));
-  EXPECT_EQ(fate.place(2), (std::vector<PlaceInterval>{freeAt(300, 500), stayAt(500, 900, 7, 4, 1)}));
+  EXPECT_EQ(fate.place(2), (std::vector<PlaceInterval>{freeAt(300, 500), came}));
   EXPECT_TRUE(fate.catbox.front().syncing);
   // Records sorted by syncTime; kind 1 of the box at 100 comes first.
   ASSERT_EQ(r.GM.Sync.size(), 3u);
   EXPECT_EQ(r.GM.Sync[0], (SettlementRecord{RECORD_FOOD_BEGAN, 100, 100, 1000, 3, 0, 0, 0, 0}));
   EXPECT_EQ(r.GM.Sync[1], (SettlementRecord{RECORD_STAY_ENDED, 300, 300, 300, 0, 2, 6, 1, 1}));
   EXPECT_EQ(r.GM.Sync[2], (SettlementRecord{RECORD_STAY_ENDED, 400, 200, 400, 0, 1, 5, 2, 3}));
-  EXPECT_TRUE(store.SyncData().empty()) << "a pass without replay credits nothing";
+  // Every pass credits what the timeline says happened, in time order.
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@200 pet 5", "pet_come@300 pet 6",
+                                                "pet_leave@300 pet 6 gift 1 0->1", "pet_leave@400 pet 5 gift 2 0->3",
+                                                "pet_come@500 pet 7"}));
   EXPECT_EQ(store.saveCount(), 1);
 }
 
 TEST_F(Settle, EmptyTimelineGivesEmptySnapshotAndNoSave) {
-  EXPECT_EQ(sync.syncFromFate(1000, true), StateSnapshot{});
+  EXPECT_EQ(sync.syncFromFate(1000), StateSnapshot{});
   EXPECT_TRUE(r.GM.Sync.empty());
   EXPECT_EQ(store.saveCount(), 0);
 }
@@ -84,7 +90,7 @@ TEST_F(Settle, RecordsOfEqualTimeKeepTheirOrderOfMaking) {
   fate.place(4) = {stayAt(100, 300, 4)};
   fate.place(2) = {stayAt(200, 300, 2)};
   fate.catbox = {foodAt(50, 300, 1, true)};
-  sync.syncFromFate(301, false);
+  sync.syncFromFate(301);
   ASSERT_EQ(r.GM.Sync.size(), 3u);
   EXPECT_EQ(r.GM.Sync[0].positionId, 2);
   EXPECT_EQ(r.GM.Sync[1].positionId, 4);
@@ -93,7 +99,7 @@ TEST_F(Settle, RecordsOfEqualTimeKeepTheirOrderOfMaking) {
 
 TEST_F(Settle, FoodThatBeganAndEndedSinceTheLastPassGetsBothRecords) {
   fate.catbox = {foodAt(100, 200, 1), foodAt(500, 600, 2, true)};
-  sync.syncFromFate(700, false);
+  sync.syncFromFate(700);
   ASSERT_EQ(r.GM.Sync.size(), 3u);
   EXPECT_EQ(r.GM.Sync[0], (SettlementRecord{RECORD_FOOD_BEGAN, 100, 100, 200, 1, 0, 0, 0, 0}));
   EXPECT_EQ(r.GM.Sync[1], (SettlementRecord{RECORD_FOOD_ENDED, 200, 100, 200, 1, 0, 0, 0, 0}));
@@ -106,7 +112,7 @@ TEST_F(Settle, FoodCutShortByAChangeEndsAtTheChangeMoment) {
   fate.catbox = {foodAt(1000, 8200, 1, true)};
   world.clock.set(5000);
   ASSERT_TRUE(r.capture->resetFate(2, 5000));
-  sync.syncFromFate(5001, false);
+  sync.syncFromFate(5001);
   ASSERT_EQ(r.GM.Sync.size(), 2u + [&] {
     std::size_t n = 0;
     for (const auto& rec : r.GM.Sync) n += rec.type == RECORD_STAY_ENDED;
@@ -121,8 +127,8 @@ TEST_F(Settle, FoodCutShortByAChangeEndsAtTheChangeMoment) {
 
 TEST_F(Settle, LaterOfTwoHoldingFoodIntervalsGivesTheSnapshot) {
   fate.catbox = {foodAt(100, 900, 1), foodAt(100, 500, 2)};
-  EXPECT_EQ(sync.syncFromFate(200, false).catbox, (BoxSnapshot{true, 2}));
-  EXPECT_EQ(sync.syncFromFate(600, false).catbox, (BoxSnapshot{true, 1}));
+  EXPECT_EQ(sync.syncFromFate(200).catbox, (BoxSnapshot{true, 2}));
+  EXPECT_EQ(sync.syncFromFate(600).catbox, (BoxSnapshot{true, 1}));
 }
 
 TEST_F(Settle, StartUpReplaySettlesEveryStayThatHasBegun) {
@@ -134,13 +140,13 @@ TEST_F(Settle, StartUpReplaySettlesEveryStayThatHasBegun) {
 
   sync.syncOnStart();
 
-  // In the order of the lists, place 1 then place 2; departures credit the gifts.
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@100 pet 5", "pet_leave@300 pet 5 gift 2 0->3",
-                                                "pet_come@400 pet 6", "pet_come@200 pet 7",
-                                                "pet_leave@250 pet 7 gift 4 10->12"}));
-  EXPECT_EQ(r.GM.PetsData, (std::vector<PetBookEntry>{{6, 2}, {5, 2}, {7, 2}}));
+  // In time order, whatever place they are on; departures credit the gifts, and the
+  // stay that begins at this very second has come too.
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@100 pet 5", "pet_come@200 pet 7",
+                                                "pet_leave@250 pet 7 gift 4 10->12", "pet_leave@300 pet 5 gift 2 0->3",
+                                                "pet_come@400 pet 6", "pet_come@1000 pet 8"}));
+  EXPECT_EQ(r.GM.PetsData, (std::vector<PetBookEntry>{{6, 2}, {5, 2}, {7, 2}, {8, 2}}));
   EXPECT_EQ(r.GM.GiftsData, (std::vector<GiftEntry>{{4, 12}, {2, 3}}));
-  // The stay that begins now shows in the snapshot but is not replayed.
   ASSERT_TRUE(r.CurrentState);
   EXPECT_EQ(r.CurrentState->place(1), (PlaceSnapshot{true, 6, 2, 1}));
   EXPECT_EQ(r.CurrentState->place(2), (PlaceSnapshot{true, 8, 4, 1}));
@@ -152,24 +158,24 @@ TEST_F(Settle, StartUpReplaySettlesEveryStayThatHasBegun) {
   EXPECT_EQ(world.scheduler.timers.begin()->second.interval, 2.0);
 }
 
-// A stay that begins at the very second of start-up has not begun: it shows, but no
-// arrival is replayed and no tick sees one; its departure is counted when it ends.
-TEST_F(Settle, StayBeginningAtStartUpIsShownButOnlyItsDepartureCounts) {
+// A stay that begins at the very second of start-up has begun: its pet enters the pet
+// book at once, and its departure is counted when it ends.
+TEST_F(Settle, StayBeginningAtStartUpEntersThePetBook) {
   fate.place(2) = {freeAt(900, 1000), stayAt(1000, 1005, 8, 4, 2), freeAt(1005, 1100)};
   world.clock.set(1000);
   sync.syncOnStart();
   EXPECT_EQ(r.CurrentState->place(2), (PlaceSnapshot{true, 8, 4, 2}));
   for (std::int64_t now = 1002; now <= 1008; now += 2) tickAt(now);
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_leave@1006 pet 8 gift 4 0->2"}));
-  EXPECT_TRUE(r.GM.PetsData.empty());
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@1000 pet 8", "pet_leave@1005 pet 8 gift 4 0->2"}));
+  EXPECT_EQ(r.GM.PetsData, (std::vector<PetBookEntry>{{8, 2}}));
 }
 
-TEST_F(Settle, SecondStartUpReplaysAgainButMakesNoSecondTimer) {
+TEST_F(Settle, SecondStartUpCreditsNothingAgainAndMakesNoSecondTimer) {
   world.clock.set(1000);
   fate.place(1) = {stayAt(400, 2000, 6, 2, 1)};
   sync.syncOnStart();
   sync.syncOnStart();
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@400 pet 6", "pet_come@400 pet 6"}));
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@400 pet 6"}));
   EXPECT_EQ(r.GM.PetsData.size(), 1u);
   EXPECT_EQ(world.scheduler.timers.size(), 1u);
 }
@@ -180,8 +186,7 @@ TEST_F(Settle, RestartWhileAPetStaysThenAfterItLeft) {
   sync.syncOnStart();
   world.clock.set(3000);  // the next start, after the pet left
   sync.syncOnStart();
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@400 pet 6", "pet_come@400 pet 6",
-                                                "pet_leave@2000 pet 6 gift 2 0->4"}));
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@400 pet 6", "pet_leave@2000 pet 6 gift 2 0->4"}));
   EXPECT_EQ(r.GM.GiftsData, (std::vector<GiftEntry>{{2, 4}}));
   EXPECT_EQ(r.GM.PetsData, (std::vector<PetBookEntry>{{6, 2}}));
 }
@@ -200,55 +205,57 @@ TEST_F(Settle, ReplayedStayEndingAtTheStartUpMomentIsCreditedOnce) {
   EXPECT_EQ(r.GM.GiftsData, (std::vector<GiftEntry>{{2, 4}}));
 }
 
-TEST_F(Settle, FoodThatRanOutWhileClosedGivesRecordsButNoEmptyEvent) {
+// The box running empty is logged by whichever pass sees it, with the food's end.
+TEST_F(Settle, FoodThatRanOutWhileClosedIsLoggedEmptyAtItsEnd) {
   fate.catbox = {foodAt(100, 500, 2)};
   world.clock.set(1000);
   sync.syncOnStart();
-  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(events(), (std::vector<std::string>{"food_empty@500"}));
   ASSERT_EQ(r.GM.Sync.size(), 2u);
   EXPECT_EQ(r.GM.Sync[0].type, RECORD_FOOD_BEGAN);
   EXPECT_EQ(r.GM.Sync[1].type, RECORD_FOOD_ENDED);
 }
 
-TEST_F(Settle, TickCreditsArrivalsAndDeparturesAtTheTickTime) {
+TEST_F(Settle, TickCreditsWithTheTimelinesTimes) {
   fate.catbox = {foodAt(900, 1100, 1, true)};
   fate.place(1) = {freeAt(900, 1003), stayAt(1003, 1008, 9, 3, 2), freeAt(1008, 1020)};
   world.clock.set(1000);
   sync.syncOnStart();
   for (std::int64_t now = 1002; now <= 1012; now += 2) tickAt(now);
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@1004 pet 9", "pet_leave@1008 pet 9 gift 3 0->2"}));
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@1003 pet 9", "pet_leave@1008 pet 9 gift 3 0->2"}));
   EXPECT_EQ(r.GM.PetsData, (std::vector<PetBookEntry>{{9, 2}}));
 }
 
-TEST_F(Settle, StayBetweenTwoTicksLeavesOnlyItsRecord) {
+TEST_F(Settle, StayBetweenTwoTicksIsCreditedInFull) {
   fate.place(1) = {freeAt(900, 1003), stayAt(1003, 1004, 9, 3, 2), freeAt(1004, 1020)};
   world.clock.set(1002);
   sync.syncOnStart();
   tickAt(1004);
   tickAt(1006);
-  EXPECT_TRUE(events().empty());
-  EXPECT_TRUE(r.GM.GiftsData.empty());
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@1003 pet 9", "pet_leave@1004 pet 9 gift 3 0->2"}));
+  EXPECT_EQ(r.GM.GiftsData, (std::vector<GiftEntry>{{3, 2}}));
   ASSERT_EQ(r.GM.Sync.size(), 1u);
   EXPECT_EQ(r.GM.Sync[0], (SettlementRecord{RECORD_STAY_ENDED, 1004, 1003, 1004, 0, 1, 9, 3, 2}));
 }
 
-TEST_F(Settle, PetReplacedBetweenTwoTicksCountsOnlyTheSecondDeparture) {
+TEST_F(Settle, PetReplacedBetweenTwoTicksCountsBothStays) {
   fate.place(2) = {stayAt(900, 1003, 4, 1, 1), stayAt(1003, 1010, 5, 2, 2), freeAt(1010, 1100)};
   world.clock.set(1002);
   sync.syncOnStart();
   const auto start = store.SyncData().size();
   tickAt(1004);
-  EXPECT_TRUE(events(start).empty()) << "pet 4's departure and pet 5's arrival are not counted";
+  EXPECT_EQ(events(start), (std::vector<std::string>{"pet_leave@1003 pet 4 gift 1 0->1", "pet_come@1003 pet 5"}));
   for (std::int64_t now = 1006; now <= 1012; now += 2) tickAt(now);
-  EXPECT_EQ(events(start), (std::vector<std::string>{"pet_leave@1010 pet 5 gift 2 0->2"}));
+  EXPECT_EQ(events(start).back(), "pet_leave@1010 pet 5 gift 2 0->2");
+  EXPECT_EQ(events(start).size(), 3u);
 }
 
-TEST_F(Settle, BoxRunningEmptyLogsOneEventAtTheTick) {
+TEST_F(Settle, BoxRunningEmptyIsLoggedOnceWithTheFoodsEnd) {
   fate.catbox = {foodAt(900, 1005, 1, true), foodAt(2000, 3000, 2)};
   world.clock.set(1000);
   sync.syncOnStart();
   for (std::int64_t now = 1002; now <= 1010; now += 2) tickAt(now);
-  EXPECT_EQ(events(), (std::vector<std::string>{"food_empty@1006"}));
+  EXPECT_EQ(events(), (std::vector<std::string>{"food_empty@1005"}));
   // Food coming back, and a change of food id without a gap, log nothing.
   fate.catbox.push_back(foodAt(1012, 1020, 3));
   fate.catbox.push_back(foodAt(1020, 1030, 4));
@@ -279,14 +286,15 @@ TEST_F(Settle, TimerDoesNothingBeforeTheStartUpReplay) {
   EXPECT_FALSE(r.CurrentState);
 }
 
-TEST_F(Settle, OwnIslandPassRecordsButLeavesCurrentStateForTheTick) {
+// The own island's pass at its creation settles like a tick but leaves CurrentState.
+TEST_F(Settle, OwnIslandPassSettlesOnceAndLeavesCurrentStateForTheTick) {
   fate.place(1) = {freeAt(900, 1003), stayAt(1003, 1100, 9, 3, 2)};
   world.clock.set(1000);
   sync.syncOnStart();
-  sync.syncFromFate(1004, false);  // the own island's pass at its creation
+  sync.syncFromFate(1004);
   EXPECT_FALSE(r.CurrentState->place(1).state);
   tickAt(1004);
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@1004 pet 9"}));
+  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@1003 pet 9"}));
 }
 
 TEST_F(Settle, TickSavesOnceForAllItChanged) {

@@ -26,12 +26,19 @@ GameState fullState() {
   gm.fate->place(1) = {{LATER, LATER + 10, false}, {LATER + 10, LATER + 40, true, 4, 2, 3, false}};
   gm.fate->place(5) = {{LATER, LATER + 99, false}};
   gm.fate->catbox = {{LATER, LATER + 500, true, 1, false}};
+  gm.SettledUntil = 1'700'000'000;  // the test clock: the start-up pass settles up to it
+  gm.SigninDays = {20000, 20001};
+  EventRecord bought;
+  bought.fields = {{"name", "buy_food"}, {"type", 1}, {"synctime", 99}, {"foodId", 1},
+                   {"before", {{"gold", 1294}, {"foodNum", 2}}}, {"after", {{"gold", 1234}, {"foodNum", 3}}}};
+  gm.LastEvents = {bought};
   return gm;
 }
 
 bool sameState(const GameState& a, const GameState& b) {
   return a.GoldCount == b.GoldCount && a.FoodData == b.FoodData && a.GiftsData == b.GiftsData &&
-         a.PetsData == b.PetsData && a.Sync == b.Sync && *a.fate == *b.fate;
+         a.PetsData == b.PetsData && a.Sync == b.Sync && *a.fate == *b.fate && a.SettledUntil == b.SettledUntil &&
+         a.SigninDays == b.SigninDays && a.LastEvents.size() == b.LastEvents.size();
 }
 
 // One run of the game over the same writable directory.

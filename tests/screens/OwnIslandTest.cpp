@@ -48,8 +48,9 @@ TEST(OwnIslandState, ANewIslandShowsTheTimelineOfNowFromItsFirstFrame) {
   for (int p = 1; p <= 5; ++p) EXPECT_EQ(placeSprite(run, p).isVisible(), p == 2 || p == 4) << p;
   EXPECT_EQ(placeSprite(run, 2).pictureName(), "pet_7.png");
   EXPECT_EQ(placeSprite(run, 4).pictureName(), "pet_12.png");
-  // The creation's pass credits nothing: the settlement's tick counts the arrivals.
-  EXPECT_TRUE(run.registry().GM.PetsData.empty());
+  // The creation's pass settles like any other: the two pets that have come are in the
+  // pet book (in the order they came), the one still to come is not.
+  EXPECT_EQ(run.registry().GM.PetsData, (std::vector<PetBookEntry>{{12, 2}, {7, 2}}));
 }
 
 TEST(OwnIslandState, PetsSitOnTheirCushionsAroundTheBox) {

@@ -109,8 +109,11 @@ TEST(UseFoodDialog, ConfirmOverAFoodInTheBoxChangesTheFood) {
   EXPECT_EQ(fate.catbox[0].over, now);
   EXPECT_EQ(fate.catbox[1].foodId, 3);
   EXPECT_EQ(fate.catbox[1].begin, now);
-  const auto& event = u.store().SyncData().back().fields;
-  EXPECT_EQ(event["name"], "change_food");
+  // The own island's first pass may credit pets of the earlier food after the event.
+  const auto& log = u.store().SyncData();
+  auto change = std::find_if(log.begin(), log.end(), [](const EventRecord& e) { return e.fields["name"] == "change_food"; });
+  ASSERT_NE(change, log.end());
+  const auto& event = change->fields;
   EXPECT_EQ(event["before"], (nlohmann::json{{"foodNum", 2}}));
   EXPECT_EQ(event["after"], (nlohmann::json{{"foodNum", 1}}));
   EXPECT_TRUE(u.ownIslandEntered());

@@ -45,9 +45,9 @@ OwnIsland::OwnIsland(ScreenContext& context)
   setName(CLASS_NAME);
   BoxImgTable = {{1, "CatBox_normal.png"}, {2, "CatBox_high.png"}, {3, "CatBox_catfood.png"}, {4, "CatBox_dogfood.png"}};
   initUI();
-  // Right from the first frame: the state of now (a pass without replay; the settlement's
-  // own tick still compares against its previous snapshot).
-  refreshUI(ctx_.syncManager.syncFromFate(ctx_.clock.now(), false));
+  // Right from the first frame: the state of now (a pass like the settlement's own,
+  // which credits what has happened by now once).
+  refreshUI(ctx_.syncManager.syncFromFate(ctx_.syncManager.now()));
 }
 
 void OwnIsland::initUI() {
