@@ -2,6 +2,8 @@
 // two side files and the key/value cache. The event log lives in DataManagerEvents.cpp.
 #include "core/DataManager.h"
 
+#include <algorithm>
+
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/GameStateJson.h"
@@ -105,6 +107,7 @@ void DataManager::initGameState() {
 
   // 10. Sign-in rewards from the host, for the life of the application.
   reg_.bridge.registerSignin([this](long long gold) { onSignin(gold); });
+  reg_.bridge.registerDailySignin([this](long long gold, std::int64_t day) { reg_.actions->dailyReward(gold, day); });
 
   // 11. The start-up settlement and its timer.
   reg_.syncManager->syncOnStart();
@@ -232,10 +235,22 @@ void DataManager::takeLoginAnswer(const std::string& text) {
       reg_.console().line("login: the host's answer was not used (" + answer.problem +
                           "); the game state stays as it was");
       return;
-    case LoginAnswer::Kind::State:
+    case LoginAnswer::Kind::State: {
+      // The old player's island is settled up to now first, so its gifts and events stay
+      // the old player's and are queued before the new player's; the new player starts
+      // from the host's state. The days paid stay paid: the host hands the reward over
+      // after the state.
+      reg_.syncManager->syncFromFate(reg_.syncManager->now());
+      Change change(*this);
+      std::vector<std::int64_t> days = reg_.GM.SigninDays;
       reg_.GM = std::move(answer.state);
+      days.insert(days.end(), reg_.GM.SigninDays.begin(), reg_.GM.SigninDays.end());
+      std::sort(days.begin(), days.end());
+      days.erase(std::unique(days.begin(), days.end()), days.end());
+      reg_.GM.SigninDays = std::move(days);
       saveGameState();
       return;
+    }
   }
 }
 

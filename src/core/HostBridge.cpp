@@ -44,6 +44,10 @@ void HostBridge::registerSignin(std::function<void(long long)> cb) {
   if (f_.registerSignin) f_.registerSignin(std::move(cb));
 }
 
+void HostBridge::registerDailySignin(std::function<void(long long, std::int64_t)> cb) {
+  if (f_.registerDailySignin) f_.registerDailySignin(std::move(cb));
+}
+
 void HostBridge::quitApp() {
   if (f_.quitApp) f_.quitApp();
 }

@@ -20,6 +20,7 @@ class HostBridge {
   void openPetBooks(const std::string& petList, HostFunctions::DoneCallback cb);
   void openAbout();
   void registerSignin(std::function<void(long long)> cb);
+  void registerDailySignin(std::function<void(long long, std::int64_t)> cb);
   void quitApp();
   void showToast(const std::string& message);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +25,10 @@ struct HostFunctions {
   std::function<void(const std::string&, DoneCallback)> openPetBooks;
   std::function<void()> openAbout;
   std::function<void(std::function<void(long long)>)> registerSignin;
+  // A daily reward with the day it is for (days since the epoch of the host's calendar):
+  // the game keeps the days it has paid, in the same write as the gold, and refuses a
+  // day paid before. A host that offers it need not remember the day itself.
+  std::function<void(std::function<void(long long, std::int64_t)>)> registerDailySignin;
   std::function<void()> quitApp;
   std::function<void(const std::string&)> showToast;
 

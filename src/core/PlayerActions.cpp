@@ -1,5 +1,6 @@
 #include "core/PlayerActions.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/Clock.h"
@@ -60,6 +61,22 @@ std::optional<Trade::Use> PlayerActions::putFood(std::int64_t foodId, std::size_
   const Trade::Use used = Trade::takeOneFood(gm, *at);
   reg_.capture->resetFate(used.foodId, now);  // logs the put or change and saves
   return used;
+}
+
+bool PlayerActions::dailyReward(long long gold, std::int64_t day) {
+  auto& days = reg_.GM.SigninDays;
+  const bool paid = std::find(days.begin(), days.end(), day) != days.end();
+  const bool tooOld = days.size() >= DAYS_KEPT && day < *std::min_element(days.begin(), days.end());
+  if (paid || tooOld) {
+    reg_.console().line("daily reward of day " + std::to_string(day) + " already paid");
+    return false;
+  }
+  DataManager::Change change(*reg_.dataManager);
+  if (!signin(gold)) return false;
+  days.push_back(day);
+  std::sort(days.begin(), days.end());
+  if (days.size() > DAYS_KEPT) days.erase(days.begin(), days.end() - DAYS_KEPT);
+  return true;
 }
 
 bool PlayerActions::signin(long long gold) {

@@ -35,6 +35,13 @@ class PlayerActions {
   // amount the gold count cannot take.
   bool signin(long long gold);
 
+  // The daily reward of `gold` for `day` (days since the epoch): paid like a sign-in
+  // reward unless that day is among the days already paid, which are kept (the last
+  // DAYS_KEPT of them) in the same state write as the gold. A day older than every day
+  // kept is refused too, so a clock set back never pays a day twice.
+  bool dailyReward(long long gold, std::int64_t day);
+  static constexpr std::size_t DAYS_KEPT = 60;
+
  private:
   Registry& reg_;
 };

@@ -127,6 +127,7 @@ HostFunctions DesktopHost::functions() {
       cb();
   };
   f.registerSignin = [this](std::function<void(long long)> cb) { signin_ = std::move(cb); };
+  f.registerDailySignin = [this](std::function<void(long long, std::int64_t)> cb) { dailySignin_ = std::move(cb); };
   f.quitApp = [this] {
     if (quit_) quit_();
   };
@@ -188,8 +189,19 @@ void DesktopHost::openMine(int autoLogin, const std::string& petList, long long 
       [answer] { answer(""); });
 }
 
+// With the game's daily callback the reward is offered at every check and the game
+// decides, keeping the days paid with the gold in one write; the plain callback gets it
+// once per day by this host's own record.
 void DesktopHost::rewardIfDue() {
   const std::string day = today();
+  if (dailySignin_) {
+    dailySignin_(dailyReward_, todayNumber());
+    if (day != lastRewardDay_) {
+      lastRewardDay_ = day;
+      save();
+    }
+    return;
+  }
   if (!signin_ || day == lastRewardDay_) return;
   lastRewardDay_ = day;
   save();
@@ -218,6 +230,17 @@ std::string DesktopHost::takeAnswer() {
   std::string text = std::move(*nextAnswer_);
   nextAnswer_.reset();
   return text;
+}
+
+std::int64_t DesktopHost::todayNumber() const {
+  const std::time_t t = static_cast<std::time_t>(clock_.now());
+  std::tm local{};
+  localtime_r(&t, &local);
+  std::tm day{};
+  day.tm_year = local.tm_year;
+  day.tm_mon = local.tm_mon;
+  day.tm_mday = local.tm_mday;
+  return static_cast<std::int64_t>(timegm(&day)) / 86400;
 }
 
 std::string DesktopHost::today() const {

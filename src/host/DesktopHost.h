@@ -71,6 +71,7 @@ class DesktopHost {
   void rewardIfDue();
   std::string takeAnswer();
   std::string today() const;
+  std::int64_t todayNumber() const;  // the local calendar day, in days since the epoch
   void load();
   void save();
   void logInToServer();
@@ -83,6 +84,7 @@ class DesktopHost {
   DesktopHostUi* ui_ = nullptr;
   std::function<void()> quit_;
   std::function<void(long long)> signin_;
+  std::function<void(long long, std::int64_t)> dailySignin_;
   bool loggedIn_ = false;
   std::string lastRewardDay_;
   std::optional<std::string> nextAnswer_;
