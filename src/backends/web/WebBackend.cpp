@@ -1,0 +1,137 @@
+#include "backends/web/WebBackend.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "backends/web/WebAudio.h"
+#include "backends/web/WebCanvas.h"
+#include "backends/web/WebFonts.h"
+#include "backends/web/WebPage.h"
+#include "engine/Director.h"
+#include "engine/Resources.h"
+#include "engine/Text.h"
+
+namespace mirelux {
+
+namespace {
+
+Node* firstVisible(Node& n, const std::string& name) {
+  if (!n.isVisible()) return nullptr;
+  if (n.name() == name) return &n;
+  for (auto& c : n.sortedChildren())
+    if (Node* f = firstVisible(*c, name)) return f;
+  return nullptr;
+}
+
+Node* findVisible(Director& d, const std::string& name) {
+  if (Scene* s = d.runningScene())
+    if (Node* n = firstVisible(*s, name)) return n;
+  return firstVisible(d.overlay(), name);
+}
+
+void onTouch(int phase, double x, double y) {
+  WebBackend* b = WebBackend::current();
+  if (!b) return;
+  static constexpr Director::TouchPhase PHASES[] = {Director::TouchPhase::Began, Director::TouchPhase::Moved,
+                                                    Director::TouchPhase::Ended, Director::TouchPhase::Cancelled};
+  b->director().postTouch(PHASES[std::clamp(phase, 0, 3)], b->director().pixelToDesign({x, y}));
+}
+
+void onBack() {
+  if (WebBackend* b = WebBackend::current()) b->director().postBackKey();
+}
+
+void onVisibility(int hidden) {
+  WebBackend* b = WebBackend::current();
+  if (!b) return;
+  if (hidden)
+    b->director().postEnterBackground();
+  else
+    b->director().postEnterForeground();
+}
+
+void frameCallback(void* backend) {
+  auto* b = static_cast<WebBackend*>(backend);
+  b->frame(0);
+}
+
+}  // namespace
+
+Size WebBackend::setUpCanvas() {
+  int sizes[2] = {0, 0};
+  mx_canvas_setup(sizes);
+  return {double(sizes[0]), double(sizes[1])};
+}
+
+WebBackend::WebBackend(Director& director)
+    : director_(director), fonts_(std::make_unique<WebFonts>()),
+      canvas_(std::make_unique<WebCanvas>(*fonts_, director.frameSize(), director.visibleSize())),
+      audio_(std::make_unique<WebAudio>()) {
+  Resources::shared().setTextMeasurer(fonts_.get());
+  director_.setAudio(audio_.get());
+  current_ = this;
+  mx_input_setup(onTouch, onBack, onVisibility);
+}
+
+WebBackend::~WebBackend() {
+  emscripten_cancel_main_loop();
+  current_ = nullptr;
+  director_.setAudio(nullptr);
+  Resources::shared().setTextMeasurer(nullptr);
+}
+
+Audio& WebBackend::audio() { return *audio_; }
+
+void WebBackend::frame(double) {
+  const double now = emscripten_get_now() / 1000.0;
+  // A tab left in the background must not fling the game far ahead when it comes back.
+  const double dt = last_ == 0 ? 0 : std::min(now - last_, 0.25);
+  last_ = now;
+  if (director_.hasEnded()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  director_.frame(dt);
+  director_.draw(*canvas_);
+}
+
+void WebBackend::run() { emscripten_set_main_loop_arg(frameCallback, this, 0, 0); }
+
+std::string WebBackend::nodeCentre(const std::string& name) const {
+  Node* n = findVisible(director_, name);
+  if (!n) return "";
+  const Vec2 design = n->worldCentre();
+  const double s = director_.pixelsPerPoint();
+  const double dpr = emscripten_get_device_pixel_ratio();
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %.1f", design.x * s / dpr,
+                (director_.frameSize().height - design.y * s) / dpr);
+  return text;
+}
+
+std::string WebBackend::nodeText(const std::string& name) const {
+  auto* t = dynamic_cast<Text*>(findVisible(director_, name));
+  return t ? t->getString() : "";
+}
+
+}  // namespace mirelux
+
+extern "C" {
+
+// For the page's tests (see WebBackend.h). The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* mirelux_web_node(const char* name) {
+  static std::string answer;
+  mirelux::WebBackend* b = mirelux::WebBackend::current();
+  answer = b ? b->nodeCentre(name) : "";
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mirelux_web_text(const char* name) {
+  static std::string answer;
+  mirelux::WebBackend* b = mirelux::WebBackend::current();
+  answer = b ? b->nodeText(name) : "";
+  return answer.c_str();
+}
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace mirelux {
+
+class Audio;
+class Director;
+class WebAudio;
+class WebCanvas;
+class WebFonts;
+
+// The browser backend: the page's canvas drawn on every animation frame through the web
+// canvas, Web Audio, the first finger (or the mouse) as the touch, Escape and the back
+// gesture as the back key, the page hidden and shown as going to the background and
+// coming back. One exists while the game runs.
+//
+// For the page's tests it answers where a visible node is and what a text node shows
+// (mirelux_web_node, mirelux_web_text), so a test taps the real canvas where a player
+// would.
+class WebBackend {
+ public:
+  // Sizes the canvas to the window (portrait, letterboxed, at the screen's pixel
+  // density) and gives its size in pixels: the director's frame.
+  static Size setUpCanvas();
+
+  explicit WebBackend(Director& director);
+  ~WebBackend();
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  // Starts the frame loop on the browser's animation frames; returns at once.
+  void run();
+  // One frame: update by dt seconds, then draw.
+  void frame(double dt);
+  Audio& audio();
+
+  static WebBackend* current() { return current_; }
+  Director& director() { return director_; }
+  // Where the first visible node of that name is, in the canvas's CSS pixels from its
+  // top left, as "x y"; empty when none shows.
+  std::string nodeCentre(const std::string& name) const;
+  // The text a visible text node of that name shows, or empty.
+  std::string nodeText(const std::string& name) const;
+
+ private:
+  static inline WebBackend* current_ = nullptr;
+  Director& director_;
+  std::unique_ptr<WebFonts> fonts_;
+  std::unique_ptr<WebCanvas> canvas_;
+  std::unique_ptr<WebAudio> audio_;
+  double last_ = 0;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,85 @@
+#include "backends/web/WebCanvas.h"
+
+#include <sstream>
+
+#include "backends/web/WebFonts.h"
+#include "backends/web/WebPage.h"
+#include "engine/ErrorHandler.h"
+
+namespace mirelux {
+
+WebCanvas::WebCanvas(WebFonts& fonts, Size pixels, Size view)
+    : fonts_(fonts), pixels_(pixels), view_(view), scale_(pixels.width / view.width) {}
+
+Affine WebCanvas::toPixels(const Affine& toWorld) const {
+  return Affine{scale_, 0, 0, -scale_, 0, pixels_.height} * toWorld;
+}
+
+Rect WebCanvas::pixelRect(const Rect& w) const {
+  return {w.x * scale_, pixels_.height - (w.y + w.height) * scale_, w.width * scale_, w.height * scale_};
+}
+
+void WebCanvas::clear(Color c) { mx_clear(c.r, c.g, c.b, c.a); }
+
+void WebCanvas::drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
+                            Color m) {
+  const std::string path = picture.path.string();
+  const Affine M = toPixels(toWorld);
+  int drawn = mx_draw_picture(path.c_str(), src.x, src.y, src.width, src.height, M.a, M.b, M.c, M.d, M.tx, M.ty,
+                              local.x, local.y, local.width, local.height, m.r, m.g, m.b, m.a);
+  // A picture that cannot be decoded is reported once and then left out.
+  if (drawn < 0 && broken_.insert(path).second)
+    reportError("picture \"" + picture.name + "\" cannot be decoded (" + path + ")", "drawing");
+}
+
+void WebCanvas::fillRect(const Affine& toWorld, const Rect& local, Color c) {
+  const Affine M = toPixels(toWorld);
+  mx_fill_rect(M.a, M.b, M.c, M.d, M.tx, M.ty, local.x, local.y, local.width, local.height, c.r, c.g, c.b, c.a);
+}
+
+void WebCanvas::drawText(const std::string& text, const TextStyle& style, const Affine& toWorld, const Rect& local,
+                         std::uint8_t alpha) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  if (lines.empty()) return;
+  // Laid out as the desktop lays it out: the lines' block centred in the box, each
+  // line one line skip below the one before.
+  const double skip = fonts_.lineSkip(style.fontSize);
+  const double top = local.y + (local.height + skip * double(lines.size())) / 2;
+  const Affine M = toPixels(toWorld);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    const double w = fonts_.width(lines[i], style.fontSize);
+    const double x = style.align == TextStyle::Align::Left    ? local.x
+                     : style.align == TextStyle::Align::Right ? local.x + local.width - w
+                                                              : local.x + (local.width - w) / 2;
+    mx_draw_text(lines[i].c_str(), style.fontSize, M.a, M.b, M.c, M.d, M.tx, M.ty, x, top - double(i) * skip,
+                 style.color.r, style.color.g, style.color.b, alpha);
+  }
+}
+
+void WebCanvas::pushClip(const Rect& world) {
+  const Rect px = pixelRect(world);
+  mx_push_clip(px.x, px.y, px.width, px.height);
+  ++clips_;
+}
+
+void WebCanvas::popClip() {
+  if (clips_ == 0) return;
+  --clips_;
+  mx_pop_clip();
+}
+
+void WebCanvas::beginOffscreen() { mx_begin_offscreen(); }
+
+void WebCanvas::endOffscreen() { mx_end_offscreen(); }
+
+void WebCanvas::drawOffscreen(const std::vector<Piece>& pieces) {
+  for (const auto& p : pieces) {
+    const Rect f = pixelRect(p.from), t = pixelRect(p.to);
+    mx_draw_offscreen(f.x, f.y, f.width, f.height, t.x, t.y, t.width, t.height, p.alpha);
+  }
+}
+
+}  // namespace mirelux

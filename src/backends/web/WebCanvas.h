@@ -1,0 +1,43 @@
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Canvas.h"
+
+namespace mirelux {
+
+class WebFonts;
+
+// The engine's canvas on the page's 2D canvas: pictures decoded by the browser, text
+// drawn by the browser in the game's typeface. Design points map onto the canvas's
+// pixels by its width (750 points across), y flipped, as on the desktop.
+class WebCanvas : public Canvas {
+ public:
+  WebCanvas(WebFonts& fonts, Size pixels, Size view);
+
+  Size viewSize() const override { return view_; }
+  void clear(Color c) override;
+  void drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
+                   Color modulate) override;
+  void fillRect(const Affine& toWorld, const Rect& local, Color c) override;
+  void drawText(const std::string& text, const TextStyle& style, const Affine& toWorld, const Rect& local,
+                std::uint8_t alpha) override;
+  void pushClip(const Rect& world) override;
+  void popClip() override;
+  void beginOffscreen() override;
+  void endOffscreen() override;
+  void drawOffscreen(const std::vector<Piece>& pieces) override;
+
+ private:
+  Affine toPixels(const Affine& toWorld) const;
+  Rect pixelRect(const Rect& world) const;
+
+  WebFonts& fonts_;
+  Size pixels_, view_;
+  double scale_;
+  std::set<std::string> broken_;  // pictures reported as not decodable
+  int clips_ = 0;
+};
+
+}  // namespace mirelux

@@ -1,0 +1,28 @@
+#pragma once
+// The browser functions of web_backend.js, as the C++ side calls them.
+
+extern "C" {
+void mx_prepare(const char* dataDir, const char* fontUrl, void (*start)());
+void mx_sync_files();
+void mx_canvas_setup(int* sizes);
+void mx_clear(int r, int g, int b, int a);
+int mx_draw_picture(const char* path, double sx, double sy, double sw, double sh, double ma, double mb, double mc,
+                    double md, double me, double mf, double x, double y, double w, double h, int r, int g, int b,
+                    int a);
+void mx_fill_rect(double ma, double mb, double mc, double md, double me, double mf, double x, double y, double w,
+                  double h, int r, int g, int b, int a);
+void mx_draw_text(const char* text, double size, double ma, double mb, double mc, double md, double me, double mf,
+                  double x, double top, int r, int g, int b, int a);
+double mx_text_width(const char* text, double size);
+double mx_line_skip(double size);
+void mx_push_clip(double x, double y, double w, double h);
+void mx_pop_clip();
+void mx_begin_offscreen();
+void mx_end_offscreen();
+void mx_draw_offscreen(double fx, double fy, double fw, double fh, double tx, double ty, double tw, double th,
+                       int alpha);
+void mx_input_setup(void (*touch)(int phase, double x, double y), void (*back)(), void (*visibility)(int hidden));
+char* mx_origin();
+void mx_offer_cookie(const char* pairs);
+void mx_audio(int call, const char* path, int loop);
+}

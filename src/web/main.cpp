@@ -1,0 +1,108 @@
+// Entry point of the game in the browser: once the page has its saves, its typeface and
+// its pictures, the game is wired as on the desktop (core, the desktop stand-in host,
+// the screens) on the web backend, and the browser's animation frames drive it.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "app/ErrorReport.h"
+#include "app/MyApp.h"
+#include "app/ScreenClasses.h"
+#include "backends/web/WebBackend.h"
+#include "backends/web/WebPage.h"
+#include "base/Console.h"
+#include "base/ScaledClock.h"
+#include "base/SeededRandom.h"
+#include "core/ConfigTables.h"
+#include "core/FileStorage.h"
+#include "core/Registry.h"
+#include "core/StoragePreferences.h"
+#include "engine/Director.h"
+#include "engine/ErrorHandler.h"
+#include "engine/PlatformError.h"
+#include "host/DesktopHost.h"
+#include "host/DesktopHostPanels.h"
+#include "web/SyncedStorage.h"
+#include "web/WebHttp.h"
+
+namespace mirelux {
+namespace {
+
+constexpr const char* DATA_DIR = "/data";          // on IndexedDB
+constexpr const char* FONT_URL = "fonts/mirelux-text.ttf";
+constexpr long long DAILY_REWARD = 300;            // the stand-in host's sign-in gold
+
+struct WebGame {
+  ScaledClock clock;
+  SeededRandom random;
+  StdConsole console;
+  std::unique_ptr<SyncedStorage> storage;
+  std::unique_ptr<StoragePreferences> prefs;
+  WebHttp http;
+  std::unique_ptr<Director> director;
+  std::unique_ptr<DesktopHost> host;
+  std::unique_ptr<DesktopHostPanels> panels;
+  std::unique_ptr<WebBackend> backend;
+  std::unique_ptr<MyApp> app;
+};
+
+// The game lives as long as the page.
+WebGame* game = nullptr;
+
+void start() {
+  game = new WebGame;
+  WebGame& g = *game;
+  g.storage = std::make_unique<SyncedStorage>(std::make_unique<FileStorage>(DATA_DIR), [] { mx_sync_files(); });
+  g.prefs = std::make_unique<StoragePreferences>(*g.storage, g.console);
+  g.director = std::make_unique<Director>(WebBackend::setUpCanvas());
+
+  Services s;
+  s.clock = &g.clock;
+  s.random = &g.random;
+  s.storage = g.storage.get();
+  s.console = &g.console;
+  s.scheduler = &g.director->scheduler();
+  s.prefs = g.prefs.get();
+  s.http = &g.http;
+  g.director->addFrameHook([](double) { game->http.poll(); });
+  s.resourceRoot = "/";
+  // The game server is the page's own origin, so its session cookies go with each post.
+  char* origin = mx_origin();
+  s.settings.serverUrl = origin;
+  std::free(origin);
+  g.host = std::make_unique<DesktopHost>(g.clock, *g.storage, g.console, DAILY_REWARD);
+  g.panels = std::make_unique<DesktopHostPanels>(*g.director);
+  g.host->setUi(g.panels.get());
+  g.host->setQuitHandler([] { game->director->end(); });
+  s.host = g.host->functions();
+
+  installRegistry(std::make_unique<Registry>(std::move(s)));
+  try {
+    reg().fill();
+  } catch (const TableError& e) {
+    std::cerr << "mirelux: " << e.what() << "\n";
+    return;
+  }
+  setErrorHandler([](const std::string& message, const std::string& where) {
+    reportError(game->console, message + " (in " + where + ")", currentCallTrace(2));
+  });
+  registerScreenClasses();
+  try {
+    g.backend = std::make_unique<WebBackend>(*g.director);
+    g.app = std::make_unique<MyApp>(*g.director, reg());
+    g.app->run("LoadingView");
+    g.backend->run();
+  } catch (const PlatformError& e) {
+    std::cerr << "mirelux: " << e.what() << "\n";
+  }
+}
+
+}  // namespace
+}  // namespace mirelux
+
+int main() {
+  mx_prepare(mirelux::DATA_DIR, mirelux::FONT_URL, mirelux::start);
+  return 0;
+}
