@@ -100,6 +100,8 @@ void WebBackend::frame(double) {
 void WebBackend::run() { emscripten_set_main_loop_arg(frameCallback, this, 0, 0); }
 
 std::string WebBackend::nodeCentre(const std::string& name) const {
+  // While screens change over the stage takes no touches: nothing is there to tap yet.
+  if (director_.inTransition() || director_.hasPendingScene()) return "";
   Node* n = findVisible(director_, name);
   if (!n) return "";
   const Vec2 design = n->worldCentre();

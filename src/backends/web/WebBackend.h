@@ -40,7 +40,7 @@ class WebBackend {
   static WebBackend* current() { return current_; }
   Director& director() { return director_; }
   // Where the first visible node of that name is, in the canvas's CSS pixels from its
-  // top left, as "x y"; empty when none shows.
+  // top left, as "x y"; empty when none shows, or while screens change over.
   std::string nodeCentre(const std::string& name) const;
   // The text a visible text node of that name shows, or empty.
   std::string nodeText(const std::string& name) const;

@@ -1,0 +1,237 @@
+// The game in a real headless Chromium, served by the game server: it loads, is played
+// by taps on the canvas where a player would tap, draws a picture that is not blank,
+// logs in with the stand-in host and sends the sign-in reward's event to the server,
+// keeps its saves across a reload, refuses a second tab, and starts again offline.
+//
+//   node tests/web/browser_test.cjs --site BUILD_WEB/site --server BUILD/src/mirelux-server [--out DIR]
+//
+// playwright-core comes from NODE_PATH (scripts/install-web-deps.sh puts it in its
+// cache); the browser is Debian's chromium from PATH, or $MIRELUX_CHROMIUM.
+'use strict';
+const {spawn, execFileSync} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const {chromium} = require('playwright-core');
+
+function args() {
+  const a = {};
+  const v = process.argv.slice(2);
+  for (let i = 0; i < v.length; i += 2) a[v[i].replace(/^--/, '')] = v[i + 1];
+  if (!a.site || !a.server) throw new Error('usage: browser_test.cjs --site DIR --server PROGRAM [--out DIR]');
+  a.out = a.out || fs.mkdtempSync(path.join(os.tmpdir(), 'mirelux-web-test-'));
+  fs.mkdirSync(a.out, {recursive: true});
+  return a;
+}
+
+function findChromium() {
+  if (process.env.MIRELUX_CHROMIUM) return process.env.MIRELUX_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error('no chromium on PATH (install Debian\'s chromium, or set MIRELUX_CHROMIUM)');
+}
+
+// The game server on a free port; it serves the page itself when it can (--web).
+async function startServer(program, site, dir) {
+  const help = execFileSync(program, ['--help'], {encoding: 'utf8'});
+  const servesPage = help.includes('--web');
+  const cmd = ['--bind', '127.0.0.1', '--port', '0', '--db', path.join(dir, 'server.db')];
+  if (servesPage) cmd.push('--web', site);
+  const child = spawn(program, cmd, {stdio: ['ignore', 'pipe', 'inherit']});
+  const url = await new Promise((resolve, reject) => {
+    let seen = '';
+    child.stdout.on('data', (d) => {
+      seen += d;
+      const m = seen.match(/listening on (http:\/\/[^/\s]+\/)/);
+      if (m) resolve(m[1]);
+    });
+    child.on('exit', (code) => reject(new Error('mirelux-server ended with ' + code + ': ' + seen)));
+    setTimeout(() => reject(new Error('mirelux-server did not say where it listens: ' + seen)), 10000);
+  });
+  return {child, url, servesPage};
+}
+
+// Until the server serves the page: a static server of the site that hands /api/ to the
+// game server, so that the page and the API share one origin as they do in play.
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+               '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.ttf': 'font/ttf',
+               '.data': 'application/octet-stream'};
+function startPageServer(site, api) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    if (url.pathname.startsWith('/api/')) {
+      const target = new URL(url.pathname + url.search, api);
+      const fwd = http.request(target, {method: req.method, headers: req.headers}, (r) => {
+        res.writeHead(r.statusCode, r.headers);
+        r.pipe(res);
+      });
+      fwd.on('error', () => { res.writeHead(502); res.end(); });
+      req.pipe(fwd);
+      return;
+    }
+    const file = path.join(site, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
+    if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    server, url: 'http://127.0.0.1:' + server.address().port + '/'})));
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+  console.log('ok - ' + message);
+}
+
+async function waitForNode(page, name, timeout = 15000) {
+  const handle = await page.waitForFunction((n) => window.mirelux && window.mirelux.node(n), name, {timeout})
+      .catch(() => null);
+  if (!handle) throw new Error('"' + name + '" did not show within ' + timeout + ' ms');
+  return handle.jsonValue();
+}
+
+// A tap on the canvas where the node shows, as a finger would (pointer down and up).
+async function tap(page, name) {
+  const at = await waitForNode(page, name);
+  await page.mouse.click(at.x, at.y);
+  await page.waitForTimeout(150);
+}
+
+// How many different colours a grid of samples of the canvas holds.
+async function colours(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('game');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let y = 0; y < c.height; y += 7)
+      for (let x = 0; x < c.width; x += 7) {
+        const i = (y * c.width + x) * 4;
+        seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      }
+    return seen.size;
+  });
+}
+
+// Whether IndexedDB holds the saved game (the folder's copy that outlives the tab).
+async function savedInIndexedDb(page, file) {
+  return page.evaluate((name) => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => resolve(false);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(false); return; }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/' + name);
+      get.onsuccess = () => { db.close(); resolve(!!get.result); };
+      get.onerror = () => { db.close(); resolve(false); };
+    };
+  }), file);
+}
+
+async function serverRecords(api, ssid) {
+  const reply = await fetch(new URL('api/sync/list?ssid=' + encodeURIComponent(ssid), api));
+  const body = await reply.json();
+  return (body.res && body.res.records) || [];
+}
+
+async function eventually(what, probe, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const v = await probe();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(what + ' did not happen within ' + timeout + ' ms');
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+async function main() {
+  const a = args();
+  const game = await startServer(a.server, path.resolve(a.site), a.out);
+  const page0 = game.servesPage ? null : await startPageServer(path.resolve(a.site), game.url);
+  const origin = game.servesPage ? game.url : page0.url;
+  console.log('# page from ' + origin + (game.servesPage ? ' (mirelux-server --web)' : ' (static, API on ' + game.url + ')'));
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--disable-quic']});
+  const problems = [];
+  try {
+    const context = await browser.newContext({viewport: {width: 450, height: 800}, deviceScaleFactor: 1});
+    const page = await context.newPage();
+    page.on('pageerror', (e) => problems.push(e.message));
+    page.on('console', (m) => { if (/ERROR:|cannot|stopped/.test(m.text())) problems.push(m.text()); });
+
+    const started = Date.now();
+    await page.goto(origin);
+    await waitForNode(page, 'LoadingBar', 20000);
+    const loading = Date.now() - started;
+    console.log('# loading screen drawn ' + loading + ' ms after navigation');
+
+    // First start: the guide, panel by panel, then the shop asks for a login.
+    for (const panel of ['Panel_Shop', 'Panel_Mail', 'Panel_Warehouse', 'Panel_Community']) await tap(page, panel);
+    await page.waitForTimeout(300);
+    await page.screenshot({path: path.join(a.out, 'main-island.png')});
+    check(await colours(page) > 60, 'the main island is drawn (not a blank canvas)');
+    await tap(page, 'btn_Shop');
+    await tap(page, 'host_btn_login');
+    // The stand-in host's daily reward arrives with the login; the shop now opens.
+    await tap(page, 'btn_Shop');
+    await waitForNode(page, 'goldnum_text');
+    await page.waitForTimeout(1200);
+    await page.screenshot({path: path.join(a.out, 'shop.png')});
+    check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '300', 'the shop shows the 300 gold of the sign-in');
+    check(await colours(page) > 60, 'the shop is drawn');
+
+    const records = await eventually('the sign-in event reaching the server', async () => {
+      const r = await serverRecords(game.url, '0000');
+      return r.some((x) => x.record && x.record.name === 'signin') ? r : null;
+    });
+    check(records.length >= 1, 'the server received the sign-in event (' + records.length + ' record(s))');
+    await eventually('the save reaching IndexedDB', () => savedInIndexedDb(page, 'UserFile.txt'));
+    check(true, 'the saved game is in IndexedDB');
+
+    // A second tab of the same game is refused while the first plays.
+    const second = await context.newPage();
+    await second.goto(origin);
+    const refusal = await second.waitForFunction(() => {
+      const m = document.getElementById('message');
+      return m && !m.hidden && m.textContent;
+    }, null, {timeout: 15000}).then((h) => h.jsonValue()).catch(() => '');
+    check(/another tab/.test(refusal), 'a second tab is refused: "' + refusal + '"');
+    await second.close();
+
+    // After a reload: no guide, still logged in, the gold kept.
+    await page.reload();
+    await tap(page, 'btn_Shop');
+    await waitForNode(page, 'goldnum_text');
+    check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '300', 'after a reload the gold is kept');
+
+    // Offline: the service worker has the game's files.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    await waitForNode(page, 'btn_Shop', 20000);
+    check(true, 'offline, the game starts from the service worker\'s cache');
+    await context.setOffline(false);
+
+    check(problems.length === 0, 'no errors in the page' + (problems.length ? ': ' + problems.join(' | ') : ''));
+    console.log('# screenshots in ' + a.out);
+  } finally {
+    await browser.close();
+    game.child.kill();
+    if (page0) page0.server.close();
+  }
+}
+
+main().then(() => process.exit(0), (e) => {
+  console.error('not ok - ' + e.message);
+  process.exit(1);
+});
