@@ -7,7 +7,8 @@
   ASCII), as TrueType, since browsers refuse font collections;
 - the service worker with the list of files to keep for offline play and a version
   drawn from their contents, so a new build replaces the old cache;
-- gzip copies of the big files for servers that send them precompressed.
+- gzip copies of the big files for servers that send them precompressed (where gzip
+  saves at least a tenth).
 """
 import argparse
 import gzip
@@ -104,7 +105,13 @@ def main():
     (site / "sw.js").write_text(worker, encoding="utf-8")
     for name in ("mirelux.wasm", "mirelux.data", "mirelux.js"):
         data = (site / name).read_bytes()
-        (site / (name + ".gz")).write_bytes(gzip.compress(data, 9, mtime=0))
+        packed = gzip.compress(data, 9, mtime=0)
+        target = site / (name + ".gz")
+        # Pictures and sounds are packed already: a copy that saves little is left out.
+        if len(packed) < 0.9 * len(data):
+            target.write_bytes(packed)
+        elif target.exists():
+            target.unlink()
     pathlib.Path(a.stamp).write_text("ok\n")
 
 

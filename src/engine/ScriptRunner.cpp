@@ -8,18 +8,11 @@
 #include "base/ManualClock.h"
 #include "engine/Director.h"
 #include "engine/ScriptHost.h"
+#include "engine/StageSearch.h"
 
 namespace mirelux {
 
 namespace {
-
-Node* firstVisible(Node& n, const std::string& name) {
-  if (!n.isVisible()) return nullptr;
-  if (n.name() == name) return &n;
-  for (auto& c : n.sortedChildren())
-    if (Node* f = firstVisible(*c, name)) return f;
-  return nullptr;
-}
 
 // A failure of a command that was well formed.
 struct CommandFailed {
@@ -39,11 +32,7 @@ ScriptRunner::ScriptRunner(Director& director, ScriptHost* host, Screenshot scre
   if (clock_) clockStart_ = clock_->now();
 }
 
-Node* ScriptRunner::findVisible(const std::string& name) const {
-  if (Scene* s = director_.runningScene())
-    if (Node* n = firstVisible(*s, name)) return n;
-  return firstVisible(director_.overlay(), name);
-}
+Node* ScriptRunner::findVisible(const std::string& name) const { return findVisibleOnStage(director_, name); }
 
 void ScriptRunner::settle() { director_.frame(0); }
 

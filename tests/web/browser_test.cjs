@@ -1,9 +1,12 @@
 // The game in a real headless Chromium, served by the game server: it loads, is played
 // by taps on the canvas where a player would tap, draws a picture that is not blank,
-// logs in with the stand-in host and sends the sign-in reward's event to the server,
+// looks like the native build's screenshots, logs in with the stand-in host and sends the sign-in reward's event to the server,
 // keeps its saves across a reload, refuses a second tab, and starts again offline.
 //
 //   node tests/web/browser_test.cjs --site BUILD_WEB/site --server BUILD/src/mirelux-server [--out DIR]
+//
+// Two screens are compared with the native headless run's reference screenshots, so
+// both backends are seen to draw the same game.
 //
 // playwright-core comes from NODE_PATH (scripts/install-web-deps.sh puts it in its
 // cache); the browser is Debian's chromium from PATH, or $MIRELUX_CHROMIUM.
@@ -20,6 +23,7 @@ function args() {
   const v = process.argv.slice(2);
   for (let i = 0; i < v.length; i += 2) a[v[i].replace(/^--/, '')] = v[i + 1];
   if (!a.site || !a.server) throw new Error('usage: browser_test.cjs --site DIR --server PROGRAM [--out DIR]');
+  a.references = a.references || path.join(__dirname, '..', 'screens', 'reference');
   a.out = a.out || fs.mkdtempSync(path.join(os.tmpdir(), 'mirelux-web-test-'));
   fs.mkdirSync(a.out, {recursive: true});
   return a;
@@ -87,6 +91,10 @@ function startPageServer(site, api) {
     server, url: 'http://127.0.0.1:' + server.address().port + '/'})));
 }
 
+// Text is drawn by the browser here and by SDL_ttf there, and the water and clouds move:
+// a few edges differ. A misplaced or missing picture or text differs by far more.
+const SAME_PICTURE = 0.03;
+
 function check(condition, message) {
   if (!condition) throw new Error(message);
   console.log('ok - ' + message);
@@ -136,6 +144,36 @@ async function savedInIndexedDb(page, file) {
   }), file);
 }
 
+// The share of pixels that differ from a native headless reference screenshot
+// (tests/screens/reference: a third of the 750 × 1334 frame, each 3 × 3 block averaged;
+// a pixel differs when a channel is more than 24 levels off), and where it is worst.
+async function differenceFromReference(page, file) {
+  const png = fs.readFileSync(file).toString('base64');
+  return page.evaluate(async (data) => {
+    const c = document.getElementById('game');
+    const game = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + data)).blob());
+    const k = document.createElement('canvas');
+    k.width = bitmap.width;
+    k.height = bitmap.height;
+    const kc = k.getContext('2d');
+    kc.drawImage(bitmap, 0, 0);
+    const ref = kc.getImageData(0, 0, k.width, k.height).data;
+    if (Math.floor(c.width / 3) !== k.width || Math.floor(c.height / 3) !== k.height)
+      return {share: 1, why: 'sizes differ: canvas ' + c.width + 'x' + c.height + ', reference ' + k.width + 'x' + k.height};
+    let differ = 0;
+    for (let y = 0; y < k.height; y++)
+      for (let x = 0; x < k.width; x++)
+        for (let ch = 0; ch < 3; ch++) {
+          let sum = 0;
+          for (let dy = 0; dy < 3; dy++)
+            for (let dx = 0; dx < 3; dx++) sum += game[((3 * y + dy) * c.width + 3 * x + dx) * 4 + ch];
+          if (Math.abs(Math.floor((sum + 4) / 9) - ref[(y * k.width + x) * 4 + ch]) > 24) { differ++; break; }
+        }
+    return {share: differ / (k.width * k.height), why: ''};
+  }, png);
+}
+
 async function serverRecords(api, ssid) {
   const reply = await fetch(new URL('api/sync/list?ssid=' + encodeURIComponent(ssid), api));
   const body = await reply.json();
@@ -164,7 +202,8 @@ async function main() {
            '--disable-sync', '--disable-quic']});
   const problems = [];
   try {
-    const context = await browser.newContext({viewport: {width: 450, height: 800}, deviceScaleFactor: 1});
+    // The design frame itself, so that the canvas has the native headless run's pixels.
+    const context = await browser.newContext({viewport: {width: 750, height: 1334}, deviceScaleFactor: 1});
     const page = await context.newPage();
     page.on('pageerror', (e) => problems.push(e.message));
     page.on('console', (m) => { if (/ERROR:|cannot|stopped/.test(m.text())) problems.push(m.text()); });
@@ -175,7 +214,13 @@ async function main() {
     const loading = Date.now() - started;
     console.log('# loading screen drawn ' + loading + ' ms after navigation');
 
-    // First start: the guide, panel by panel, then the shop asks for a login.
+    // First start: the guide over the main island, drawn as the native backend draws it.
+    await waitForNode(page, 'Panel_Shop');
+    await page.waitForTimeout(300);
+    const guide = await differenceFromReference(page, path.join(a.references, 'main-guide-shop.png'));
+    check(guide.share <= SAME_PICTURE, 'the main island with its guide looks like the native one (' +
+          (100 * guide.share).toFixed(2) + ' % of pixels differ' + (guide.why ? ', ' + guide.why : '') + ')');
+    // The guide, panel by panel, then the shop asks for a login.
     for (const panel of ['Panel_Shop', 'Panel_Mail', 'Panel_Warehouse', 'Panel_Community']) await tap(page, panel);
     await page.waitForTimeout(300);
     await page.screenshot({path: path.join(a.out, 'main-island.png')});
@@ -189,6 +234,10 @@ async function main() {
     await page.screenshot({path: path.join(a.out, 'shop.png')});
     check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '300', 'the shop shows the 300 gold of the sign-in');
     check(await colours(page) > 60, 'the shop is drawn');
+    // The reference shows 1234 gold where this shop shows 300: that corner is allowed.
+    const shop = await differenceFromReference(page, path.join(a.references, 'shop.png'));
+    check(shop.share <= SAME_PICTURE, 'the shop looks like the native one (' + (100 * shop.share).toFixed(2) +
+          ' % of pixels differ' + (shop.why ? ', ' + shop.why : '') + ')');
 
     const records = await eventually('the sign-in event reaching the server', async () => {
       const r = await serverRecords(game.url, '0000');

@@ -11,25 +11,12 @@
 #include "backends/web/WebPage.h"
 #include "engine/Director.h"
 #include "engine/Resources.h"
+#include "engine/StageSearch.h"
 #include "engine/Text.h"
 
 namespace mirelux {
 
 namespace {
-
-Node* firstVisible(Node& n, const std::string& name) {
-  if (!n.isVisible()) return nullptr;
-  if (n.name() == name) return &n;
-  for (auto& c : n.sortedChildren())
-    if (Node* f = firstVisible(*c, name)) return f;
-  return nullptr;
-}
-
-Node* findVisible(Director& d, const std::string& name) {
-  if (Scene* s = d.runningScene())
-    if (Node* n = firstVisible(*s, name)) return n;
-  return firstVisible(d.overlay(), name);
-}
 
 void onTouch(int phase, double x, double y) {
   WebBackend* b = WebBackend::current();
@@ -102,7 +89,7 @@ void WebBackend::run() { emscripten_set_main_loop_arg(frameCallback, this, 0, 0)
 std::string WebBackend::nodeCentre(const std::string& name) const {
   // While screens change over the stage takes no touches: nothing is there to tap yet.
   if (director_.inTransition() || director_.hasPendingScene()) return "";
-  Node* n = findVisible(director_, name);
+  Node* n = findVisibleOnStage(director_, name);
   if (!n) return "";
   const Vec2 design = n->worldCentre();
   const double s = director_.pixelsPerPoint();
@@ -114,7 +101,7 @@ std::string WebBackend::nodeCentre(const std::string& name) const {
 }
 
 std::string WebBackend::nodeText(const std::string& name) const {
-  auto* t = dynamic_cast<Text*>(findVisible(director_, name));
+  auto* t = dynamic_cast<Text*>(findVisibleOnStage(director_, name));
   return t ? t->getString() : "";
 }
 
