@@ -2,9 +2,10 @@
 
 - the shell files (page, manifest, service worker template, icon drawing);
 - the icons, rendered from the drawing at the sizes the manifest names;
-- the typeface: the first face of the desktop's font, cut down to the characters the
-  game can show (every character in the layouts, tables and sources, and printable
-  ASCII), as TrueType, since browsers refuse font collections;
+- the typefaces, as on the desktop: the game's own (Comfortaa Bold) and, for the
+  characters it lacks, the first face of the CJK font; each cut down to the characters
+  the game can show (every character in the layouts, tables and sources, and printable
+  ASCII) and saved as TrueType, since browsers refuse font collections;
 - the service worker with the list of files to keep for offline play and a version
   drawn from their contents, so a new build replaces the old cache;
 - gzip copies of the big files for servers that send them precompressed (where gzip
@@ -25,6 +26,7 @@ from fontTools.ttLib import TTCollection, TTFont
 
 ICON_SIZES = (192, 512)
 FONT_NAME = "fonts/mirelux-text.ttf"
+FALLBACK_NAME = "fonts/mirelux-cjk.ttf"
 GAME_FILES = ("mirelux.js", "mirelux.wasm", "mirelux.data")
 TEXT_SUFFIXES = {".csb", ".json", ".cpp", ".h", ".plist"}
 
@@ -42,6 +44,10 @@ def first_face(font_path):
     if font_path.lower().endswith((".ttc", ".otc")):
         return TTCollection(font_path).fonts[0]
     return TTFont(font_path)
+
+
+def covered(font_path):
+    return set(chr(c) for c in first_face(font_path).getBestCmap())
 
 
 def write_font(font_path, text, out):
@@ -66,7 +72,7 @@ def write_icons(rsvg, drawing, site):
 
 
 def offline_files(site):
-    names = ["./", "index.html", "manifest.webmanifest", FONT_NAME, *GAME_FILES]
+    names = ["./", "index.html", "manifest.webmanifest", FONT_NAME, FALLBACK_NAME, *GAME_FILES]
     names += [f"icons/icon-{s}.png" for s in ICON_SIZES]
     return names
 
@@ -85,6 +91,7 @@ def main():
     ap.add_argument("--shell", required=True)
     ap.add_argument("--site", required=True)
     ap.add_argument("--font", required=True)
+    ap.add_argument("--fallback-font", required=True)
     ap.add_argument("--text", nargs="+", required=True)
     ap.add_argument("--rsvg", required=True)
     ap.add_argument("--stamp", required=True)
@@ -96,9 +103,13 @@ def main():
     for name in ("index.html", "manifest.webmanifest"):
         shutil.copyfile(shell / name, site / name)
     write_icons(a.rsvg, shell / "icon.svg", site)
-    if not os.path.isfile(a.font):
-        sys.exit(f"bundle: the typeface {a.font} is missing (install fonts-wqy-microhei)")
-    write_font(a.font, characters(a.text), site / FONT_NAME)
+    for font, package in ((a.font, "fonts-comfortaa"), (a.fallback_font, "fonts-wqy-microhei")):
+        if not os.path.isfile(font):
+            sys.exit(f"bundle: the typeface {font} is missing (install {package})")
+    text = characters(a.text)
+    write_font(a.font, text, site / FONT_NAME)
+    own = covered(a.font)
+    write_font(a.fallback_font, "".join(c for c in text if c not in own) or "?", site / FALLBACK_NAME)
     names = offline_files(site)
     worker = (shell / "sw.js").read_text(encoding="utf-8")
     worker = worker.replace("@VERSION@", version_of(site, names)).replace("@FILES@", json.dumps(names))

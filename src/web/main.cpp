@@ -1,4 +1,4 @@
-// Entry point of the game in the browser: once the page has its saves, its typeface and
+// Entry point of the game in the browser: once the page has its saves, its typefaces and
 // its pictures, the game is wired as on the desktop (core, the desktop stand-in host,
 // the screens) on the web backend, and the browser's animation frames drive it.
 #include <emscripten/emscripten.h>
@@ -31,7 +31,6 @@ namespace mirelux {
 namespace {
 
 constexpr const char* DATA_DIR = "/data";          // on IndexedDB
-constexpr const char* FONT_URL = "fonts/mirelux-text.ttf";
 constexpr long long DAILY_REWARD = 300;            // the stand-in host's sign-in gold
 
 struct WebGame {
@@ -103,6 +102,6 @@ void start() {
 }  // namespace mirelux
 
 int main() {
-  mx_prepare(mirelux::DATA_DIR, mirelux::FONT_URL, mirelux::start);
+  mx_prepare(mirelux::DATA_DIR, mirelux::start);
   return 0;
 }

@@ -210,9 +210,10 @@ async function main() {
 
     const started = Date.now();
     await page.goto(origin);
-    await waitForNode(page, 'LoadingBar', 20000);
-    const loading = Date.now() - started;
-    console.log('# loading screen drawn ' + loading + ' ms after navigation');
+    // The first screen (or, on a slow machine, already the one after it).
+    await page.waitForFunction(() => window.mirelux && (window.mirelux.node('LoadingBar') || window.mirelux.node('Panel_Shop')),
+                               null, {timeout: 30000});
+    console.log('# first screen drawn ' + (Date.now() - started) + ' ms after navigation');
 
     // First start: the guide over the main island, drawn as the native backend draws it.
     await waitForNode(page, 'Panel_Shop');

@@ -81,7 +81,8 @@ void WebBackend::frame(double) {
     return;
   }
   director_.frame(dt);
-  director_.draw(*canvas_);
+  // A still screen is not drawn again: the canvas keeps its picture.
+  if (director_.needsDraw()) director_.draw(*canvas_);
 }
 
 void WebBackend::run() { emscripten_set_main_loop_arg(frameCallback, this, 0, 0); }

@@ -2,7 +2,7 @@
 // The browser functions of web_backend.js, as the C++ side calls them.
 
 extern "C" {
-void mx_prepare(const char* dataDir, const char* fontUrl, void (*start)());
+void mx_prepare(const char* dataDir, void (*start)());
 void mx_sync_files();
 void mx_canvas_setup(int* sizes);
 void mx_clear(int r, int g, int b, int a);

@@ -4,7 +4,9 @@
 var MireluxWeb = {
   $MX: {
     canvas: null, main: null, ctx: null, off: null, offCtx: null, scratch: null, measure: null,
-    images: {}, font: 'MireluxText', lines: {}, audio: null,
+    images: {}, font: 'MireluxText, MireluxCjk', lines: {}, audio: null,
+    // The game's typeface and, for the characters it lacks, the CJK face.
+    faces: [['MireluxText', 'fonts/mirelux-text.ttf'], ['MireluxCjk', 'fonts/mirelux-cjk.ttf']],
     sync: {running: false, pending: false, done: 0, failed: 0},
     setTransform: function (a, b, c, d, e, f) { MX.ctx.setTransform(a, b, c, d, e, f); },
     rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
@@ -79,11 +81,11 @@ var MireluxWeb = {
     }
   },
 
-  // Startup: the tab's lock, the saves from IndexedDB, the typeface and every picture,
+  // Startup: the tab's lock, the saves from IndexedDB, the typefaces and every picture,
   // then the game's start function.
   mx_prepare__deps: ['$MX'],
-  mx_prepare: function (dataDir, fontUrl, start) {
-    var dir = UTF8ToString(dataDir), url = UTF8ToString(fontUrl);
+  mx_prepare: function (dataDir, start) {
+    var dir = UTF8ToString(dataDir);
     var refuse = function (text) {
       var p = document.getElementById('message');
       if (p) { p.textContent = text; p.hidden = false; }
@@ -98,9 +100,11 @@ var MireluxWeb = {
           resolve();
         });
       });
-      var face = new FontFace(MX.font, 'url(' + url + ')');
-      var font = face.load().then(function (f) { document.fonts.add(f); },
-                                  function (e) { console.error('typeface cannot be loaded: ' + url); });
+      var font = Promise.all(MX.faces.map(function (face) {
+        return new FontFace(face[0], 'url(' + face[1] + ')').load().then(
+            function (f) { document.fonts.add(f); },
+            function () { console.error('typeface cannot be loaded: ' + face[1]); });
+      }));
       var pictures = Promise.all(MX.walk('/res', []).map(MX.decode));
       Promise.all([files, font, pictures]).then(function () { getWasmTableEntry(start)(); });
     };
