@@ -9,7 +9,6 @@
 
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
-#include "app/ScreenClasses.h"
 #include "backends/web/WebBackend.h"
 #include "backends/web/WebPage.h"
 #include "base/Console.h"
@@ -75,6 +74,9 @@ void start() {
   g.panels = std::make_unique<DesktopHostPanels>(*g.director);
   g.host->setUi(g.panels.get());
   g.host->setQuitHandler([] { game->director->end(); });
+  // It logs in to the game server (the page's origin), whose session cookies the
+  // browser then sends with each post.
+  g.host->useServer(&g.http, s.settings.serverUrl);
   s.host = g.host->functions();
 
   installRegistry(std::make_unique<Registry>(std::move(s)));
@@ -87,7 +89,6 @@ void start() {
   setErrorHandler([](const std::string& message, const std::string& where) {
     reportError(game->console, message + " (in " + where + ")", currentCallTrace(2));
   });
-  registerScreenClasses();
   try {
     g.backend = std::make_unique<WebBackend>(*g.director);
     g.app = std::make_unique<MyApp>(*g.director, reg());

@@ -174,10 +174,14 @@ async function differenceFromReference(page, file) {
   }, png);
 }
 
-async function serverRecords(api, ssid) {
-  const reply = await fetch(new URL('api/sync/list?ssid=' + encodeURIComponent(ssid), api));
-  const body = await reply.json();
-  return (body.res && body.res.records) || [];
+// The records the server holds for the page's player, asked by the page itself: the
+// server lists them only for the session its cookies carry.
+async function serverRecords(page, ssid) {
+  return page.evaluate(async (id) => {
+    const reply = await fetch('api/sync/list?ssid=' + encodeURIComponent(id), {credentials: 'same-origin'});
+    const body = await reply.json().catch(() => ({}));
+    return (body.res && body.res.records) || [];
+  }, ssid);
 }
 
 async function eventually(what, probe, timeout = 15000) {
@@ -240,8 +244,14 @@ async function main() {
     check(shop.share <= SAME_PICTURE, 'the shop looks like the native one (' + (100 * shop.share).toFixed(2) +
           ' % of pixels differ' + (shop.why ? ', ' + shop.why : '') + ')');
 
+    // The player's session: set by the server at the stand-in host's login (HttpOnly, so
+    // only the browser and this test see it), or offered by the page before there was one.
+    const ssid = await eventually('a session cookie', async () => {
+      const c = (await context.cookies()).find((x) => x.name === 'korvandel_ssid');
+      return c && c.value;
+    });
     const records = await eventually('the sign-in event reaching the server', async () => {
-      const r = await serverRecords(game.url, '0000');
+      const r = await serverRecords(page, ssid);
       return r.some((x) => x.record && x.record.name === 'signin') ? r : null;
     });
     check(records.length >= 1, 'the server received the sign-in event (' + records.length + ' record(s))');
@@ -264,7 +274,10 @@ async function main() {
     await waitForNode(page, 'goldnum_text');
     check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '300', 'after a reload the gold is kept');
 
-    // Offline: the service worker has the game's files.
+    check(problems.length === 0, 'no errors in the page' + (problems.length ? ': ' + problems.join(' | ') : ''));
+
+    // Offline: the service worker has the game's files (the host's login and the uploads
+    // fail and say so; the events wait in the game's log).
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
     await page.reload();
@@ -272,7 +285,7 @@ async function main() {
     check(true, 'offline, the game starts from the service worker\'s cache');
     await context.setOffline(false);
 
-    check(problems.length === 0, 'no errors in the page' + (problems.length ? ': ' + problems.join(' | ') : ''));
+
     console.log('# screenshots in ' + a.out);
   } finally {
     await browser.close();
