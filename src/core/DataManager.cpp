@@ -217,7 +217,10 @@ void DataManager::writeGameState() {
 
 // ---------------------------------------------------------------- host: login, sign-in
 
-void DataManager::onSignin(long long gold) { reg_.actions->signin(gold); }
+// The reward is shown to the player as the host's toast once it is paid.
+void DataManager::onSignin(long long gold) {
+  if (reg_.actions->signin(gold)) reg_.bridge.showToast("+" + std::to_string(gold) + " gold");
+}
 
 void DataManager::login(int loginState) {
   const std::string petList = getPetList().dump();

@@ -332,6 +332,8 @@ TEST(StoreSignin, RewardIsAddedLoggedAndSaved) {
   std::function<void(long long)> signin;
   HostFunctions host;
   host.registerSignin = [&](std::function<void(long long)> cb) { signin = std::move(cb); };
+  std::vector<std::string> toasts;
+  host.showToast = [&](const std::string& text) { toasts.push_back(text); };
   GameRun run(disk, host);
   run.open();
   ASSERT_TRUE(signin);
@@ -339,6 +341,7 @@ TEST(StoreSignin, RewardIsAddedLoggedAndSaved) {
   const int saves = run.store().saveCount();
   signin(5);
   EXPECT_EQ(run.reg().GM.GoldCount, 15);
+  EXPECT_EQ(toasts, (std::vector<std::string>{"+5 gold"})) << "the player sees the reward";
   EXPECT_EQ(run.store().saveCount(), saves + 1);
   ASSERT_FALSE(run.store().SyncData().empty());
   const json event = run.store().SyncData().back().toJson();
@@ -355,7 +358,10 @@ TEST(StoreSignin, RewardIsAddedLoggedAndSaved) {
 
 TEST(StoreSignin, ARewardTheGoldCannotTakeIsIgnored) {
   MemoryStorage disk;
-  GameRun run(disk);
+  std::vector<std::string> toasts;
+  HostFunctions host;
+  host.showToast = [&](const std::string& text) { toasts.push_back(text); };
+  GameRun run(disk, host);
   run.open();
   run.reg().GM.GoldCount = 10;
   const auto events = run.store().SyncData().size();
@@ -363,6 +369,7 @@ TEST(StoreSignin, ARewardTheGoldCannotTakeIsIgnored) {
   run.reg().GM.GoldCount = INT64_MAX - 1;
   run.store().onSignin(5);
   EXPECT_EQ(run.reg().GM.GoldCount, INT64_MAX - 1);
+  EXPECT_TRUE(toasts.empty()) << "no toast for a reward that was not paid";
   EXPECT_EQ(run.store().SyncData().size(), events);
 }
 
