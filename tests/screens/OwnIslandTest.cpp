@@ -7,6 +7,7 @@
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
 #include "app/kit/ScreenParams.h"
+#include "engine/Text.h"
 #include "screens/OwnIslandTestSupport.h"
 #include "screens/ScreenshotCompare.h"
 
@@ -30,6 +31,19 @@ TEST(OwnIslandState, FreshGameShowsTheEmptyBoxAndFiveEmptyPlaces) {
   run.script("wait 2.1");
   EXPECT_EQ(boxPicture(run), "CatBox_empty.png") << "the ticks show the same";
   EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+}
+
+// The gold shows on the island too, and follows the store at each refresh.
+TEST(OwnIslandState, TheGoldShowsInItsPillAndFollowsTheRefresh) {
+  GameRun run(freshOptions(returning()));
+  run.registry().GM.GoldCount = 321;
+  auto* island = toOwnIsland(run);
+  ASSERT_NE(island, nullptr);
+  auto& gold = island->require<Text>("goldnum_text");
+  EXPECT_EQ(gold.getString(), "321");
+  run.registry().GM.GoldCount = 12'345'678;
+  run.script("wait 2");
+  EXPECT_EQ(gold.getString(), "12.3M");
 }
 
 TEST(OwnIslandState, ANewIslandShowsTheTimelineOfNowFromItsFirstFrame) {
@@ -317,12 +331,14 @@ TEST(OwnIslandSwipe, AndroidBackKeyClosesTheTopDialogFirstThenLeadsToTheMainIsla
   EXPECT_EQ(run.sounds(Call::PlayEffect, "btn.wav"), 0u) << "the back key is silent";
 }
 
-TEST(OwnIslandSwipe, BackKeyIsLeftAloneOnOtherSystems) {
+// On a desktop, Escape is the back key too: it leads to the main island.
+TEST(OwnIslandSwipe, EscapeOnADesktopIsTheBackKey) {
   GameRun run(freshOptions(returning()));
   auto* island = toOwnIsland(run);
   ASSERT_NE(island, nullptr);
-  run.script("back");
-  EXPECT_EQ(run.running(), island);
+  run.script("back\nwait 2");
+  EXPECT_NE(run.screen<MainIsland>(), nullptr);
+  EXPECT_NE(run.running(), island);
 }
 
 // ---------------------------------------------------------------- buttons

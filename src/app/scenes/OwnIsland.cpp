@@ -15,6 +15,7 @@
 #include "core/SyncManager.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/layer/PetInfoLayer.h"
+#include "app/kit/GoldText.h"
 #include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
 #include "engine/Animate.h"
@@ -25,6 +26,7 @@
 #include "engine/MotionActions.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 
 namespace mirelux {
 
@@ -54,12 +56,15 @@ void OwnIsland::initUI() {
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
   btnCatbox_ = &root_->require<Button>("btn_catbox");
+  goldText_ = &root_->require<Text>("goldnum_text");
+  showGold();
   installSwipe();
   startGulls();
   crabWalk();
   bindPlaces();
   registClickEvent();
-  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  // The back key, and Escape on a desktop.
+  setBackKeyHandler([this] { onBackKey(); });
 }
 
 // Android's back key closes what lies on top first (the newest pet information, then the
@@ -148,7 +153,10 @@ void OwnIsland::onExit() { ctx_.myGM.clearIf(CLASS_NAME, this); }
 
 // ---------------------------------------------------------------- showing a state
 
+void OwnIsland::showGold() { goldText_->setString(goldText(ctx_.GM.GoldCount)); }
+
 void OwnIsland::refreshUI(const std::optional<StateSnapshot>& state) {
+  showGold();
   if (!state) return;
   curState = state;
   if (state->catbox.state)

@@ -20,6 +20,7 @@ class FeedingLayer;
 class PetInfoLayer;
 class ScreenContext;
 class Sprite;
+class Text;
 
 // The player's island: the cat box in the middle and five places around it. It shows
 // what the settlement says about the box and the places (at creation, then at every
@@ -76,6 +77,8 @@ class OwnIsland : public Scene, public RegisteredScreen {
   void crabWalk();
   void bindPlaces();
   void registClickEvent();
+  // The player's gold in its pill, kept up at every refresh (sales elsewhere, rewards).
+  void showGold();
   void onCatbox();
   void toMap();
   void openPetBook();
@@ -95,6 +98,7 @@ class OwnIsland : public Scene, public RegisteredScreen {
 
   std::shared_ptr<Node> root_;
   Button* btnCatbox_ = nullptr;
+  Text* goldText_ = nullptr;
   double touchStartX_ = 0;
   std::shared_ptr<Sprite> backdrop_;
   std::shared_ptr<FeedingLayer> feeding_;

@@ -14,6 +14,7 @@
 #include "app/layer/UseTipLayer.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PresentCell.h"
+#include "app/kit/GoldText.h"
 #include "app/kit/ScreenContext.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -38,13 +39,13 @@ PackageScene::PackageScene(ScreenContext& context)
 }
 
 void PackageScene::initUI() {
-  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  setBackKeyHandler([this] { onBackKey(); });
 
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
 
   goldText_ = &root_->require<Text>("goldnum_text");
-  goldText_->setString(std::to_string(ctx_.GM.GoldCount));
+  goldText_->setString(goldText(ctx_.GM.GoldCount));
   btnClose_ = &root_->require<Button>("btn_close");
   btnThing_ = &root_->require<Button>("btn_thing");
   btnPresent_ = &root_->require<Button>("btn_present");
@@ -93,7 +94,17 @@ void PackageScene::onClose() {
   if (MusicData.music) ctx_.audio().rewindBackgroundMusic();
 }
 
-void PackageScene::onBackKey() { ctx_.switchTo("MainIsland"); }
+// Android's back key leaves for the main island at once, dialog or not; on a desktop,
+// Escape closes an open dialog first and otherwise closes the warehouse as its button does.
+void PackageScene::onBackKey() {
+  if (ctx_.isAndroid()) {
+    ctx_.switchTo("MainIsland");
+  } else if (dialog_) {
+    closeDialog();
+  } else {
+    onClose();
+  }
+}
 
 void PackageScene::clearList() {
   itemList_->removeAllItems();
@@ -275,7 +286,7 @@ void PackageScene::Selling(size_t index) {
 void PackageScene::showSaleQuantity() {
   Node& tip = dialog_->content();
   tip.require<Text>("count_text").setString(std::to_string(quantity_->count()));
-  tip.require<Text>("total_text").setString(std::to_string(quantity_->total()));
+  tip.require<Text>("total_text").setString(goldText(quantity_->total()));
 }
 
 // The sale works on the count at the moment of the press (a pet may have raised it
@@ -294,7 +305,7 @@ void PackageScene::sell(bool all) {
   bool cellListed = false;
   for (const auto& c : presentcell) cellListed = cellListed || c == saleCell_;
   if (cellListed && !sold->removed) saleCell_->showCount(sold->giftAfter);
-  goldText_->setString(std::to_string(ctx_.GM.GoldCount));
+  goldText_->setString(goldText(ctx_.GM.GoldCount));
   closeDialog();
   if (tab_ == Tab::Presents && (sold->removed || !cellListed)) refreshPresentListView();
 }

@@ -12,6 +12,7 @@
 #include "app/layer/BuyGoldTipLayer.h"
 #include "app/layer/BuySuccessLayer.h"
 #include "app/layer/BuyTipLayer.h"
+#include "app/kit/GoldText.h"
 #include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
 #include "app/scenes/ShopCell.h"
@@ -38,13 +39,13 @@ ShopScene::ShopScene(ScreenContext& context, const std::vector<std::any>& args)
 }
 
 void ShopScene::initUI() {
-  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  setBackKeyHandler([this] { onBackKey(); });
 
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
 
   goldText_ = &root_->require<Text>("goldnum_text");
-  goldText_->setString(std::to_string(ctx_.GM.GoldCount));
+  goldText_->setString(goldText(ctx_.GM.GoldCount));
   btnClose_ = &root_->require<Button>("btn_close");
   shopList_ = &root_->require<ListView>("shop_list");
   registClickEvent();
@@ -75,7 +76,7 @@ void ShopScene::refreshListView() {
   }
 }
 
-void ShopScene::refreshGold() { goldText_->setString(std::to_string(ctx_.GM.GoldCount)); }
+void ShopScene::refreshGold() { goldText_->setString(goldText(ctx_.GM.GoldCount)); }
 
 void ShopScene::onClose() {
   if (callBack) {
@@ -89,7 +90,17 @@ void ShopScene::onClose() {
   if (d && d->getBool(MUSIC_PREFERENCE).value_or(false)) ctx_.audio().rewindBackgroundMusic();
 }
 
-void ShopScene::onBackKey() { ctx_.switchTo("MainIsland"); }
+// Android's back key always leads to the main island, dialog or not; on a desktop,
+// Escape closes an open dialog first and otherwise closes the shop as its button does.
+void ShopScene::onBackKey() {
+  if (ctx_.isAndroid()) {
+    ctx_.switchTo("MainIsland");
+  } else if (dialog_) {
+    closeAll();
+  } else {
+    onClose();
+  }
+}
 
 // ---------------------------------------------------------------- dialogs
 
@@ -157,7 +168,7 @@ void ShopScene::Buying(std::int64_t thingId) {
 void ShopScene::showQuantity() {
   Node& tip = dialog_->content();
   tip.require<Text>("count_text").setString(std::to_string(quantity_->count()));
-  tip.require<Text>("allprice_text").setString(std::to_string(quantity_->total()));
+  tip.require<Text>("allprice_text").setString(goldText(quantity_->total()));
 }
 
 // The purchase is one action of the core (applied, saved, logged); the shop shows it.
