@@ -105,13 +105,13 @@ TEST(MapScene, AndroidBackKeyRunsTheReturnActionOrGoesToTheMainIsland) {
   }
 }
 
-TEST(MapScene, BackKeyIsLeftAloneOnOtherSystems) {
+// On a desktop, Escape is the back key too.
+TEST(MapScene, EscapeOnADesktopIsTheBackKey) {
   GameRun run(freshOptions(returning()));
   int returns = 0;
-  auto* map = toMapWithReturn(run, returns);
+  toMapWithReturn(run, returns);
   run.script("back");
-  EXPECT_EQ(returns, 0);
-  EXPECT_EQ(run.running(), map);
+  EXPECT_EQ(returns, 1);
 }
 
 TEST(MapScene, RefusesArgumentsThatAreNoParameterRecord) {

@@ -112,12 +112,21 @@ TEST(ShopScene, AndroidBackKeyAlwaysGoesToTheMainIslandSilently) {
   }
 }
 
-TEST(ShopScene, BackKeyIsLeftAloneOnOtherSystems) {
+// On a desktop, Escape closes the open dialog first, then the shop as its close button does.
+TEST(ShopScene, EscapeOnADesktopClosesTheDialogThenTheShop) {
   GameRun run(freshOptions(returning()));
   playerWith(run, 0);
-  auto* shop = enter<ShopScene>(run, "ShopScene");
+  int returns = 0;
+  auto* shop = enter<ShopScene>(run, "ShopScene", ScreenParams{[&returns] { ++returns; }}.toArgs());
+  ASSERT_NE(shop, nullptr);
+  tapOn(run, shop->cells().at(1)->buyButton());
+  ASSERT_NE(shop->openDialog(), nullptr);
   run.script("back");
-  EXPECT_EQ(run.running(), shop);
+  EXPECT_EQ(shop->openDialog(), nullptr);
+  EXPECT_TRUE(shop->cells().at(1)->buyButton().isEnabledOnStage()) << "the shop is usable again";
+  EXPECT_EQ(returns, 0);
+  run.script("back");
+  EXPECT_EQ(returns, 1) << "then back along the return action, as the close button";
 }
 
 // Closing towards the main island rewinds the music only when the preference store

@@ -191,6 +191,21 @@ TEST(WarehouseScene, AndroidBackKeyGoesToTheMainIslandSilentlyEvenUnderADialog) 
   }
 }
 
+// On a desktop, Escape closes the sale dialog without selling, then the warehouse.
+TEST(WarehouseScene, EscapeOnADesktopClosesTheDialogThenTheWarehouse) {
+  GameRun run(freshOptions(returning()));
+  auto* w = toWarehouse(run, {}, {{3, 2}});
+  run.script("tap btn_present");
+  tapOn(run, w->presentCells()[0]->sellButton());
+  ASSERT_NE(w->openDialog(), nullptr);
+  run.script("back");
+  EXPECT_EQ(w->openDialog(), nullptr);
+  EXPECT_EQ(run.running(), w);
+  EXPECT_EQ(run.registry().GM.GiftsData, (std::vector<GiftEntry>{{3, 2}})) << "nothing sold";
+  run.script("back\nwait 2");
+  EXPECT_NE(run.screen<MainIsland>(), nullptr);
+}
+
 // Tabs, a dialog opened and closed, the close button: every sound follows the switch.
 TEST(WarehouseScene, ButtonsSoundOnlyWhileTheSoundIsOn) {
   for (bool sound : {true, false}) {

@@ -13,7 +13,8 @@ MapScene::MapScene(ScreenContext& context, const std::vector<std::any>& args)
   // The sea music starts again on every entry (also when it is playing already).
   ctx_.playMusicIfOn();
   callBack = ScreenParams::fromArgs(args, CLASS_NAME).callBack;
-  if (ctx_.isAndroid()) setBackKeyHandler([this] { onBackKey(); });
+  // The back key, and Escape on a desktop.
+  setBackKeyHandler([this] { onBackKey(); });
 
   auto root = ctx_.loadLayout(LAYOUT);
   addChild(root);
