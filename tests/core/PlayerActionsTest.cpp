@@ -8,6 +8,7 @@
 
 #include "core/DataManager.h"
 #include "core/PlayerActions.h"
+#include "core/GameStateJson.h"
 #include "core/StateFile.h"
 #include "support/TestWorld.h"
 
@@ -111,6 +112,153 @@ TEST_F(Actions, RefusedActionsChangeSaveAndLogNothing) {
   EXPECT_TRUE(r.GM.fate->catbox.empty());
   EXPECT_TRUE(store.SyncData().empty());
   EXPECT_TRUE(disk.order.empty());
+}
+
+}  // namespace
+}  // namespace mirelux
+
+namespace mirelux {
+namespace {
+
+using nlohmann::json;
+
+// A directory whose process is killed after `allowed` more changes reach it: from then
+// on nothing more is written (the game runs on in memory, as if already gone).
+class KillableStorage : public MemoryStorage {
+ public:
+  int allowed = 1 << 30;
+  int done = 0;
+  std::optional<std::string> writeAtomic(const std::string& name, const std::string& bytes) override {
+    if (!step()) return std::nullopt;
+    return MemoryStorage::writeAtomic(name, bytes);
+  }
+  std::optional<std::string> append(const std::string& name, const std::string& bytes) override {
+    if (!step()) return std::nullopt;
+    return MemoryStorage::append(name, bytes);
+  }
+  bool rename(const std::string& from, const std::string& to) override {
+    if (!step()) return true;
+    return MemoryStorage::rename(from, to);
+  }
+
+ private:
+  bool step() {
+    if (done >= allowed) return false;
+    ++done;
+    return true;
+  }
+};
+
+// What must agree: the state (without its bookkeeping) and the event log.
+struct Saved {
+  json state;
+  std::vector<json> log;
+  bool operator==(const Saved&) const = default;
+};
+
+Saved savedOf(Registry& r) {
+  json state = gameStateToJson(r.GM);
+  state.erase("LastEvents");
+  state.erase("SettledUntil");
+  Saved s{state, {}};
+  for (const auto& e : r.dataManager->SyncData()) s.log.push_back(e.toJson());
+  return s;
+}
+
+void playTheDay(Registry& r, const std::function<void()>& checkpoint) {
+  PlayerActions& a = *r.actions;
+  checkpoint();
+  a.buyFood(1, 2, 120);
+  checkpoint();
+  a.sellGift(3, 0, 2, 10);
+  checkpoint();
+  a.putFood(1, 0);
+  checkpoint();
+  a.dailyReward(300, 19'675);
+  checkpoint();
+  a.sellGift(3, 0, std::nullopt, 10);
+  checkpoint();
+  a.putFood(2, 0);
+  checkpoint();
+  a.signin(40);
+  checkpoint();
+}
+
+test::TestWorld::Options on(Storage& disk) {
+  test::TestWorld::Options o;
+  o.storage = &disk;
+  return o;
+}
+
+// The game killed at every write of a day of actions: the next start finds the state
+// and the event log agreeing on one of the moments between two actions.
+TEST(ActionKills, AfterAKillAtAnyWriteTheStateAndTheLogAgree) {
+  KillableStorage seed;
+  {
+    test::TestWorld world(on(seed));
+    Registry& r = world.registry();
+    r.dataManager->initGameState();
+    r.GM.GoldCount = 500;
+    r.GM.FoodData = {{1, 2}, {2, 1}};
+    r.GM.GiftsData = {{3, 4}};
+    r.dataManager->saveGameState();
+  }
+  std::vector<Saved> moments;
+  int writes = 0;
+  {
+    KillableStorage disk = seed;
+    test::TestWorld world(on(disk));
+    Registry& r = world.registry();
+    r.dataManager->initGameState();
+    disk.done = 0;
+    playTheDay(r, [&] { moments.push_back(savedOf(r)); });
+    writes = disk.done;
+  }
+  ASSERT_GT(writes, 10);
+  for (int k = 0; k <= writes; ++k) {
+    SCOPED_TRACE("killed after " + std::to_string(k) + " writes");
+    KillableStorage disk = seed;
+    {
+      test::TestWorld world(on(disk));
+      Registry& r = world.registry();
+      r.dataManager->initGameState();
+      disk.done = 0;
+      disk.allowed = k;
+      playTheDay(r, [] {});
+    }
+    disk.allowed = 1 << 30;
+    test::TestWorld again(on(disk));
+    again.registry().dataManager->initGameState();
+    const Saved found = savedOf(again.registry());
+    EXPECT_NE(std::find(moments.begin(), moments.end(), found), moments.end())
+        << "state " << found.state.dump() << "\nwith " << found.log.size() << " events";
+  }
+}
+
+// The day's reward pays once per day, also when the clock goes back or the game is
+// killed and started again, and a day older than every day kept never pays.
+TEST(ActionKills, TheDailyRewardPaysEachDayOnce) {
+  MemoryStorage disk;
+  {
+    test::TestWorld world(on(disk));
+    Registry& r = world.registry();
+    r.dataManager->initGameState();
+    EXPECT_TRUE(r.actions->dailyReward(300, 100));
+    EXPECT_FALSE(r.actions->dailyReward(300, 100));
+    EXPECT_TRUE(r.actions->dailyReward(300, 101));
+    EXPECT_FALSE(r.actions->dailyReward(300, 100)) << "a clock set back a day";
+  }
+  test::TestWorld world(on(disk));
+  Registry& r = world.registry();
+  r.dataManager->initGameState();
+  EXPECT_FALSE(r.actions->dailyReward(300, 101)) << "kept across a restart, in the state";
+  EXPECT_EQ(r.GM.GoldCount, 600);
+  for (std::int64_t day = 102; day < 102 + 70; ++day) ASSERT_TRUE(r.actions->dailyReward(1, day));
+  EXPECT_EQ(r.GM.SigninDays.size(), PlayerActions::DAYS_KEPT);
+  EXPECT_FALSE(r.actions->dailyReward(1, 105)) << "older than every day kept";
+  std::size_t signins = 0;
+  for (const auto& e : r.dataManager->SyncData()) signins += e.fields["name"] == "signin";
+  EXPECT_EQ(signins, 72u);
 }
 
 }  // namespace
