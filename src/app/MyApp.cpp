@@ -6,6 +6,7 @@
 #include "base/RandomSource.h"
 #include "base/SearchPaths.h"
 #include "core/DataManager.h"
+#include "core/OverlayStorage.h"
 #include "core/Registry.h"
 #include "engine/Resources.h"
 
@@ -21,6 +22,15 @@ void MyApp::run(const std::string& firstScene) {
   auto& paths = Resources::shared().searchPaths();
   paths.setRoot(reg_.services.resourceRoot);
   for (const auto& dir : SearchPaths::gameDirs()) paths.add(dir);
+  // Every first screen starts from the player's state and event log as the loading
+  // screen opens them (it opens them itself); a developer scene plays on them through a
+  // layer in memory and posts nothing, so choosing one never changes what is stored.
+  if (firstScene != "LoadingView") {
+    scratch_ = std::make_unique<OverlayStorage>(reg_.storage());
+    reg_.services.storage = scratch_.get();
+    reg_.dataManager->stopPosting();
+    reg_.dataManager->initGameState();
+  }
   enterScene(firstScene);
 }
 

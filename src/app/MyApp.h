@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 namespace mirelux {
 
 class Registry;
+class Storage;
 
 // The game's application object. Construction seeds the game's random source (from the
 // clock, or with the seed asked for on the command line), makes the screens' context over
@@ -30,6 +32,7 @@ class MyApp : public Application {
  private:
   Registry& reg_;
   ScreenContext screens_;
+  std::unique_ptr<Storage> scratch_;  // a developer scene's files
 };
 
 }  // namespace mirelux

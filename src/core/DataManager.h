@@ -101,6 +101,9 @@ class DataManager {
   bool isSend() const { return isSend_; }
   NetWorkManager& network();
 
+  // No record is posted from now on (the developer scenes' events stay on the device).
+  void stopPosting() { posting_ = false; }
+
   // How many times saveGameState has run (for tests and benchmarks).
   int saveCount() const { return saveCount_; }
   // The state file facility, set up by initGameState (nothing before).
@@ -125,6 +128,7 @@ class DataManager {
   bool isSend_ = false;
   int saveCount_ = 0;
   int changeDepth_ = 0;
+  bool posting_ = true;
   bool savePending_ = false;
   std::deque<PendingEvent> pendingEvents_;  // logged inside the open change
   std::map<std::string, nlohmann::json> tableCache_;

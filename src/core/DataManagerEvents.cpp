@@ -121,6 +121,7 @@ void DataManager::appendToLog(std::deque<PendingEvent> events) {
 }
 
 void DataManager::sendSyncToServer() {
+  if (!posting_) return;
   if (isUserLogin() != 1) return;
   if (isSend_) return;
   if (syncData_.empty()) return;

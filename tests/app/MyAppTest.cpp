@@ -36,6 +36,31 @@ TEST_F(MyAppTest, GoingToTheBackgroundWritesTheEventLogAndLeavesTheStateFileAlon
   EXPECT_TRUE(world.console.contains("onEnterBackground"));
 }
 
+// A developer scene chosen as the first screen starts from the player's state and
+// queued events, like the loading screen, and leaves every stored file as it was, also
+// when it goes to the background.
+TEST_F(MyAppTest, ADeveloperSceneStartsFromTheStoredDataAndNeverChangesIt) {
+  {
+    DataManager& store = *world.registry().dataManager;
+    store.initGameState();
+    store.onSignin(5);
+  }
+  const auto files = world.storage.files;
+  ASSERT_TRUE(files.count("UserFile.txt"));
+  test::TestWorld::Options o;
+  o.storage = &world.storage;
+  test::TestWorld again(o);
+  Director second;
+  MyApp app(second, again.registry(), 42);
+  app.run("MainScene");
+  EXPECT_EQ(again.registry().GM.GoldCount, 5) << "the player's state";
+  ASSERT_FALSE(again.registry().dataManager->SyncData().empty());
+  EXPECT_EQ(again.registry().dataManager->SyncData().front().fields["name"], "signin") << "the queued event";
+  second.postEnterBackground();
+  second.frame(0);
+  EXPECT_EQ(world.storage.files, files);
+}
+
 TEST_F(MyAppTest, ComingBackChangesNothing) {
   MyApp app(director, world.registry());
   world.registry().dataManager->initGameState();
