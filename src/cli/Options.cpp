@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "cli/AppSettings.h"
+#include "base/ScaledClock.h"
 
 namespace mirelux {
 
@@ -28,6 +30,12 @@ double positiveReal(const std::string& option, const std::string& text) {
   } catch (...) {
   }
   throw UsageError{option + ": \"" + text + "\" is not a positive number"};
+}
+
+std::string formatScale(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
 }
 
 std::string oneOf(const std::string& option, const std::string& text, std::initializer_list<const char*> allowed) {
@@ -96,6 +104,9 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
       o.seed = wholeValue<std::uint64_t>(a, value(), 0, UINT64_MAX);
     } else if (a == "--time-scale") {
       o.timeScale = positiveReal(a, value());
+      if (!ScaledClock::saneScale(o.timeScale))
+        throw UsageError{a + ": " + formatScale(o.timeScale) + " is outside the range " + formatScale(ScaledClock::MIN_SCALE) +
+                         " to " + formatScale(ScaledClock::MAX_SCALE)};
     } else if (a == "--signin-gold") {
       o.signinGold = wholeValue<long long>(a, value(), 0, 1'000'000'000);
     } else if (a == "--state-secrets") {

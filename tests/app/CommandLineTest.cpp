@@ -39,11 +39,14 @@ TEST(CommandLine, HelpListsEveryOption) {
 
 TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
   for (const char* args : {"--bogus", "--host cloud", "--platform ios", "--scene Shop", "--seed -1", "--seed x",
-                           "--clock", "--time-scale 0", "--server http://x", "--script s.txt", "--clock 5"}) {
+                           "--clock", "--time-scale 0", "--time-scale 1e300",
+                           "--time-scale inf", "--time-scale nan", "--time-scale 0.0001", "--server http://x", "--script s.txt", "--clock 5"}) {
     GameRun r = runGame(args);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.out.find("Usage: mirelux"), std::string::npos) << args;
   }
+  GameRun huge = runGame("--time-scale 1e300");
+  EXPECT_NE(huge.out.find("--time-scale: 1e+300 is outside the range 0.001 to 100000"), std::string::npos) << huge.out;
 }
 
 TEST(CommandLine, WithNoDisplayTheWindowedGameSaysSoAndExitsTwo) {
