@@ -185,10 +185,12 @@ def warehouse_bg_svg():
 
 
 LEAD_TEXT = {
-    "shop": ("btn_Shop", "The shop", "Buy food for your cat box here with gold."),
+    "shop": ("btn_Shop", "The shop",
+             "Buy food with gold, then swipe left to your own island and put it in the cat box."),
     "mail": ("btn_Mail", "Mail", "Letters from friends arrive in the mailbox."),
-    "warehouse": ("btn_Warehouse", "The warehouse", "Your food and the presents pets leave are kept here."),
-    "community": ("btn_Community", "Community", "Meet other players and their pets."),
+    "warehouse": ("btn_Warehouse", "The warehouse",
+                  "Pets take a while to come. The presents they leave wait here: sell them for gold."),
+    "community": ("btn_Community", "Community", "Meet other players. Swipe left for your own island."),
 }
 
 

@@ -203,6 +203,10 @@ def fixed_jobs():
                      BG.map_bg_svg)]
     jobs += _label(MAP, "map_main", 280, 110, "Main Island", "accent")
     jobs += _label(MAP, "map_own", 280, 110, "My Island", "sea")
+    jobs += [Picture(MAP, "map_main_touch.png", 420, 360, "clear touch area over the main island (shows nothing)",
+                     ui.clear_svg, 420, 360),
+             Picture(MAP, "map_own_touch.png", 320, 260, "clear touch area over the own island (shows nothing)",
+                     ui.clear_svg, 320, 260)]
     # own island
     jobs += [Picture(OWN, "ownisland_bg.png", W, H, "the own island: sand circle for the cat box, five cushions",
                      BG.own_bg_svg)]
@@ -230,9 +234,10 @@ def fixed_jobs():
     jobs += [Picture(SHOPLIST, "shop_cell_bg.png", 620, 350, "shop list cell: cream card, icon slot, price pill, description strip",
                      D.cell_svg, 620, 350)]
     jobs += _label(SHOPLIST, "shop_buy", 160, 88, "Buy", states=ui.STATES)
-    jobs += [Picture(BUYTIP, "buygold_bg.png", 520, 420, 'notice "Not enough gold" with coins; buttons go below',
+    jobs += [Picture(BUYTIP, "buygold_bg.png", 520, 420, 'notice "Not enough gold" with an empty purse; room for two buttons',
                      D.notice_gold_svg)]
     jobs += _label(BUYTIP, "buytip_buy", 180, 88, "Buy")
+    jobs += _label(BUYTIP, "buygold_gosell", 240, 88, "Sell presents", "sea")
     jobs += [Picture(SUCCESS, "buysuccess_bg.png", 560, 460, 'notice "Thank you!", food waits in the warehouse',
                      D.notice_success_svg)]
     jobs += _label(SUCCESS, "success_stillbuy", 240, 88, "Keep shopping", "cream")

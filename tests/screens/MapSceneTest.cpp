@@ -27,6 +27,25 @@ MapScene* toMapWithReturn(GameRun& run, int& returns) {
   return run.screen<MapScene>();
 }
 
+// The islands themselves answer as their labels do.
+TEST(MapScene, TappingAnIslandTravelsThere) {
+  {
+    GameRun run(freshOptions(returning()));
+    toMap(run);
+    run.script("tap 260 870\nwait 1.1");
+    EXPECT_NE(run.screen<MainIsland>(), nullptr);
+  }
+  {
+    GameRun run(freshOptions(returning()));
+    toMap(run);
+    run.script("tap 520 420");  // not logged in: the login panel, as from the label
+    ASSERT_FALSE(run.panels().openScreens().empty());
+    run.script("tap host_btn_login\ntap 520 420\nwait 1.1");
+    EXPECT_EQ(run.screen<MapScene>(), nullptr) << "the own island came";
+    EXPECT_NE(run.registry().myGM.get("OwnIsland").get(), nullptr);
+  }
+}
+
 TEST(MapScene, StartsTheSeaMusicAtCreationOnlyWhileTheMusicIsOn) {
   for (bool music : {true, false}) {
     SCOPED_TRACE(music ? "music on" : "music off");

@@ -13,6 +13,8 @@
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/Sprite.h"
+#include "engine/Resources.h"
+#include "engine/Text.h"
 #include "screens/ShopTestSupport.h"
 
 namespace mirelux::test {
@@ -170,6 +172,38 @@ TEST(PurchaseDialog, GoldOneShortShowsTheNoticeAndChangesNothing) {
   EXPECT_EQ(p.backdrop(), nullptr);
   EXPECT_TRUE(p.shopEnabled());
   EXPECT_EQ(textOf(*p.shop, "goldnum_text"), std::to_string(total - 1));
+}
+
+// The notice says what to do and leads there: the warehouse's presents, ready to sell.
+TEST(PurchaseDialog, TheNoticeOfTooLittleGoldLeadsToThePresentsToSell) {
+  Purchase p(10, {}, 1);
+  p.run.registry().GM.GiftsData = {{3, 2}};
+  p.press("btn_buy");
+  ASSERT_NE(dynamic_cast<BuyGoldTipLayer*>(p.shop->openDialog()), nullptr);
+  expectLooksLike(p.run, "shop-not-enough-gold.png");
+  p.run.audio().clearRecord();
+  p.press("btn_gosell");
+  EXPECT_EQ(p.run.sounds(Call::PlayEffect, "btn.wav"), 1u);
+  p.run.script("wait 1.1");
+  auto* warehouse = p.run.screen<PackageScene>();
+  ASSERT_NE(warehouse, nullptr);
+  EXPECT_EQ(warehouse->tab(), PackageScene::Tab::Presents);
+  EXPECT_EQ(warehouse->presentCells().size(), 1u);
+}
+
+// A 7-digit total stays inside its pill, clear of the coin.
+TEST(PurchaseDialog, ASevenDigitTotalFitsItsPill) {
+  Purchase p(0);
+  p.shop->Buying(1);
+  auto& total = p.tip().require<Text>("allprice_text");
+  total.setString("9999999");
+  auto& pill = p.tip().require<ImageView>("total_bg");
+  const Rect box = pill.boundingBox();
+  const double coinRight = box.x + box.height;  // the coin is as wide as the pill is high
+  const Vec2 centre = total.position();
+  const double width = total.getString().empty() ? 0 : Resources::shared().measureText("9999999", 34).width;
+  EXPECT_GT(centre.x - width / 2, coinRight);
+  EXPECT_LT(centre.x + width / 2, box.x + box.width);
 }
 
 TEST(PurchaseDialog, CancelLeavesTheGameAsItWas) {

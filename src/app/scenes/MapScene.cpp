@@ -18,17 +18,20 @@ MapScene::MapScene(ScreenContext& context, const std::vector<std::any>& args)
 
   auto root = ctx_.loadLayout(LAYOUT);
   addChild(root);
-  ScreenContext::onClick(root->require<Button>("btn_main"), [this] {
-    ctx_.playButtonSound();
-    ctx_.switchTo("MainIsland");
-  });
-  ScreenContext::onClick(root->require<Button>("btn_own"), [this] {
-    ctx_.playButtonSound();
-    if (ctx_.store.isUserLogin() == 1)
-      ctx_.switchTo("OwnIsland");
-    else
-      ctx_.store.login(0);
-  });
+  // Each island answers as its label does.
+  for (const char* name : {"btn_main", "btn_mainisland"})
+    ScreenContext::onClick(root->require<Button>(name), [this] {
+      ctx_.playButtonSound();
+      ctx_.switchTo("MainIsland");
+    });
+  for (const char* name : {"btn_own", "btn_ownisland"})
+    ScreenContext::onClick(root->require<Button>(name), [this] {
+      ctx_.playButtonSound();
+      if (ctx_.store.isUserLogin() == 1)
+        ctx_.switchTo("OwnIsland");
+      else
+        ctx_.store.login(0);
+    });
 }
 
 // Each press acts at once: back along the return action, or to the main island.

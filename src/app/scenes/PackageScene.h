@@ -58,11 +58,13 @@ class PackageScene : public Scene, public RegisteredScreen {
   DialogLayer* openDialog() const { return dialog_.get(); }
   const std::optional<QuantityChoice>& quantity() const { return quantity_; }
 
+  // The presents tab, as its tab button shows it (the not-enough-gold notice leads here).
+  void showPresents();
+
  private:
   void initUI();
   void registClickEvent();
   void showThings();
-  void showPresents();
   void onClose();
   void onBackKey();
   void clearList();

@@ -15,6 +15,7 @@
 #include "app/kit/GoldText.h"
 #include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
+#include "app/scenes/PackageScene.h"
 #include "app/scenes/ShopCell.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -190,6 +191,11 @@ void ShopScene::BuyGoldTip() {
   ScreenContext::onClick(dialog_->content().require<Button>("btn_ok"), [this] {
     ctx_.playButtonSound();
     closeAll();
+  });
+  // The way to more gold: the warehouse's presents, ready to sell.
+  ScreenContext::onClick(dialog_->content().require<Button>("btn_gosell"), [this] {
+    ctx_.playButtonSound();
+    if (auto* warehouse = dynamic_cast<PackageScene*>(ctx_.switchTo("PackageScene").get())) warehouse->showPresents();
   });
 }
 
