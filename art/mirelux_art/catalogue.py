@@ -267,6 +267,8 @@ def fixed_jobs():
         Picture(ROOT, "host_profile_bg.png", 600, 800, "host profile panel: a board for player, gold and pets met",
                 D.host_profile_svg),
         Picture(ROOT, "host_petbook_bg.png", 700, 1160, "host pet book page: a board for the grid of pets", D.host_petbook_svg),
+        Picture(ROOT, "away_diary_bg.png", 700, 1160, "away diary: a board for the visits while the player was away",
+                D.away_diary_svg),
         Picture(ROOT, "host_petbook_cell.png", 150, 190, "host pet book cell behind one pet and its name",
                 D.host_petbook_cell_svg),
         Picture(ROOT, "host_community_bg.png", 600, 720, "host community panel", D.host_simple_svg, "Community",

@@ -130,6 +130,13 @@ def host_petbook_svg(w=700, h=1160):
     return S.doc(w, h, out)
 
 
+def away_diary_svg(w=700, h=1160):
+    """The away diary: title, and a clear board for the list of visits."""
+    out = ui.panel_body(w, h, "While you were away", P.DEEP_SEA)
+    out += S.rect(30, 120, w - 60, h - 210, 26, fill="#FFFFFF", stroke=P.PANEL_BORDER)
+    return S.doc(w, h, out)
+
+
 def host_petbook_cell_svg(w=150, h=190):
     out = S.rect(4, 4, w - 8, h - 8, 22, fill=P.PANEL, stroke=P.PANEL_BORDER)
     out += S.ellipse(w / 2, 132, 52, 10, 'fill="%s"' % P.lighter(P.PANEL_BORDER, 0.3))

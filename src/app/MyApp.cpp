@@ -1,12 +1,15 @@
 #include "app/MyApp.h"
 
 #include "app/ScreenClasses.h"
+#include "app/layer/AwayDiaryPanel.h"
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "base/RandomSource.h"
 #include "base/SearchPaths.h"
+#include "core/AwayWatch.h"
 #include "core/DataManager.h"
 #include "core/OverlayStorage.h"
+#include "core/SyncManager.h"
 #include "core/Registry.h"
 #include "engine/Resources.h"
 
@@ -32,13 +35,24 @@ void MyApp::run(const std::string& firstScene) {
     reg_.dataManager->initGameState();
   }
   enterScene(firstScene);
+  // The player is here while the game runs: the away diary counts from the last minute.
+  // (Not in a developer scene, which keeps its hands off what is stored.)
+  watchAway_ = firstScene == "LoadingView";
+  if (auto* timers = reg_.services.scheduler; timers && watchAway_)
+    timers->scheduleRepeating(AwayWatch::PRESENT_EVERY_SECONDS, [watch = reg_.awayWatch.get()] { watch->present(); });
 }
 
 void MyApp::onEnterBackground() {
   reg_.console().line("MyApp>>>>>onEnterBackground()");
   reg_.dataManager->saveSyncData();
+  if (watchAway_) reg_.awayWatch->present();
 }
 
-void MyApp::onEnterForeground() { reg_.console().line("MyApp>>>>>onEnterForeground()"); }
+void MyApp::onEnterForeground() {
+  reg_.console().line("MyApp>>>>>onEnterForeground()");
+  // Settle what passed in the background before telling the player about it.
+  reg_.syncManager->syncBySchedule();
+  if (watchAway_) AwayDiaryPanel::showIfAway(screens_);
+}
 
 }  // namespace mirelux

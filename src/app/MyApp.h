@@ -33,6 +33,7 @@ class MyApp : public Application {
   Registry& reg_;
   ScreenContext screens_;
   std::unique_ptr<Storage> scratch_;  // a developer scene's files
+  bool watchAway_ = false;            // the player's own game: the away diary keeps time
 };
 
 }  // namespace mirelux

@@ -1,6 +1,7 @@
 #include "core/Registry.h"
 
 #include "core/Analyse.h"
+#include "core/AwayWatch.h"
 #include "core/Capture.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
@@ -27,6 +28,7 @@ void Registry::fill() {
   analyse = std::make_unique<Analyse>(*this);
   syncManager = std::make_unique<SyncManager>(*this);
   actions = std::make_unique<PlayerActions>(*this);
+  awayWatch = std::make_unique<AwayWatch>(storage(), console(), clock());
 }
 
 Registry& reg() { return *current(); }

@@ -17,6 +17,7 @@ class DataManager;
 class Capture;
 class Analyse;
 class SyncManager;
+class AwayWatch;
 class PlayerActions;
 
 // The game's globals, in one object so that each test can build a fresh one. Filled
@@ -49,6 +50,7 @@ class Registry {
   std::unique_ptr<Capture> capture;
   std::unique_ptr<Analyse> analyse;
   std::unique_ptr<SyncManager> syncManager;
+  std::unique_ptr<AwayWatch> awayWatch;  // when the player was last here
   std::unique_ptr<PlayerActions> actions;  // buy, sell, put food, sign-in
 
   std::optional<MusicSettings> MusicData;

@@ -28,6 +28,7 @@ ScreenContext::ScreenContext(Registry& r, Director& director, SceneClasses& clas
       capture(filled(r.capture, "timeline generator")),
       syncManager(filled(r.syncManager, "settlement")),
       analyse(filled(r.analyse, "analysis generator")),
+      awayWatch(filled(r.awayWatch, "away watch")),
       bridge(r.bridge),
       myGM(r.myGM),
       d(r.d),

@@ -14,6 +14,7 @@ namespace mirelux {
 
 class Analyse;
 class Audio;
+class AwayWatch;
 class Button;
 class Capture;
 class Clock;
@@ -56,6 +57,7 @@ class ScreenContext {
   Capture& capture;
   SyncManager& syncManager;
   Analyse& analyse;
+  AwayWatch& awayWatch;  // when the player was last here, for the away diary
   HostBridge& bridge;
   ScreenRegistry& myGM;
   Preferences* d;  // the preference store (may be absent)

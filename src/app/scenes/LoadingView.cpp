@@ -4,6 +4,7 @@
 
 #include "core/DataManager.h"
 #include "app/kit/ScreenContext.h"
+#include "app/layer/AwayDiaryPanel.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/CompositeActions.h"
@@ -66,6 +67,8 @@ void LoadingView::step() {
     timerRunning_ = false;
     // The first main island is not stored in the screen registry.
     ctx_.director.replaceScene(ctx_.classes.create("MainIsland"), Transition::tiledFadeBottomLeft(HANDOVER_SECONDS));
+    // Back after a while: who came meanwhile, over the island as it appears.
+    AwayDiaryPanel::showIfAway(ctx_);
   }
 }
 
