@@ -39,17 +39,21 @@ void MyApp::run(const std::string& firstScene) {
   // (Not in a developer scene, which keeps its hands off what is stored.)
   watchAway_ = firstScene == "LoadingView";
   if (auto* timers = reg_.services.scheduler; timers && watchAway_)
-    timers->scheduleRepeating(AwayWatch::PRESENT_EVERY_SECONDS, [watch = reg_.awayWatch.get()] { watch->present(); });
+    timers->scheduleRepeating(AwayWatch::PRESENT_EVERY_SECONDS, [this] {
+      if (!inBackground_) reg_.awayWatch->present();
+    });
 }
 
 void MyApp::onEnterBackground() {
   reg_.console().line("MyApp>>>>>onEnterBackground()");
   reg_.dataManager->saveSyncData();
   if (watchAway_) reg_.awayWatch->present();
+  inBackground_ = true;
 }
 
 void MyApp::onEnterForeground() {
   reg_.console().line("MyApp>>>>>onEnterForeground()");
+  inBackground_ = false;
   // Settle what passed in the background before telling the player about it.
   reg_.syncManager->syncBySchedule();
   if (watchAway_) AwayDiaryPanel::showIfAway(screens_);

@@ -34,6 +34,7 @@ class MyApp : public Application {
   ScreenContext screens_;
   std::unique_ptr<Storage> scratch_;  // a developer scene's files
   bool watchAway_ = false;            // the player's own game: the away diary keeps time
+  bool inBackground_ = false;         // away: the presence timer keeps still
 };
 
 }  // namespace mirelux
