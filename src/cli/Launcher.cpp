@@ -7,6 +7,7 @@
 #include "cli/GameSession.h"
 #include "cli/Options.h"
 #include "cli/SaveCommand.h"
+#include "cli/SyncCommand.h"
 #include "cli/YieldCommand.h"
 
 namespace mirelux {
@@ -28,6 +29,8 @@ int launch(int argc, char** argv) {
       return yieldCommand(options.subcommandArgs);
     case Options::Command::Save:
       return saveCommand(options.subcommandArgs);
+    case Options::Command::Sync:
+      return syncCommand(options.subcommandArgs);
     case Options::Command::Play:
       break;
   }

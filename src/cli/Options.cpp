@@ -67,8 +67,10 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
   if (const char* g = std::getenv("MIRELUX_SIGNIN_GOLD"))
     o.signinGold = wholeValue<long long>("MIRELUX_SIGNIN_GOLD", g, 0, 1'000'000'000);
 
-  if (!args.empty() && (args[0] == "save" || args[0] == "yield")) {
-    o.command = args[0] == "save" ? Options::Command::Save : Options::Command::Yield;
+  if (!args.empty() && (args[0] == "save" || args[0] == "yield" || args[0] == "sync")) {
+    o.command = args[0] == "save" ? Options::Command::Save
+                : args[0] == "sync" ? Options::Command::Sync
+                                    : Options::Command::Yield;
     o.subcommandArgs.assign(args.begin() + 1, args.end());
     return o;
   }
@@ -123,6 +125,7 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
 std::string usageText() {
   return R"(Usage: mirelux [options]
        mirelux save show|verify [--data-dir DIR]
+       mirelux sync status [--data-dir DIR]
        mirelux yield --food ID [--runs N] [--seed S] [--json] [--res DIR]
 
 Options:

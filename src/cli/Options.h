@@ -11,9 +11,9 @@ namespace mirelux {
 
 // What the command line asks for.
 struct Options {
-  enum class Command { Play, Help, Save, Yield };
+  enum class Command { Play, Help, Save, Sync, Yield };
   Command command = Command::Play;
-  std::vector<std::string> subcommandArgs;  // everything after "save" or "yield"
+  std::vector<std::string> subcommandArgs;  // everything after "save", "sync" or "yield"
 
   std::filesystem::path dataDir;       // --data-dir (default: the per-user data directory)
   std::filesystem::path resourceRoot;  // --res (default: the built resources)

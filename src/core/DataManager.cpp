@@ -53,6 +53,7 @@ std::optional<std::int64_t> flagValue(const json& map, const char* key) {
 DataManager::DataManager(Registry& registry)
     : reg_(registry),
       network_(std::make_unique<NetWorkManager>(registry)),
+      backoff_(static_cast<std::uint64_t>(registry.clock().now())),
       stateText_(std::make_unique<GameStateText>()) {}
 
 DataManager::~DataManager() = default;

@@ -10,6 +10,7 @@
 
 #include "core/EventRecord.h"
 #include "core/Fate.h"
+#include "core/UploadBackoff.h"
 
 namespace mirelux {
 
@@ -99,6 +100,9 @@ class DataManager {
 
   const std::deque<EventRecord>& SyncData() const { return syncData_; }
   bool isSend() const { return isSend_; }
+  // One line: records queued, records refused and kept aside, the next try after a failure.
+  std::string uploadStatus() const;
+  const UploadBackoff& backoff() const { return backoff_; }
   NetWorkManager& network();
 
   // No record is posted from now on (the developer scenes' events stay on the device).
@@ -126,6 +130,8 @@ class DataManager {
   std::deque<EventRecord> syncData_;
   std::shared_ptr<SyncLogFile> syncFile_;  // the log on disk, made at its first use
   bool isSend_ = false;
+  UploadBackoff backoff_;
+  void setAsideRefused(const std::string& why);
   int saveCount_ = 0;
   int changeDepth_ = 0;
   bool posting_ = true;

@@ -1,12 +1,14 @@
 // The event log half of the store: the eight logging operations and the upload.
 #include <string>
 
+#include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
 #include "core/NetWorkManager.h"
 #include "core/Registry.h"
 #include "core/SyncLogFile.h"
 #include "core/EventKinds.h"
+#include "core/DeadLetters.h"
 
 namespace mirelux {
 
@@ -125,10 +127,11 @@ void DataManager::sendSyncToServer() {
   if (isUserLogin() != 1) return;
   if (isSend_) return;
   if (syncData_.empty()) return;
+  if (!backoff_.due(reg_.clock().now())) return;
   isSend_ = true;
   NetWorkManager::Request request;
   request.data = json{{"sync", syncData_.front().toJson()}};
-  network_->requestData(
+  network_->requestJudged(
       SYNC_PATH, std::move(request),
       [this](const json&) {
         // Only this post takes records off the log, and records are only appended at its
@@ -137,12 +140,42 @@ void DataManager::sendSyncToServer() {
           syncData_.pop_front();
           syncFile().removedFirst(syncData_);
         }
+        backoff_.succeeded();
         isSend_ = false;
       },
-      [this](const std::string&) {
+      [this](const std::string& message, bool refused) {
         reg_.console().line("发送失败，。。。。。。");
         isSend_ = false;
+        if (refused && !syncData_.empty()) {
+          setAsideRefused(message);
+          return;
+        }
+        backoff_.failed(reg_.clock().now());
+        reg_.console().line(uploadStatus());
       });
+}
+
+// The first record was refused for good: it goes to the dead letters (kept first, then
+// taken off the log, so it is never dropped) and the next one may go at once.
+void DataManager::setAsideRefused(const std::string& why) {
+  if (auto fault = DeadLetters::keep(reg_.storage(), syncData_.front(), why, reg_.clock().now())) {
+    reg_.console().line("the refused record stays first in the log: " + *fault);
+    backoff_.failed(reg_.clock().now());
+    return;
+  }
+  syncData_.pop_front();
+  syncFile().removedFirst(syncData_);
+  backoff_.succeeded();
+  reg_.console().line("the server refused a record for good (" + why + "); it is kept in " + DeadLetters::FILE);
+}
+
+std::string DataManager::uploadStatus() const {
+  std::string s = "upload: " + std::to_string(syncData_.size()) + " record(s) queued, " +
+                  std::to_string(DeadLetters::count(reg_.storage())) + " refused and kept in " + DeadLetters::FILE;
+  if (backoff_.failures() > 0)
+    s += ", next try at " + std::to_string(backoff_.nextTry()) + " after " + std::to_string(backoff_.failures()) +
+         " failure(s)";
+  return s;
 }
 
 void DataManager::holdSyncWrites() { syncFile().hold(); }

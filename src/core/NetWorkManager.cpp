@@ -66,10 +66,17 @@ json NetWorkManager::envelope(const json& data) const {
 }
 
 void NetWorkManager::requestData(const std::string& path, Request request, Success onSuccess, Failure onFailure) {
+  JudgedFailure judged;
+  if (onFailure) judged = [onFailure = std::move(onFailure)](const std::string& message, bool) { onFailure(message); };
+  requestJudged(path, std::move(request), std::move(onSuccess), std::move(judged));
+}
+
+void NetWorkManager::requestJudged(const std::string& path, Request request, Success onSuccess,
+                                   JudgedFailure onFailure) {
   Http* h = http();
   if (!h) {
     reg_.console().line("request " + path + " failed: " + NO_CLIENT);
-    if (onFailure) onFailure(NO_CLIENT);
+    if (onFailure) onFailure(NO_CLIENT, false);
     return;
   }
   Http::FormPost post;
@@ -92,10 +99,10 @@ void NetWorkManager::requestData(const std::string& path, Request request, Succe
 }
 
 void NetWorkManager::judge(const std::string& path, const Http::Report& report, const Success& onSuccess,
-                           const Failure& onFailure) const {
+                           const JudgedFailure& onFailure) const {
   Console& console = reg_.console();
-  auto fail = [&](const std::string& message) {
-    if (onFailure) onFailure(message);
+  auto fail = [&](const std::string& message, bool refused = false) {
+    if (onFailure) onFailure(message, refused);
   };
   if (report.kind == Http::Report::Kind::Failure) {
     console.line("request " + path + " failed: " + report.message);
@@ -104,7 +111,9 @@ void NetWorkManager::judge(const std::string& path, const Http::Report& report, 
   }
   if (report.status != 200) {
     console.line("request " + path + " answered HTTP status " + std::to_string(report.status));
-    fail(CONNECT_FAILED);
+    const int st = report.status;
+    const bool refused = st >= 400 && st < 500 && st != 401 && st != 403 && st != 404 && st != 408 && st != 429;
+    fail(CONNECT_FAILED, refused);
     return;
   }
   json reply = json::parse(report.body, nullptr, false);
@@ -121,7 +130,7 @@ void NetWorkManager::judge(const std::string& path, const Http::Report& report, 
     if (message.empty())
       message = ret == reply.end() ? "the server's reply has no ret" : "the server refused the call (ret " + ret->dump() + ")";
     console.line(message);
-    fail(message);
+    fail(message, ret != reply.end() && ret->is_number() && *ret == RET_BAD_INPUT);
     return;
   }
   if (onSuccess) {

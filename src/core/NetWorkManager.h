@@ -21,6 +21,11 @@ class NetWorkManager {
  public:
   using Success = std::function<void(const nlohmann::json& res)>;
   using Failure = std::function<void(const std::string& message)>;
+  // A failure with its kind: `refused` when the server refused this request for good
+  // (its content, not the session, the network or the server's health): a 4xx status
+  // other than 401, 403, 404, 408 and 429, or a reply whose `ret` says the input is bad.
+  using JudgedFailure = std::function<void(const std::string& message, bool refused)>;
+  static constexpr int RET_BAD_INPUT = 1;
   using Done = std::function<void()>;
   using Progress = std::function<void(double fraction)>;
 
@@ -45,6 +50,8 @@ class NetWorkManager {
   // (an absent one is skipped): onSuccess with the reply's `res`, or onFailure with one
   // message text.
   void requestData(const std::string& path, Request request, Success onSuccess, Failure onFailure);
+  // The same, telling a refusal for good from a failure that may pass.
+  void requestJudged(const std::string& path, Request request, Success onSuccess, JudgedFailure onFailure);
 
   // GETs `url` exactly as given and saves the body to `filePath`. Later onSuccess, or
   // onFailure with the client's message; in between, onProgress with the fraction
@@ -64,7 +71,7 @@ class NetWorkManager {
   Http* http() const;
   std::string cookieValue(const char* name, std::string value, const char* fallback) const;
   void judge(const std::string& path, const Http::Report& report, const Success& onSuccess,
-             const Failure& onFailure) const;
+             const JudgedFailure& onFailure) const;
 
   Registry& reg_;
   // Requests whose final report has not come yet; cancelled when this client goes.

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/DataManager.h"
+#include "core/DeadLetters.h"
 #include "core/FateJson.h"
 #include "core/KeyValueFile.h"
 #include "core/NetWorkManager.h"
@@ -59,6 +60,11 @@ struct LogWorld {
   void tick() {
     dm().sendSyncToServer();
     http.poll();
+  }
+  // A tick once the wait after a failed post is over.
+  void laterTick() {
+    world.clock.advance(UploadBackoff::MAX_WAIT);
+    tick();
   }
 
   int loggedIn = 0;
@@ -155,7 +161,7 @@ TEST(EventLog, LoggedOutQueueStaysThenDrainsOnePerTickInOrder) {
   EXPECT_EQ(w.http.calls.size(), 3u);
 }
 
-TEST(EventLog, AFailedPostKeepsItsRecordFirstAndRetriesAtTheNextTick) {
+TEST(EventLog, AFailedPostKeepsItsRecordFirstAndRetriesOnceItsWaitIsOver) {
   LogWorld w;
   w.loggedIn = 1;
   w.dm().signin_toServer(1, 2, 500);
@@ -167,7 +173,7 @@ TEST(EventLog, AFailedPostKeepsItsRecordFirstAndRetriesAtTheNextTick) {
       [](FakeHttp& h) { h.fail(7, "Connection refused"); },
   };
   for (const auto& fail : failures) {
-    w.tick();
+    w.laterTick();
     fail(w.http);
     w.http.poll();
     EXPECT_FALSE(w.dm().isSend());
@@ -175,9 +181,75 @@ TEST(EventLog, AFailedPostKeepsItsRecordFirstAndRetriesAtTheNextTick) {
     EXPECT_EQ(w.dm().SyncData().front().fields.at("synctime"), 500);
   }
   EXPECT_TRUE(w.world.console.contains("发送失败，。。。。。。"));
-  w.tick();
+  w.laterTick();
   EXPECT_EQ(w.postedRecord(w.http.calls.size() - 1).at("synctime"), 500);
   EXPECT_EQ(w.http.calls.size(), 5u);
+}
+
+// After a failure that may pass, the next post waits: twice as long after each failure
+// in a row (from 2 s, drawn between half and all of it), never more than 5 minutes, and
+// from the start again after a success.
+TEST(EventLog, FailedPostsBackOffUpToACapAndASuccessStartsOver) {
+  LogWorld w;
+  w.loggedIn = 1;
+  w.dm().signin_toServer(1, 2, 500);
+  std::vector<std::int64_t> waits;
+  for (int k = 0; k < 12; ++k) {
+    const std::size_t calls = w.http.calls.size();
+    w.tick();
+    ASSERT_EQ(w.http.calls.size(), calls + 1) << "a post once the wait is over";
+    w.http.complete(503, "busy");
+    w.http.poll();
+    const std::int64_t wait = w.dm().backoff().nextTry() - w.world.clock.now();
+    waits.push_back(wait);
+    const std::int64_t full = std::min<std::int64_t>(UploadBackoff::MAX_WAIT, 2 << k);
+    EXPECT_GE(wait, full / 2) << k;
+    EXPECT_LE(wait, full) << k;
+    w.world.clock.advance(wait - 1);
+    w.tick();
+    EXPECT_EQ(w.http.calls.size(), calls + 1) << "nothing before the wait is over";
+    w.world.clock.advance(1);
+  }
+  EXPECT_NE(w.dm().uploadStatus().find("next try at"), std::string::npos);
+  w.tick();
+  w.http.answerOk();
+  w.http.poll();
+  EXPECT_TRUE(w.dm().SyncData().empty());
+  EXPECT_EQ(w.dm().backoff().failures(), 0);
+}
+
+// A record the server refuses for good goes to the dead letters, kept for ever, and the
+// queue goes on at once; a refusal about the session, the route or the load keeps it.
+TEST(EventLog, ARecordRefusedForGoodIsKeptAsideAndTheQueueGoesOn) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* body;
+    bool setAside;
+  };
+  for (const Case& c : {Case{"a bad record", 400, R"({"ret":1,"msg":"sync.petId is not a whole number"})", true},
+                        Case{"bad input in a 200 reply", 200, R"({"ret":1,"msg":"sync.type is unknown"})", true},
+                        Case{"an entity too large", 413, "", true},
+                        Case{"no session", 401, R"({"ret":2,"msg":"log in"})", false},
+                        Case{"not this player's", 403, "", false}, Case{"no such route", 404, "", false},
+                        Case{"too many requests", 429, "", false}, Case{"the server is down", 502, "", false},
+                        Case{"another refusal", 200, R"({"ret":3,"msg":"no"})", false}}) {
+    SCOPED_TRACE(c.what);
+    LogWorld w;
+    w.loggedIn = 1;
+    w.dm().signin_toServer(1, 2, 500);
+    w.dm().signin_toServer(2, 3, 501);
+    w.tick();
+    w.http.complete(c.status, c.body);
+    w.http.poll();
+    EXPECT_EQ(w.dm().SyncData().size(), c.setAside ? 1u : 2u);
+    EXPECT_EQ(DeadLetters::count(w.world.storage), c.setAside ? 1u : 0u);
+    if (!c.setAside) continue;
+    const std::string kept = *w.world.storage.read(DeadLetters::FILE);
+    EXPECT_NE(kept.find("\"synctime\":500"), std::string::npos) << kept;
+    w.tick();
+    EXPECT_EQ(w.postedRecord(w.http.calls.size() - 1).at("synctime"), 501) << "the next record goes at once";
+  }
 }
 
 // Killed at any moment, a restart finds the log as it was: every record appended, none

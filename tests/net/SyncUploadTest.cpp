@@ -38,8 +38,10 @@ struct Game {
     return o;
   }
   DataManager& dm() { return *world.registry().dataManager; }
-  // One tick of the settlement's timer, then frames until the post has its answer.
+  // One tick of the settlement's timer once a failed post's wait is over, then frames
+  // until the post has its answer.
   bool tick() {
+    world.clock.advance(UploadBackoff::MAX_WAIT);
     dm().sendSyncToServer();
     return pumpUntil(http, [this] { return !dm().isSend(); });
   }
