@@ -11,12 +11,11 @@
 // playwright-core comes from NODE_PATH (scripts/install-web-deps.sh puts it in its
 // cache); the browser is Debian's chromium from PATH, or $MIRELUX_CHROMIUM.
 'use strict';
-const {spawn, execFileSync} = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const {chromium} = require('playwright-core');
+const {findChromium, chromiumArgs, startServer} = require('./page_support.cjs');
 
 function args() {
   const a = {};
@@ -27,68 +26,6 @@ function args() {
   a.out = a.out || fs.mkdtempSync(path.join(os.tmpdir(), 'mirelux-web-test-'));
   fs.mkdirSync(a.out, {recursive: true});
   return a;
-}
-
-function findChromium() {
-  if (process.env.MIRELUX_CHROMIUM) return process.env.MIRELUX_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set MIRELUX_CHROMIUM)');
-}
-
-// The game server on a free port; it serves the page itself when it can (--web).
-async function startServer(program, site, dir) {
-  const help = execFileSync(program, ['--help'], {encoding: 'utf8'});
-  const servesPage = help.includes('--web');
-  const cmd = ['--bind', '127.0.0.1', '--port', '0', '--db', path.join(dir, 'server.db')];
-  if (servesPage) cmd.push('--web', site);
-  const child = spawn(program, cmd, {stdio: ['ignore', 'pipe', 'inherit']});
-  const url = await new Promise((resolve, reject) => {
-    let seen = '';
-    child.stdout.on('data', (d) => {
-      seen += d;
-      const m = seen.match(/listening on (http:\/\/[^/\s]+\/)/);
-      if (m) resolve(m[1]);
-    });
-    child.on('exit', (code) => reject(new Error('mirelux-server ended with ' + code + ': ' + seen)));
-    setTimeout(() => reject(new Error('mirelux-server did not say where it listens: ' + seen)), 10000);
-  });
-  return {child, url, servesPage};
-}
-
-// Until the server serves the page: a static server of the site that hands /api/ to the
-// game server, so that the page and the API share one origin as they do in play.
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
-               '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.ttf': 'font/ttf',
-               '.data': 'application/octet-stream'};
-function startPageServer(site, api) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://x');
-    if (url.pathname.startsWith('/api/')) {
-      const target = new URL(url.pathname + url.search, api);
-      const fwd = http.request(target, {method: req.method, headers: req.headers}, (r) => {
-        res.writeHead(r.statusCode, r.headers);
-        r.pipe(res);
-      });
-      fwd.on('error', () => { res.writeHead(502); res.end(); });
-      req.pipe(fwd);
-      return;
-    }
-    const file = path.join(site, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
-    if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    server, url: 'http://127.0.0.1:' + server.address().port + '/'})));
 }
 
 // Text is drawn by the browser here and by SDL_ttf there, and the water and clouds move:
@@ -197,13 +134,10 @@ async function eventually(what, probe, timeout = 15000) {
 async function main() {
   const a = args();
   const game = await startServer(a.server, path.resolve(a.site), a.out);
-  const page0 = game.servesPage ? null : await startPageServer(path.resolve(a.site), game.url);
-  const origin = game.servesPage ? game.url : page0.url;
-  console.log('# page from ' + origin + (game.servesPage ? ' (mirelux-server --web)' : ' (static, API on ' + game.url + ')'));
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--disable-quic']});
+  if (!game.servesPage) throw new Error('this mirelux-server cannot serve the page (no --web option)');
+  const origin = game.url;
+  console.log('# page from ' + origin + ' (mirelux-server --web)');
+  const browser = await chromium.launch({executablePath: findChromium(), args: chromiumArgs()});
   const problems = [];
   try {
     // The design frame itself, so that the canvas has the native headless run's pixels.
@@ -290,7 +224,6 @@ async function main() {
   } finally {
     await browser.close();
     game.child.kill();
-    if (page0) page0.server.close();
   }
 }
 

@@ -82,7 +82,28 @@ void WebBackend::frame(double) {
   }
   director_.frame(dt);
   // A still screen is not drawn again: the canvas keeps its picture.
-  if (director_.needsDraw()) director_.draw(*canvas_);
+  if (director_.needsDraw()) {
+    director_.draw(*canvas_);
+    ++drawn_;
+  }
+  const double ms = emscripten_get_now() - now * 1000.0;
+  if (work_.size() < KEPT_FRAMES)
+    work_.push_back(ms);
+  else
+    work_[nextWork_] = ms;
+  nextWork_ = (nextWork_ + 1) % KEPT_FRAMES;
+}
+
+void WebBackend::drawNow() { director_.draw(*canvas_); }
+
+std::string WebBackend::frameTimes() const {
+  if (work_.empty()) return "";
+  std::vector<double> sorted = work_;
+  std::sort(sorted.begin(), sorted.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%.3f %.3f %lu", sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
+                drawn_);
+  return text;
 }
 
 void WebBackend::run() { emscripten_set_main_loop_arg(frameCallback, this, 0, 0); }
@@ -115,6 +136,17 @@ EMSCRIPTEN_KEEPALIVE const char* mirelux_web_node(const char* name) {
   static std::string answer;
   mirelux::WebBackend* b = mirelux::WebBackend::current();
   answer = b ? b->nodeCentre(name) : "";
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void mirelux_web_draw_now() {
+  if (mirelux::WebBackend* b = mirelux::WebBackend::current()) b->drawNow();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mirelux_web_frame_times() {
+  static std::string answer;
+  mirelux::WebBackend* b = mirelux::WebBackend::current();
+  answer = b ? b->frameTimes() : "";
   return answer.c_str();
 }
 

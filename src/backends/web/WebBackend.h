@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -44,6 +45,10 @@ class WebBackend {
   std::string nodeCentre(const std::string& name) const;
   // The text a visible text node of that name shows, or empty.
   std::string nodeText(const std::string& name) const;
+  // Draws the stage now, whether or not it changed (for the page's bench).
+  void drawNow();
+  // The work of the recent frames (update and draw, in ms): "median p95 frames drawn".
+  std::string frameTimes() const;
 
  private:
   static inline WebBackend* current_ = nullptr;
@@ -52,6 +57,10 @@ class WebBackend {
   std::unique_ptr<WebCanvas> canvas_;
   std::unique_ptr<WebAudio> audio_;
   double last_ = 0;
+  static constexpr std::size_t KEPT_FRAMES = 240;
+  std::vector<double> work_;  // ms per frame, the last KEPT_FRAMES
+  std::size_t nextWork_ = 0;
+  unsigned long drawn_ = 0;
 };
 
 }  // namespace mirelux

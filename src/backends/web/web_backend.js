@@ -143,6 +143,8 @@ var MireluxWeb = {
 
   mx_clear__deps: ['$MX'],
   mx_clear: function (r, g, b, a) {
+    // When the first picture was drawn, in ms since the navigation (for the page's bench).
+    if (!Module['mireluxFirstDraw']) Module['mireluxFirstDraw'] = performance.now();
     var c = MX.ctx;
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.globalAlpha = 1;
