@@ -30,8 +30,6 @@ class Action : public std::enable_shared_from_this<Action> {
   bool isStopped() const { return stopped_; }
 
   Node* target() const { return target_; }
-  int tag() const { return tag_; }
-  void setTag(int t) { tag_ = t; }
 
   static constexpr double FOREVER = std::numeric_limits<double>::infinity();
 
@@ -39,9 +37,6 @@ class Action : public std::enable_shared_from_this<Action> {
   virtual void start() {}
   Node* target_ = nullptr;
   bool stopped_ = false;
-
- private:
-  int tag_ = 0;
 };
 
 using ActionPtr = std::shared_ptr<Action>;

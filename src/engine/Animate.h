@@ -13,7 +13,6 @@ class Animate : public IntervalAction {
   static std::shared_ptr<Animate> create(Animation a) { return std::make_shared<Animate>(std::move(a)); }
   explicit Animate(Animation a);
   // The index of the frame shown last.
-  int currentFrame() const { return current_; }
 
  protected:
   void begin() override;

@@ -56,8 +56,6 @@ const PictureBox& Button::shownBox() const {
   return normal_;
 }
 
-const std::string& Button::shownPicture() const { return shownBox().name; }
-
 void Button::draw(Canvas& canvas, const Affine& world, double opacity) {
   Color c = color();
   if (highlighted_ && pressed_.empty()) c = {std::uint8_t(c.r * 0.8), std::uint8_t(c.g * 0.8), std::uint8_t(c.b * 0.8), c.a};

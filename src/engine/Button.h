@@ -28,12 +28,8 @@ class Button : public Widget {
   void loadTextureDisabled(const std::string& name);
   const std::string& normalPicture() const { return normal_.name; }
   const std::string& pressedPicture() const { return pressed_.name; }
-  const std::string& disabledPicture() const { return disabled_.name; }
-  // The picture the button shows now, after its state.
-  const std::string& shownPicture() const;
 
   void setTitleText(const std::string& t) { changeTo(title_, t); }
-  const std::string& titleText() const { return title_; }
   void setTitleStyle(const TextStyle& s) {
     titleStyle_ = s;
     markChanged();

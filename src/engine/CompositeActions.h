@@ -57,7 +57,6 @@ class Repeat : public Action {
   bool isDone() const override { return times_ != FOREVER_TIMES && count_ >= times_; }
   double duration() const override;
   void markStopped() override;
-  unsigned completedRounds() const { return count_; }
 
  protected:
   static constexpr unsigned FOREVER_TIMES = ~0u;

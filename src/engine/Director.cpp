@@ -164,7 +164,6 @@ void Director::frame(double dt) {
   advance(dt);
   applyPending();
   elapsed_ += dt;
-  ++frames_;
 }
 
 bool Director::needsDraw() const {

@@ -77,7 +77,6 @@ class Director {
   void setAudio(Audio* a) { audio_ = a ? a : &silent_; }
 
   // The system the game runs on: "android" makes the screens take their Android variant.
-  const std::string& platformName() const { return platform_; }
   void setPlatformName(std::string name) { platform_ = std::move(name); }
   bool isAndroid() const { return platform_ == "android"; }
 
@@ -113,7 +112,6 @@ class Director {
   // The readout's text ("60 fps  1.2 ms"), updated once a second while shown.
   const std::string& frameRateText() const { return fpsText_; }
   double elapsed() const { return elapsed_; }
-  unsigned long frameCount() const { return frames_; }
 
   // Asks the loop that runs the director to stop after this frame.
   void end() { ended_ = true; }
@@ -150,7 +148,6 @@ class Director {
   std::map<int, std::function<void(double)>> hooks_;
   int nextHook_ = 0;
   double elapsed_ = 0;
-  unsigned long frames_ = 0;
   bool ended_ = false;
   bool drawAsked_ = true;
   bool actionsRunning_ = false;

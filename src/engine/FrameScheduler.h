@@ -16,7 +16,6 @@ class FrameScheduler : public Scheduler {
   // Calls once after `delaySeconds`.
   TimerId scheduleOnce(double delaySeconds, std::function<void()> fn);
   void cancel(TimerId id) override;
-  void cancelAll() { timers_.clear(); }
   bool isScheduled(TimerId id) const { return timers_.count(id) != 0; }
   size_t count() const { return timers_.size(); }
   // Seconds until the next timer is due; a day when none is set.

@@ -71,6 +71,16 @@ struct Affine {
     double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
     return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
   }
+  // The axis-aligned rectangle that holds `r` once mapped.
+  Rect bounds(const Rect& r) const {
+    const Vec2 p[] = {apply({r.x, r.y}), apply({r.x + r.width, r.y}), apply({r.x, r.y + r.height}),
+                      apply({r.x + r.width, r.y + r.height})};
+    double l = p[0].x, rt = p[0].x, b = p[0].y, t = p[0].y;
+    for (const Vec2& q : p) {
+      l = std::min(l, q.x), rt = std::max(rt, q.x), b = std::min(b, q.y), t = std::max(t, q.y);
+    }
+    return {l, b, rt - l, t - b};
+  }
   // True when the map keeps rectangles axis-aligned (no turn, no shear).
   bool axisAligned() const { return std::abs(b) < 1e-9 && std::abs(c) < 1e-9; }
 };

@@ -31,8 +31,6 @@ class ListView : public Widget {
   double scrollOffset() const { return offset_; }
   void setScrollOffset(double o);
   double maxScrollOffset() const;
-  void jumpToTop() { setScrollOffset(0); }
-  void jumpToBottom() { setScrollOffset(maxScrollOffset()); }
   // The height of all items with their margins.
   double contentHeight() const;
 

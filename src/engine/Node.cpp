@@ -66,18 +66,6 @@ void Node::removeFromParent() {
   if (parent_) parent_->removeChild(this);
 }
 
-void Node::removeAllChildren() {
-  auto old = std::move(children_);
-  children_.clear();
-  sorted_.clear();
-  sortDirty_ = true;
-  if (!old.empty()) markChanged();
-  for (auto& c : old) {
-    if (c->running_) c->exitStage();
-    c->parent_ = nullptr;
-  }
-}
-
 const std::vector<Node::Ptr>& Node::sortedChildren() {
   if (sortDirty_ || sorted_.size() != children_.size()) {
     sorted_ = children_;
@@ -146,14 +134,6 @@ void Node::stopAction(const ActionPtr& action) {
   if (!updatingActions_) actions_.erase(it);
 }
 
-void Node::stopActionByTag(int tag) {
-  for (auto& a : actions_)
-    if (a->tag() == tag) {
-      stopAction(a);
-      return;
-    }
-}
-
 size_t Node::numberOfRunningActions() const {
   return std::count_if(actions_.begin(), actions_.end(), [](const ActionPtr& a) { return !a->isStopped(); });
 }
@@ -178,10 +158,6 @@ void Node::updateActions(double dt) {
 int Node::addTouchWatcher(TouchWatcher w) {
   watchers_.emplace_back(++nextWatcher_, std::move(w));
   return nextWatcher_;
-}
-
-void Node::removeTouchWatcher(int id) {
-  std::erase_if(watchers_, [&](const auto& p) { return p.first == id; });
 }
 
 void Node::enterStage() {
@@ -213,17 +189,6 @@ Affine Node::nodeToWorldTransform() const {
   Affine m = nodeToParentTransform();
   for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
   return m;
-}
-
-Rect Node::boundingBox() const {
-  Affine m = nodeToParentTransform();
-  Vec2 pts[4] = {m.apply({0, 0}), m.apply({size_.width, 0}), m.apply({0, size_.height}),
-                 m.apply({size_.width, size_.height})};
-  double l = pts[0].x, r = pts[0].x, b = pts[0].y, t = pts[0].y;
-  for (auto& p : pts) {
-    l = std::min(l, p.x), r = std::max(r, p.x), b = std::min(b, p.y), t = std::max(t, p.y);
-  }
-  return {l, b, r - l, t - b};
 }
 
 void Node::visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity) {

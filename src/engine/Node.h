@@ -70,7 +70,6 @@ class Node : public std::enable_shared_from_this<Node> {
   void addChild(Ptr child, int z, const std::string& name);
   void removeChild(Node* child);
   void removeFromParent();
-  void removeAllChildren();
   const std::vector<Ptr>& children() const { return children_; }
   // Children in drawing order (z-order, then order of adding).
   const std::vector<Ptr>& sortedChildren();
@@ -108,14 +107,12 @@ class Node : public std::enable_shared_from_this<Node> {
   ActionPtr runAction(ActionPtr action);
   void stopAllActions();
   void stopAction(const ActionPtr& action);
-  void stopActionByTag(int tag);
   size_t numberOfRunningActions() const;
   // Advances this node's actions by dt seconds (the frame loop calls this).
   void updateActions(double dt);
 
   // Input.
   int addTouchWatcher(TouchWatcher w);
-  void removeTouchWatcher(int id);
   const std::vector<std::pair<int, TouchWatcher>>& touchWatchers() const { return watchers_; }
   // The handler of the system back key while this node is on the stage (one per node;
   // an empty function removes it).
@@ -139,7 +136,6 @@ class Node : public std::enable_shared_from_this<Node> {
   // The centre of the node's box in world points.
   Vec2 worldCentre() const { return convertToWorldSpace({size_.width / 2, size_.height / 2}); }
   // The node's box in its parent's points (axis-aligned bounds).
-  Rect boundingBox() const;
 
   // Change tracking, so that a still screen is not drawn again. Anything that changes
   // what the node shows (a property set, a picture loaded, a child added or removed)

@@ -5,18 +5,6 @@
 namespace mirelux {
 
 namespace {
-// The axis-aligned world rectangle that holds `local` mapped by `m`.
-Rect boundsOf(const Affine& m, const Rect& local) {
-  const Vec2 corners[] = {m.apply({local.x, local.y}), m.apply({local.x + local.width, local.y}),
-                          m.apply({local.x, local.y + local.height}),
-                          m.apply({local.x + local.width, local.y + local.height})};
-  double l = corners[0].x, r = l, b = corners[0].y, t = b;
-  for (const Vec2& p : corners) {
-    l = std::min(l, p.x), r = std::max(r, p.x), b = std::min(b, p.y), t = std::max(t, p.y);
-  }
-  return {l, b, r - l, t - b};
-}
-
 const char* kindName(RecordingCanvas::Kind k) {
   using K = RecordingCanvas::Kind;
   switch (k) {
@@ -60,7 +48,7 @@ void RecordingCanvas::drawPicture(const Picture& picture, const Rect& src, const
                                   Color modulate) {
   Call& c = add(Kind::Picture);
   c.name = picture.name;
-  c.bounds = boundsOf(toWorld, local);
+  c.bounds = toWorld.bounds(local);
   c.source = src;
   c.color = modulate;
   c.alpha = modulate.a;
@@ -68,7 +56,7 @@ void RecordingCanvas::drawPicture(const Picture& picture, const Rect& src, const
 
 void RecordingCanvas::fillRect(const Affine& toWorld, const Rect& local, Color color) {
   Call& c = add(Kind::Fill);
-  c.bounds = boundsOf(toWorld, local);
+  c.bounds = toWorld.bounds(local);
   c.color = color;
   c.alpha = color.a;
 }
@@ -77,7 +65,7 @@ void RecordingCanvas::drawText(const std::string& text, const TextStyle& style, 
                                const Rect& local, std::uint8_t alpha) {
   Call& c = add(Kind::Text);
   c.name = text;
-  c.bounds = boundsOf(toWorld, local);
+  c.bounds = toWorld.bounds(local);
   c.color = style.color;
   c.alpha = alpha;
   c.fontSize = style.fontSize;
