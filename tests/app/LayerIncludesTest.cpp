@@ -22,6 +22,7 @@ const std::map<std::string, std::set<std::string>>& allowed() {
       {"engine", {"base"}},
       {"backends/sdl", {"base", "engine"}},
       {"backends/headless", {"base", "engine", "backends/sdl"}},
+      {"backends/web", {"base", "engine"}},
       {"net", {"", "base", "core"}},
       {"host", {"", "base", "core", "engine"}},
       {"app/kit", {"", "base", "core", "engine"}},
@@ -29,6 +30,7 @@ const std::map<std::string, std::set<std::string>>& allowed() {
       {"app/scenes", {"", "base", "core", "engine", "app/kit", "app/layer"}},
       {"app", {"", "base", "core", "engine", "app/kit", "app/layer", "app/scenes"}},
       {"cli", {"", "base", "core", "engine", "backends/sdl", "backends/headless", "net", "host", "app", "app/kit"}},
+      {"web", {"", "base", "core", "engine", "backends/web", "host", "app", "app/kit"}},
       {"server", {}},
       {"", {"cli"}},
   };
