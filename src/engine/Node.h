@@ -131,6 +131,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // Maps.
   Affine nodeToParentTransform() const;
   Affine nodeToWorldTransform() const;
+  // The node's box in its parent's points (the axis-aligned box of its turned, scaled size).
+  Rect boundingBox() const { return nodeToParentTransform().bounds({0, 0, size_.width, size_.height}); }
   Vec2 convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverse().apply(world); }
   Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
   // The centre of the node's box in world points.
