@@ -101,8 +101,15 @@ void DataManager::initGameState() {
   reg_.gmOpened = true;
   logEventsOfLastChange();
 
-  // 9. GM on the console.
-  std::string shown = print_r(gameStateToJson(reg_.GM), true);
+  // 9. GM on the console. A long history is summed up: its last records are shown and
+  // the earlier ones counted, so a player away for weeks does not start with a line of
+  // megabytes (and a copy of the whole history in memory).
+  json sync = json::array();
+  const std::size_t records = reg_.GM.Sync.size();
+  const std::size_t from = records > SHOWN_RECORDS ? records - SHOWN_RECORDS : 0;
+  if (from > 0) sync.push_back(std::to_string(from) + " earlier records not shown");
+  for (std::size_t k = from; k < records; ++k) sync.push_back(settlementRecordToJson(reg_.GM.Sync[k]));
+  std::string shown = print_r(gameStateToJson(reg_.GM, std::move(sync)), true);
   if (!shown.empty() && shown.back() == '\n') shown.pop_back();
   reg_.console().line(shown);
 

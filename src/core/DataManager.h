@@ -97,6 +97,8 @@ class DataManager {
   void releaseSyncWrites();
 
   static constexpr const char* SYNC_PATH = "api/sync/add";
+  // The start-up prints at most this many of the newest settlement records.
+  static constexpr std::size_t SHOWN_RECORDS = 20;
 
   const std::deque<EventRecord>& SyncData() const { return syncData_; }
   bool isSend() const { return isSend_; }
