@@ -189,14 +189,22 @@ class Reader {
     fail(path, "unknown kind \"" + kind + "\" (Node, Sprite, Image, Text, Button, Panel, List or LoadingBar)");
   }
 
+  // The picture of a sprite or an image: a sheet to load first, then a picture file or a
+  // frame of a sheet.
+  template <class SetPicture, class SetFrame>
+  void pictureOrFrame(const json& o, const std::string& path, SetPicture&& setPicture, SetFrame&& setFrame) {
+    guard(path, [&] {
+      if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
+      if (o.contains("picture")) setPicture(picture(o, "picture", path));
+      if (o.contains("frame")) setFrame(str(o, "frame", path));
+    });
+  }
+
   std::shared_ptr<Node> sprite(const std::string& name, const json& o, const std::string& path) {
     auto s = Sprite::create();
     s->setName(name);
-    guard(path, [&] {
-      if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
-      if (o.contains("picture")) s->setTexture(picture(o, "picture", path));
-      if (o.contains("frame")) s->setSpriteFrame(str(o, "frame", path));
-    });
+    pictureOrFrame(
+        o, path, [&](const std::string& p) { s->setTexture(p); }, [&](const std::string& f) { s->setSpriteFrame(f); });
     if (o.contains("flipX")) s->setFlippedX(boolean(o, "flipX", path));
     if (o.contains("flipY")) s->setFlippedY(boolean(o, "flipY", path));
     return s;
@@ -205,11 +213,8 @@ class Reader {
   std::shared_ptr<Node> image(const std::string& name, const json& o, const std::string& path) {
     auto i = ImageView::create();
     i->setName(name);
-    guard(path, [&] {
-      if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
-      if (o.contains("picture")) i->loadTexture(picture(o, "picture", path));
-      if (o.contains("frame")) i->loadFrame(str(o, "frame", path));
-    });
+    pictureOrFrame(
+        o, path, [&](const std::string& p) { i->loadTexture(p); }, [&](const std::string& f) { i->loadFrame(f); });
     return i;
   }
 

@@ -25,13 +25,7 @@ class DrawingTest : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     backend = std::make_unique<HeadlessBackend>(*director);
-    scene = Scene::create();
-    auto bg = ImageView::create();
-    bg->loadTexture("bg.png");
-    bg->setPosition(375, 667);
-    scene->addChild(bg, -10);
-    director->runWithScene(scene);
-    director->frame(0);
+    scene = runSceneOnSand();
   }
   void TearDown() override {
     scene.reset();

@@ -7,6 +7,7 @@
 
 #include "engine/Director.h"
 #include "engine/ErrorHandler.h"
+#include "engine/ImageView.h"
 #include "engine/Resources.h"
 
 namespace mirelux::test {
@@ -26,6 +27,17 @@ class PlatformTest : public ::testing::Test {
     setErrorHandler(nullptr);
     director.reset();
     Resources::shared().reset();
+  }
+  // A scene on the stage with the fixture's sand background ("bg.png") behind everything.
+  ScenePtr runSceneOnSand() {
+    auto scene = Scene::create();
+    auto bg = ImageView::create();
+    bg->loadTexture("bg.png");
+    bg->setPosition(375, 667);
+    scene->addChild(bg, -10);
+    director->runWithScene(scene);
+    director->frame(0);
+    return scene;
   }
   // Runs frames of 1/60 s covering `seconds`.
   void run(double seconds) {

@@ -20,13 +20,7 @@ class RecordingCanvasTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    scene = Scene::create();
-    auto bg = ImageView::create();
-    bg->loadTexture("bg.png");
-    bg->setPosition(375, 667);
-    scene->addChild(bg, -10);
-    director->runWithScene(scene);
-    director->frame(0);
+    scene = runSceneOnSand();
   }
   const RecordingCanvas& draw() {
     canvas = RecordingCanvas(director->visibleSize());

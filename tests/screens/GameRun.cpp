@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/SearchPaths.h"
 #include "engine/ErrorHandler.h"
 #include "engine/Resources.h"
 
@@ -13,6 +14,14 @@ std::filesystem::path freshDataDir(const std::string& name) {
   std::filesystem::create_directories(dir);
   return dir;
 }
+
+void useGameResources() {
+  Resources::shared().reset();
+  Resources::shared().searchPaths().setRoot(MIRELUX_BUILD_DIR);
+  for (const auto& dir : SearchPaths::gameDirs()) Resources::shared().searchPaths().add(dir);
+}
+
+void forgetResources() { Resources::shared().reset(); }
 
 void registerProbes(GameRun& run, const std::vector<std::string>& names) {
   for (const auto& n : names)

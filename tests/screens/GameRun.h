@@ -105,6 +105,11 @@ class GameRun {
   std::string err_;
 };
 
+// The resource search paths as the game sets them, on the built tree (for tests that build
+// screens without a GameRun); forgetResources undoes it.
+void useGameResources();
+void forgetResources();
+
 // A fresh data directory for one test under the build tree's test output.
 std::filesystem::path freshDataDir(const std::string& name);
 

@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "core/ConfigTables.h"
-#include "base/SearchPaths.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/layer/PetInfoLayer.h"
 #include "engine/Animation.h"
@@ -32,12 +31,8 @@ const fs::path SOURCE = MIRELUX_SOURCE_DIR;
 
 class ResourceCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Resources::shared().reset();
-    Resources::shared().searchPaths().setRoot(BUILD);
-    for (const auto& dir : SearchPaths::gameDirs()) Resources::shared().searchPaths().add(dir);
-  }
-  void TearDown() override { Resources::shared().reset(); }
+  void SetUp() override { useGameResources(); }
+  void TearDown() override { forgetResources(); }
 
   // Empty when found, else what is wrong.
   static std::string missing(const std::string& name, const std::string& who) {

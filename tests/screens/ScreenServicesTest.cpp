@@ -7,24 +7,31 @@
 #include "app/layer/DialogLayer.h"
 #include "app/scenes/ShopCell.h"
 #include "app/scenes/ShopScene.h"
-#include "base/SearchPaths.h"
 #include "core/DataManager.h"
 #include "core/Registry.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/RecordingCanvas.h"
-#include "engine/Resources.h"
 #include "engine/SceneClasses.h"
 #include "engine/Text.h"
+#include "screens/GameRun.h"
 #include "support/TestWorld.h"
 
 namespace mirelux::test {
 namespace {
 
-// One game's screens over a world that is not installed anywhere.
+// A world that nothing reaches through a global.
+TestWorld::Options notInstalled(std::int64_t clock, bool fill = true) {
+  TestWorld::Options o;
+  o.clock = clock;
+  o.fill = fill;
+  o.install = false;
+  return o;
+}
+
+// One game's screens over a world of their own.
 struct OwnScreens {
-  explicit OwnScreens(std::int64_t clock)
-      : world(TestWorld::Options{.clock = clock, .install = false}), context(world.registry(), director, classes) {
+  explicit OwnScreens(std::int64_t clock) : world(notInstalled(clock)), context(world.registry(), director, classes) {
     registerScreenClasses(classes, context);
     world.registry().dataManager->initGameState();
   }
@@ -43,12 +50,8 @@ struct OwnScreens {
 
 class ScreenServices : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Resources::shared().reset();
-    Resources::shared().searchPaths().setRoot(MIRELUX_BUILD_DIR);
-    for (const auto& dir : SearchPaths::gameDirs()) Resources::shared().searchPaths().add(dir);
-  }
-  void TearDown() override { Resources::shared().reset(); }
+  void SetUp() override { useGameResources(); }
+  void TearDown() override { forgetResources(); }
 };
 
 TEST_F(ScreenServices, TwoShopsOverTwoWorldsEachShowAndChangeOnlyTheirOwn) {
@@ -102,7 +105,7 @@ TEST_F(ScreenServices, TheNextScreenComesFromTheContextsClassesOntoItsDirector) 
 }
 
 TEST_F(ScreenServices, AContextNeedsAFilledRegistry) {
-  TestWorld world(TestWorld::Options{.fill = false, .install = false});
+  TestWorld world(notInstalled(1'700'000'000, false));
   Director director;
   SceneClasses classes;
   try {
