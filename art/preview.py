@@ -52,7 +52,8 @@ def main_island(android=False):
     for key, kind in kinds:
         _, _, w, h = m[key]
         body += _at(B.building_svg(kind, w, h), m[key])
-    body += _at(ui.switch_bg_svg(300, 110), m["Panel/sp_bg"])
+    body += _at(ui.switch_bg_svg(420, 110), m["Panel/sp_bg"])
+    body += _at(ui.switch_svg(96, "notices", False), m["Panel/btn_noticesSwitch"])
     body += _at(ui.note_svg(56), m["Panel/Sp_note"])
     body += _at(ui.switch_svg(96, "music", True), m["Panel/btn_musicSwitch"])
     body += _at(ui.switch_svg(96, "sound", True), m["Panel/btn_soundSwitch"])

@@ -187,6 +187,20 @@ def g_speaker(cx, cy, r, c):
     return out
 
 
+def g_bell(cx, cy, r, c):
+    k = r
+    out = S.path("M %.1f %.1f Q %.1f %.1f %.1f %.1f Q %.1f %.1f %.1f %.1f L %.1f %.1f L %.1f %.1f "
+                 "Q %.1f %.1f %.1f %.1f Q %.1f %.1f %.1f %.1f Z" %
+                 (cx - k * 0.75, cy + k * 0.45, cx - k * 0.7, cy - k * 0.25, cx - k * 0.45, cy - k * 0.6,
+                  cx, cy - k * 0.95, cx + k * 0.45, cy - k * 0.6, cx + k * 0.7, cy - k * 0.25,
+                  cx + k * 0.75, cy + k * 0.45, cx + k * 0.95, cy + k * 0.6, cx + k * 0.95, cy + k * 0.7,
+                  cx, cy + k * 0.7, cx - k * 0.95, cy + k * 0.6),
+                 'fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"' % (c, c))
+    out += S.circle(cx, cy + k * 0.92, k * 0.22, 'fill="%s"' % c)
+    out += S.circle(cx, cy - k * 0.98, k * 0.12, 'fill="%s"' % c)
+    return out
+
+
 def _slash(cx, cy, r, c):
     k = r * 1.05
     return (_line("M %.1f %.1f L %.1f %.1f" % (cx - k, cy - k, cx + k, cy + k), P.PANEL, r * 0.42) +
@@ -196,14 +210,15 @@ def _slash(cx, cy, r, c):
 ICONS = {"close": g_close, "plus": g_plus, "minus": g_minus, "left": g_left, "right": g_right,
          "return": g_return, "check": g_check, "book": g_book, "map": g_map,
          "paw": lambda cx, cy, r, c: paw_glyph(cx, cy + r * 0.1, r * 1.05, c),
-         "note": g_note, "speaker": g_speaker}
+         "note": g_note, "speaker": g_speaker, "bell": g_bell}
 
 
 def switch_svg(size, what, on):
-    """The music and sound switches: the same picture for normal and pressed."""
+    """The music, sound and notices switches: the same picture for normal and pressed."""
     body, (cx, cy), _ = round_face(size, "accent" if on else "cream", "normal")
     fg = P.TEXT_ON_ACCENT if on else P.DISABLED_TEXT
-    body += (g_note if what == "music" else g_speaker)(cx, cy, size * 0.28, fg)
+    glyph = {"music": g_note, "sound": g_speaker, "notices": g_bell}[what]
+    body += glyph(cx, cy, size * 0.28, fg)
     if not on:
         body += _slash(cx, cy, size * 0.28, fg)
     return S.doc(size, size, body)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/NoticePlan.h"
+#include "core/Preferences.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -163,13 +166,14 @@ struct CornerNodes {
   Button& music;
   Button& sound;
   Button& paw;
+  Button& notices;
 };
 CornerNodes corner(GameRun& run) {
   return {run.node<Sprite>("sp_bg"), run.node<Button>("btn_musicSwitch"), run.node<Button>("btn_soundSwitch"),
-          run.node<Button>("btn_catfoot")};
+          run.node<Button>("btn_catfoot"), run.node<Button>("btn_noticesSwitch")};
 }
 // Laid-out places inside "Panel" (MainIsland.csb).
-constexpr double BG_X = 170, MUSIC_X = 145, SOUND_X = 255;
+constexpr double BG_X = 110, MUSIC_X = 145, SOUND_X = 255, NOTICES_X = -35;
 
 void expectCorner(GameRun& run, bool open, double pawAngle) {
   auto c = corner(run);
@@ -177,10 +181,12 @@ void expectCorner(GameRun& run, bool open, double pawAngle) {
   EXPECT_NEAR(c.bg.position().x, BG_X + shift, 1e-6);
   EXPECT_NEAR(c.music.position().x, MUSIC_X + shift, 1e-6);
   EXPECT_NEAR(c.sound.position().x, SOUND_X + shift, 1e-6);
-  for (Node* n : {&c.bg, static_cast<Node*>(&c.music), static_cast<Node*>(&c.sound)})
+  EXPECT_NEAR(c.notices.position().x, NOTICES_X + shift, 1e-6);
+  for (Node* n : {&c.bg, static_cast<Node*>(&c.music), static_cast<Node*>(&c.sound), static_cast<Node*>(&c.notices)})
     EXPECT_EQ(n->opacity(), open ? 255 : 0) << n->name();
   EXPECT_EQ(c.music.isEnabled(), open);
   EXPECT_EQ(c.sound.isEnabled(), open);
+  EXPECT_EQ(c.notices.isEnabled(), open);
   EXPECT_NEAR(c.paw.rotation(), pawAngle, 1e-6);
 }
 
@@ -216,6 +222,27 @@ TEST(MainIslandCorner, StartsClosedOpensAndClosesWithQuarterTurnsAndIsRemembered
   expectCorner(restarted, true, 0);
   restarted.script("tap btn_catfoot\nwait 0.4");
   expectCorner(restarted, false, 90);
+}
+
+// The bell in the corner is the opt-in to notices: off at first, kept in the preferences.
+TEST(MainIslandCorner, TheBellOptsInToNoticesAndIsRememberedAcrossRestarts) {
+  auto o = freshOptions(returning());
+  {
+    GameRun run(o);
+    toMainIsland(run);
+    EXPECT_EQ(run.node<Button>("btn_noticesSwitch").normalPicture(), "noticesOff.png");
+    run.script("tap btn_noticesSwitch");  // the corner is closed: nothing
+    EXPECT_FALSE(run.registry().d->getBool(NOTICES_PREFERENCE).value_or(false));
+    run.script("tap btn_catfoot\nwait 0.4\ntap btn_noticesSwitch");
+    EXPECT_EQ(run.registry().d->getBool(NOTICES_PREFERENCE), true);
+    EXPECT_EQ(run.node<Button>("btn_noticesSwitch").normalPicture(), "noticesOn.png");
+  }
+  GameRun restarted(o);
+  toMainIsland(restarted);
+  EXPECT_EQ(restarted.node<Button>("btn_noticesSwitch").normalPicture(), "noticesOn.png");
+  restarted.script("tap btn_noticesSwitch");
+  EXPECT_EQ(restarted.registry().d->getBool(NOTICES_PREFERENCE), false);
+  EXPECT_EQ(restarted.node<Button>("btn_noticesSwitch").normalPicture(), "noticesOff.png");
 }
 
 // ---------------------------------------------------------------- the swipe

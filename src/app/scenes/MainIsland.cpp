@@ -4,6 +4,8 @@
 #include "base/Console.h"
 #include "core/DataManager.h"
 #include "core/HostBridge.h"
+#include "core/NoticePlan.h"
+#include "core/Preferences.h"
 #include "core/ScreenGeometry.h"
 #include "app/layer/LeadLayer.h"
 #include "app/kit/ScreenContext.h"
@@ -25,6 +27,8 @@ constexpr const char* MUSIC_ON = "musicOn.png";
 constexpr const char* MUSIC_OFF = "musicOff.png";
 constexpr const char* SOUND_ON = "soundOn.png";
 constexpr const char* SOUND_OFF = "soundOff.png";
+constexpr const char* NOTICES_ON = "noticesOn.png";
+constexpr const char* NOTICES_OFF = "noticesOff.png";
 constexpr const char* ANDROID_COMMUNITY = "community1_normal.png";
 constexpr const char* ANDROID_BACKGROUND = "background1.png";
 constexpr const char* SEA_SHEET = "water.plist";
@@ -62,6 +66,9 @@ void MainIsland::initUI() {
   btnCatfoot_ = &panel_->require<Button>("btn_catfoot");
   btnMusicSwitch_ = &panel_->require<Button>("btn_musicSwitch");
   btnSoundSwitch_ = &panel_->require<Button>("btn_soundSwitch");
+  btnNoticesSwitch_ = &panel_->require<Button>("btn_noticesSwitch");
+  // Without a preference store there is nowhere to keep the choice.
+  btnNoticesSwitch_->setVisible(ctx_.d != nullptr);
   spBg_ = &panel_->require<Sprite>("sp_bg");
   spNote_ = &panel_->require<Sprite>("Sp_note");
 
@@ -109,12 +116,14 @@ void MainIsland::applyAndroidVariant() {
 // its laid-out angle either way.
 void MainIsland::initSettingsCorner() {
   if (ctx_.store.isFlag() == 1) return;
-  for (Node* n : {static_cast<Node*>(spBg_), static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_)}) {
+  for (Node* n : {static_cast<Node*>(spBg_), static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_),
+                  static_cast<Node*>(btnNoticesSwitch_)}) {
     n->setPositionX(n->position().x + CORNER_SHIFT);
     n->setOpacity(0);
   }
   btnMusicSwitch_->setEnabled(false);
   btnSoundSwitch_->setEnabled(false);
+  btnNoticesSwitch_->setEnabled(false);
 }
 
 void MainIsland::startSea() {
@@ -129,7 +138,11 @@ void MainIsland::showSwitches() {
   if (MusicData.music) startNote();
   const char* sound = MusicData.sound ? SOUND_ON : SOUND_OFF;
   btnSoundSwitch_->loadTextures(sound, sound);
+  const char* notices = noticesOn() ? NOTICES_ON : NOTICES_OFF;
+  btnNoticesSwitch_->loadTextures(notices, notices);
 }
+
+bool MainIsland::noticesOn() const { return ctx_.d && ctx_.d->getBool(NOTICES_PREFERENCE).value_or(false); }
 
 void MainIsland::startNote() {
   if (noteTurn_) spNote_->stopAction(noteTurn_);
@@ -169,6 +182,7 @@ void MainIsland::registClickEvent() {
   onClick(btnCatfoot_, [this] { toggleCorner(); });
   onClick(btnMusicSwitch_, [this] { toggleMusic(); });
   onClick(btnSoundSwitch_, [this] { toggleSound(); });
+  onClick(btnNoticesSwitch_, [this] { toggleNotices(); });
 }
 
 void MainIsland::toGatedScreen(const char* className) {
@@ -193,12 +207,14 @@ void MainIsland::toOwnIsland() {
 void MainIsland::toggleCorner() {
   const bool open = ctx_.store.isFlag() == 1;
   const double shift = open ? CORNER_SHIFT : -CORNER_SHIFT;
-  for (Node* n : {static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_), static_cast<Node*>(spBg_)}) {
+  for (Node* n : {static_cast<Node*>(btnSoundSwitch_), static_cast<Node*>(btnMusicSwitch_), static_cast<Node*>(spBg_),
+                  static_cast<Node*>(btnNoticesSwitch_)}) {
     n->runAction(Spawn::create({open ? FadeOut::create(CORNER_FADE_SECONDS) : FadeIn::create(CORNER_FADE_SECONDS),
                                 MoveBy::create(CORNER_FADE_SECONDS, {shift, 0})}));
   }
   btnMusicSwitch_->setEnabled(!open);
   btnSoundSwitch_->setEnabled(!open);
+  btnNoticesSwitch_->setEnabled(!open);
   // A quarter turn clockwise to close, counter-clockwise to open, from where it stands.
   btnCatfoot_->runAction(RotateBy::create(PAW_TURN_SECONDS, open ? 90 : -90));
   ctx_.store.saveFlag(open ? 0 : 1);
@@ -229,6 +245,15 @@ void MainIsland::toggleSound() {
   ctx_.store.saveSoundData();
   const char* picture = MusicData.sound ? SOUND_ON : SOUND_OFF;
   btnSoundSwitch_->loadTextures(picture, picture);
+}
+
+// Notices are opt-in: the bell tells the player when the food runs out and when a new pet
+// comes, outside the quiet hours.
+void MainIsland::toggleNotices() {
+  if (!ctx_.d) return;
+  ctx_.d->setBool(NOTICES_PREFERENCE, !noticesOn());
+  const char* picture = noticesOn() ? NOTICES_ON : NOTICES_OFF;
+  btnNoticesSwitch_->loadTextures(picture, picture);
 }
 
 void MainIsland::onBackKey() {

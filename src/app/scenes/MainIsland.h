@@ -55,6 +55,8 @@ class MainIsland : public Scene, public RegisteredScreen {
   void toggleCorner();
   void toggleMusic();
   void toggleSound();
+  void toggleNotices();
+  bool noticesOn() const;
   void startNote();
   void onBackKey();
   void toOwnIsland();
@@ -83,6 +85,7 @@ class MainIsland : public Scene, public RegisteredScreen {
   Button* btnCatfoot_ = nullptr;
   Button* btnMusicSwitch_ = nullptr;
   Button* btnSoundSwitch_ = nullptr;
+  Button* btnNoticesSwitch_ = nullptr;
   Sprite* spBg_ = nullptr;
   Sprite* spNote_ = nullptr;
   std::shared_ptr<Action> noteTurn_;
