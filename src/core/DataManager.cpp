@@ -14,6 +14,7 @@
 #include "core/PlayerActions.h"
 #include "core/PrintR.h"
 #include "core/Registry.h"
+#include "core/StateCatchUp.h"
 #include "core/StateFileHook.h"
 #include "core/SyncManager.h"
 
@@ -93,8 +94,10 @@ void DataManager::initGameState() {
   // 8. Nothing came back: the first-start state; nothing is written until the first save.
   if (loaded.values && read) {
     reg_.GM = std::move(*read);
-    if (loaded.from != stateFile_->fileName())
+    if (loaded.from != stateFile_->fileName()) {
       reg_.console().line("The game state was restored from \"" + loaded.from + "\".");
+      bringRestoredStateForward();
+    }
   } else {
     reg_.GM = GameState{};
   }
@@ -154,6 +157,21 @@ void DataManager::logEventsOfLastChange() {
   reg_.console().line("The event log lacked " + std::to_string(missing.size()) +
                       " event(s) of the last saved change; they are logged again.");
   appendToLog(std::move(missing));
+}
+
+// The backup is one change older than the newest events in the log: the events logged
+// after its own are taken into it, and the result is saved as the new main file.
+void DataManager::bringRestoredStateForward() {
+  try {
+    const std::size_t taken = bringForward(reg_.GM, syncData_);
+    if (taken == 0) return;
+    reg_.console().line("The restored state was brought forward by " + std::to_string(taken) +
+                        " event(s) of the log that came after it.");
+    writeGameState();
+  } catch (const std::exception& e) {
+    reg_.console().line(std::string("The restored state could not be brought forward (") + e.what() +
+                        "); it is used as it was restored.");
+  }
 }
 
 void DataManager::loadMusicData() {

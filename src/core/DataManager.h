@@ -145,6 +145,7 @@ class DataManager {
   std::unique_ptr<GameStateText> stateText_;  // the JSON text of GM, Sync kept between saves
 
   void logEventsOfLastChange();
+  void bringRestoredStateForward();
   void loadMusicData();
   void loadFirstLoginData();
   void writeSideFile(const std::string& name, const nlohmann::json& map);

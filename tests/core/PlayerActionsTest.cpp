@@ -263,3 +263,57 @@ TEST(ActionKills, TheDailyRewardPaysEachDayOnce) {
 
 }  // namespace
 }  // namespace mirelux
+
+#include "core/SyncManager.h"
+
+namespace mirelux {
+namespace {
+
+// The main state file damaged: the game falls back on the backup, one change older than
+// the newest events of the log, and brings it forward by them, so what the server may
+// already have is not lost and no gift is credited twice.
+TEST(ActionKills, ARestoredBackupIsBroughtForwardByTheLog) {
+  const std::int64_t t0 = 1'700'000'000;
+  MemoryStorage disk;
+  test::TestWorld::Options o = on(disk);
+  o.clock = t0;
+  Saved before;
+  std::int64_t after = 0;
+  {
+    test::TestWorld world(o);
+    Registry& r = world.registry();
+    r.dataManager->initGameState();
+    r.GM.GoldCount = 500;
+    r.GM.FoodData = {{1, 2}};
+    r.GM.GiftsData = {{3, 4}};
+    r.dataManager->saveGameState();
+    ASSERT_TRUE(r.actions->putFood(1, 0));
+    ASSERT_TRUE(r.actions->sellGift(3, 0, 1, 10));
+    // The first stay that ends, and a tick just after it: the last change credits it.
+    std::int64_t firstEnd = 0;
+    for (const auto& list : r.GM.fate->places)
+      for (const auto& i : list)
+        if (i.state && (firstEnd == 0 || i.over < firstEnd)) firstEnd = i.over;
+    ASSERT_GT(firstEnd, 0);
+    after = firstEnd + 1;
+    world.clock.set(after);
+    r.syncManager->syncFromFate(after);
+    before = savedOf(r);
+  }
+  disk.files["UserFile.txt"] = "damaged";
+  o.clock = after;
+  test::TestWorld again(o);
+  again.registry().dataManager->initGameState();
+  EXPECT_TRUE(again.console.contains("brought forward by"));
+  Saved found = savedOf(again.registry());
+  // The settlement records are the device's own bookkeeping: after a restore the start-up
+  // pass may add a record the lost change had made before the one taken in.
+  for (Saved* s : {&found, &before})
+    std::stable_sort(s->state["Sync"].begin(), s->state["Sync"].end(),
+                     [](const json& a, const json& b) { return a["syncTime"] < b["syncTime"]; });
+  EXPECT_EQ(found.state, before.state);
+  EXPECT_EQ(found.log, before.log) << "nothing logged twice";
+}
+
+}  // namespace
+}  // namespace mirelux
