@@ -47,7 +47,8 @@ std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dia
   if (s.width <= 0 || s.height <= 0) s = DESIGN_SIZE;
   dimmer->setContentSize(s);
   dimmer->setTouchEnabled(true);
-  if (options.dimmerPicture.empty()) dimmer->setBackgroundColor(DIM);
+  if (options.backdrop) dimmer->addChild(options.backdrop);
+  else if (options.dimmerPicture.empty()) dimmer->setBackgroundColor(DIM);
   else dimmer->setBackgroundImage(options.dimmerPicture);
   dimmer->dialog = (options.panel ? options.panel : dialog)->weak_from_this();
   if (options.closeOnOutsideTap) {

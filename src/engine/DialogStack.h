@@ -34,6 +34,8 @@ class DialogStack : public Node {
     Node* panel = nullptr;
     // The dimmer's picture, stretched over the screen (empty: the DIM colour).
     std::string dimmerPicture;
+    // Or a node of the screen's own drawn on the dimmer in its place (a backdrop sprite).
+    Node::Ptr backdrop;
     // Called once the dialog has left the stack, however it left.
     std::function<void()> onClosed;
   };

@@ -67,8 +67,8 @@ TEST_F(DialogStackTest, OnlyTheTopDialogTakesTouches) {
 
 TEST_F(DialogStackTest, PopAndBackCloseTheTopOneAtATimeAndSayWhenNoneIsOpen) {
   std::vector<std::string> closed;
-  dialogs->push(dialog("first"), {false, nullptr, "", [&] { closed.push_back("first"); }});
-  dialogs->push(dialog("second"), {false, nullptr, "", [&] { closed.push_back("second"); }});
+  dialogs->push(dialog("first"), {false, nullptr, "", nullptr, [&] { closed.push_back("first"); }});
+  dialogs->push(dialog("second"), {false, nullptr, "", nullptr, [&] { closed.push_back("second"); }});
   EXPECT_TRUE(dialogs->handleBack());
   EXPECT_EQ(dialogs->size(), 1u);
   EXPECT_TRUE(dialogs->pop());

@@ -39,9 +39,12 @@ struct Purchase {
   void press(const std::string& button, int times = 1) {
     for (int i = 0; i < times; ++i) tapOn(run, tip().require<Button>(button));
   }
-  Sprite* backdrop() {
-    for (const auto& c : shop->children())
-      if (auto* s = dynamic_cast<Sprite*>(c.get()); s && s->pictureName() == "gray_bg.png") return s;
+  // The backdrop sprite, wherever the shop keeps it (on its dialog stack's dimmer).
+  Sprite* backdrop() { return findBackdrop(*shop); }
+  static Sprite* findBackdrop(Node& n) {
+    if (auto* s = dynamic_cast<Sprite*>(&n); s && s->pictureName() == "gray_bg.png") return s;
+    for (const auto& c : n.children())
+      if (Sprite* s = findBackdrop(*c)) return s;
     return nullptr;
   }
   bool shopEnabled() {

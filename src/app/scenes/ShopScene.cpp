@@ -26,11 +26,6 @@
 
 namespace mirelux {
 
-namespace {
-constexpr int BACKDROP_Z = 10;
-constexpr int DIALOG_Z = 11;
-}  // namespace
-
 ShopScene::ShopScene(ScreenContext& context, const std::vector<std::any>& args)
     : Scene(context.visibleSize()), ctx_(context), MusicData(context.musicData()) {
   setName(CLASS_NAME);
@@ -44,6 +39,9 @@ void ShopScene::initUI() {
 
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
+  dialogs_ = DialogStack::create();
+  dialogs_->setContentSize(contentSize());
+  addChild(dialogs_, DialogStack::Z);
 
   goldText_ = &root_->require<Text>("goldnum_text");
   goldText_->setString(goldText(ctx_.GM.GoldCount));
@@ -69,8 +67,7 @@ void ShopScene::refreshListView() {
     cell[id] = c;
     ScreenContext::onClick(c->buyButton(), [this, id] {
       ctx_.playButtonSound();
-      openBackdrop();
-      showDialog(std::make_shared<BuyTipLayer>(ctx_));
+      openDialog(std::make_shared<BuyTipLayer>(ctx_));
       setShopEnabled(false);
       Buying(id);
     });
@@ -96,7 +93,7 @@ void ShopScene::onClose() {
 void ShopScene::onBackKey() {
   if (ctx_.isAndroid()) {
     ctx_.switchTo("MainIsland");
-  } else if (dialog_) {
+  } else if (!dialogs_->empty()) {
     closeAll();
   } else {
     onClose();
@@ -105,30 +102,31 @@ void ShopScene::onBackKey() {
 
 // ---------------------------------------------------------------- dialogs
 
-void ShopScene::openBackdrop() {
-  if (backdrop_) backdrop_->removeFromParent();
-  backdrop_ = Sprite::create(BACKDROP);
-  backdrop_->setScale(2);
+// "gray_bg.png" at twice its size, centred: the dim backdrop under every dialog.
+DialogStack::Options ShopScene::backdropOptions() {
+  DialogStack::Options o;
+  auto backdrop = Sprite::create(BACKDROP);
+  backdrop->setScale(2);
   const Size screen = ctx_.visibleSize();
-  backdrop_->setPosition(screen.width / 2, screen.height / 2);
-  addChild(backdrop_, BACKDROP_Z);
+  backdrop->setPosition(screen.width / 2, screen.height / 2);
+  o.backdrop = backdrop;
+  return o;
 }
 
-void ShopScene::showDialog(std::shared_ptr<DialogLayer> layer) {
-  removeDialog();
-  dialog_ = std::move(layer);
-  addChild(dialog_, DIALOG_Z);
+void ShopScene::openDialog(std::shared_ptr<DialogLayer> layer) {
+  dialogs_->clear();
+  dialogs_->push(std::move(layer), backdropOptions());
 }
 
-void ShopScene::removeDialog() {
-  if (dialog_) dialog_->removeFromParent();
-  dialog_.reset();
-}
+// A notice takes the dialog's place; the backdrop stays.
+void ShopScene::replaceDialog(std::shared_ptr<DialogLayer> layer) { dialogs_->replaceTop(std::move(layer), backdropOptions()); }
+
+DialogLayer* ShopScene::openDialog() const { return dynamic_cast<DialogLayer*>(dialogs_->top()); }
+
+Node& ShopScene::dialogContent() const { return openDialog()->content(); }
 
 void ShopScene::closeAll() {
-  removeDialog();
-  if (backdrop_) backdrop_->removeFromParent();
-  backdrop_.reset();
+  dialogs_->clear();
   quantity_.reset();
   setShopEnabled(true);
 }
@@ -142,7 +140,7 @@ void ShopScene::Buying(std::int64_t thingId) {
   const ThingRecord& thing = ctx_.tables.ThingsTable.at(thingId);
   thingId_ = thingId;
   quantity_.emplace(thing.thingsPrice, MOST_UNITS);
-  Node& tip = dialog_->content();
+  Node& tip = dialogContent();
   tip.require<ImageView>("itembg_tip").loadTexture(thing.thingsTip);
   tip.require<ImageView>("item_icon").loadTexture(thing.thingsIcon);
   showQuantity();
@@ -167,7 +165,7 @@ void ShopScene::Buying(std::int64_t thingId) {
 }
 
 void ShopScene::showQuantity() {
-  Node& tip = dialog_->content();
+  Node& tip = dialogContent();
   tip.require<Text>("count_text").setString(std::to_string(quantity_->count()));
   tip.require<Text>("allprice_text").setString(goldText(quantity_->total()));
 }
@@ -178,29 +176,29 @@ void ShopScene::buy() {
   const auto bought = ctx_.actions.buyFood(thingId_, count, quantity_->total());
   quantity_.reset();
   if (!bought) {
-    showDialog(std::make_shared<BuyGoldTipLayer>(ctx_));
+    replaceDialog(std::make_shared<BuyGoldTipLayer>(ctx_));
     BuyGoldTip();
     return;
   }
   refreshGold();
-  showDialog(std::make_shared<BuySuccessLayer>(ctx_));
+  replaceDialog(std::make_shared<BuySuccessLayer>(ctx_));
   BuySuccess();
 }
 
 void ShopScene::BuyGoldTip() {
-  ScreenContext::onClick(dialog_->content().require<Button>("btn_ok"), [this] {
+  ScreenContext::onClick(dialogContent().require<Button>("btn_ok"), [this] {
     ctx_.playButtonSound();
     closeAll();
   });
   // The way to more gold: the warehouse's presents, ready to sell.
-  ScreenContext::onClick(dialog_->content().require<Button>("btn_gosell"), [this] {
+  ScreenContext::onClick(dialogContent().require<Button>("btn_gosell"), [this] {
     ctx_.playButtonSound();
     if (auto* warehouse = dynamic_cast<PackageScene*>(ctx_.switchTo("PackageScene").get())) warehouse->showPresents();
   });
 }
 
 void ShopScene::BuySuccess() {
-  Node& notice = dialog_->content();
+  Node& notice = dialogContent();
   ScreenContext::onClick(notice.require<Button>("btn_stillbuy"), [this] {
     ctx_.playButtonSound();
     closeAll();

@@ -10,6 +10,7 @@
 #include "core/QuantityChoice.h"
 #include "core/ScreenRegistry.h"
 #include "core/SideData.h"
+#include "engine/DialogStack.h"
 #include "engine/Scene.h"
 
 namespace mirelux {
@@ -51,7 +52,7 @@ class ShopScene : public Scene, public RegisteredScreen {
   // The cells by thing id.
   const std::map<std::int64_t, std::shared_ptr<ShopCell>>& cells() const { return cell; }
   // The open dialog layer (nullptr when none) and the quantity chosen in the purchase dialog.
-  DialogLayer* openDialog() const { return dialog_.get(); }
+  DialogLayer* openDialog() const;
   const std::optional<QuantityChoice>& quantity() const { return quantity_; }
 
  private:
@@ -61,10 +62,11 @@ class ShopScene : public Scene, public RegisteredScreen {
   void onClose();
   void onBackKey();
 
-  // The dialog machinery shared by the three layers.
-  void openBackdrop();
-  void showDialog(std::shared_ptr<DialogLayer> layer);
-  void removeDialog();
+  // The three layers take turns on the screen's dialog stack, over one dimming backdrop.
+  DialogStack::Options backdropOptions();
+  void openDialog(std::shared_ptr<DialogLayer> layer);
+  void replaceDialog(std::shared_ptr<DialogLayer> layer);
+  Node& dialogContent() const;
   void closeAll();
   void setShopEnabled(bool enabled);
   void showQuantity();
@@ -79,8 +81,7 @@ class ShopScene : public Scene, public RegisteredScreen {
   ListView* shopList_ = nullptr;
   std::map<std::int64_t, std::shared_ptr<ShopCell>> cell;
 
-  std::shared_ptr<Sprite> backdrop_;
-  std::shared_ptr<DialogLayer> dialog_;
+  std::shared_ptr<DialogStack> dialogs_;
   std::int64_t thingId_ = 0;
   std::optional<QuantityChoice> quantity_;
 };
