@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/DialogStack.h"
 #include "engine/Layer.h"
 
 
@@ -19,6 +20,11 @@ class DialogLayer : public Layer {
 
   // The layout's root node.
   Node& content() const { return *root_; }
+
+  static constexpr const char* BACKDROP = "gray_bg.png";
+  // How the shop and the warehouse stack their dialogs: over "gray_bg.png" drawn at twice
+  // its size, centred on a screen of that size.
+  static DialogStack::Options overBackdrop(Size screen);
 
  private:
   std::shared_ptr<Node> root_;

@@ -102,24 +102,13 @@ void ShopScene::onBackKey() {
 
 // ---------------------------------------------------------------- dialogs
 
-// "gray_bg.png" at twice its size, centred: the dim backdrop under every dialog.
-DialogStack::Options ShopScene::backdropOptions() {
-  DialogStack::Options o;
-  auto backdrop = Sprite::create(BACKDROP);
-  backdrop->setScale(2);
-  const Size screen = ctx_.visibleSize();
-  backdrop->setPosition(screen.width / 2, screen.height / 2);
-  o.backdrop = backdrop;
-  return o;
-}
-
 void ShopScene::openDialog(std::shared_ptr<DialogLayer> layer) {
   dialogs_->clear();
-  dialogs_->push(std::move(layer), backdropOptions());
+  dialogs_->push(std::move(layer), DialogLayer::overBackdrop(ctx_.visibleSize()));
 }
 
 // A notice takes the dialog's place; the backdrop stays.
-void ShopScene::replaceDialog(std::shared_ptr<DialogLayer> layer) { dialogs_->replaceTop(std::move(layer), backdropOptions()); }
+void ShopScene::replaceDialog(std::shared_ptr<DialogLayer> layer) { dialogs_->replaceTop(std::move(layer), DialogLayer::overBackdrop(ctx_.visibleSize())); }
 
 DialogLayer* ShopScene::openDialog() const { return dynamic_cast<DialogLayer*>(dialogs_->top()); }
 

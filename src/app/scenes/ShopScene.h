@@ -10,6 +10,7 @@
 #include "core/QuantityChoice.h"
 #include "core/ScreenRegistry.h"
 #include "core/SideData.h"
+#include "app/layer/DialogLayer.h"
 #include "engine/DialogStack.h"
 #include "engine/Scene.h"
 
@@ -33,7 +34,7 @@ class ShopScene : public Scene, public RegisteredScreen {
  public:
   static constexpr const char* CLASS_NAME = "ShopScene";
   static constexpr const char* LAYOUT = "ShopLayer.csb";
-  static constexpr const char* BACKDROP = "gray_bg.png";
+  static constexpr const char* BACKDROP = DialogLayer::BACKDROP;
   static constexpr const char* MUSIC_PREFERENCE = "music";
   static constexpr std::int64_t MOST_UNITS = 99;
 
@@ -63,7 +64,6 @@ class ShopScene : public Scene, public RegisteredScreen {
   void onBackKey();
 
   // The three layers take turns on the screen's dialog stack, over one dimming backdrop.
-  DialogStack::Options backdropOptions();
   void openDialog(std::shared_ptr<DialogLayer> layer);
   void replaceDialog(std::shared_ptr<DialogLayer> layer);
   Node& dialogContent() const;
