@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DataManager.h"
+#include "core/SyncManager.h"
 #include "core/GameStateJson.h"
 #include "support/TestWorld.h"
 
@@ -177,6 +178,32 @@ TEST_F(LoginTest, RejectedOrEmptyAnswersLeaveTheStateAlone) {
   }
   EXPECT_EQ(store().saveCount(), saves);
   EXPECT_TRUE(world.console.contains("giftNum is negative"));
+}
+
+// A login that replaces the player: the old player's island is settled first, its gifts
+// and events stay the old player's and are queued before anything of the new one; the
+// new player starts from the host's state, and no tick credits the old snapshot to it.
+TEST_F(LoginTest, ALoginThatReplacesThePlayerSettlesTheOldPlayerFirst) {
+  store().initGameState();
+  const std::int64_t now = world.clock.now();
+  gm().fate->place(1) = {{now - 100, now + 5, true, 7, 3, 2, true}};  // pet 7 leaves in 5 s
+  gm().SigninDays = {19'000};
+  world.registry().syncManager->syncOnStart();
+  world.clock.set(now + 10);
+  store().login(2);
+  ASSERT_TRUE(callback);
+  callback(R"({"gold":40,"gifts":[{"giftId":5,"giftNum":1}]})");
+  const auto& log = store().SyncData();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().fields["name"], "pet_leave") << "the old player's departure, logged before the replacement";
+  EXPECT_EQ(log.back().fields["synctime"], now + 5);
+  EXPECT_EQ(gm().GiftsData, (std::vector<GiftEntry>{{5, 1}})) << "the host's gifts, nothing of the old player's";
+  EXPECT_EQ(gm().SigninDays, (std::vector<std::int64_t>{19'000})) << "a day paid stays paid";
+  const auto events = log.size();
+  world.clock.set(now + 12);
+  world.scheduler.advance(2.0);
+  EXPECT_EQ(store().SyncData().size(), events);
+  EXPECT_EQ(gm().GiftsData, (std::vector<GiftEntry>{{5, 1}}));
 }
 
 TEST(Login, WithoutAHostNothingHappens) {
