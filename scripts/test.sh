@@ -9,9 +9,11 @@ jobs="${MIRELUX_JOBS:-$(nproc)}"
 ./scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The browser build, and the game played in a real headless Chromium from the game server
-# (build-web.sh installs emscripten, Chromium and the test's driver first).
+# The browser build with the core's tests run as wasm under node, and the game played in
+# a real headless Chromium from the game server (build-web.sh installs emscripten,
+# Chromium and the test's driver first).
 ./scripts/build-web.sh build-web
+ctest --test-dir build-web --output-on-failure -j "$jobs"
 NODE_PATH="$(./scripts/install-web-deps.sh | tail -n1)/node/node_modules" \
   node tests/web/browser_test.cjs --site build-web/site --server build/src/mirelux-server --out build-web/browser-test
 

@@ -1,9 +1,13 @@
 // The game's SHA-256 and HMAC against the published vectors (FIPS 180-4 examples,
 // RFC 4231) and against libcrypto on messages of every length around the block edges.
 #include <gtest/gtest.h>
+// The wasm build of these tests has no libcrypto to compare with: the vectors remain.
+#if __has_include(<openssl/sha.h>)
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
+#define MIRELUX_HAVE_LIBCRYPTO 1
+#endif
 
 #include <random>
 #include <string>
@@ -71,6 +75,7 @@ TEST(Sha256, PiecesGiveTheSameDigestAsTheWhole) {
   }
 }
 
+#ifdef MIRELUX_HAVE_LIBCRYPTO
 TEST(Sha256, AgreesWithLibcryptoAtEveryLengthAroundTheBlocks) {
   std::mt19937 rng(11);
   for (std::size_t n = 0; n <= 200; ++n) {
@@ -80,6 +85,7 @@ TEST(Sha256, AgreesWithLibcryptoAtEveryLengthAroundTheBlocks) {
     ASSERT_EQ(hex(Sha256::of(m)), hex(theirs)) << n << " bytes";
   }
 }
+#endif
 
 TEST(HmacSha256, Rfc4231Vectors) {
   struct Case {
@@ -105,6 +111,7 @@ TEST(HmacSha256, Rfc4231Vectors) {
     EXPECT_EQ(hex(HmacSha256::sign(unhex(c.key), unhex(c.data))), c.mac) << "key " << c.key.substr(0, 8);
 }
 
+#ifdef MIRELUX_HAVE_LIBCRYPTO
 TEST(HmacSha256, AgreesWithLibcryptoForKeysShortExactAndLong) {
   std::mt19937 rng(5);
   for (std::size_t keyLength : {0u, 5u, 63u, 64u, 65u, 200u}) {
@@ -117,6 +124,7 @@ TEST(HmacSha256, AgreesWithLibcryptoForKeysShortExactAndLong) {
     EXPECT_EQ(hex(HmacSha256::sign(key, message)), hex(theirs)) << keyLength << "-byte key";
   }
 }
+#endif
 
 TEST(HmacSha256, SameDigestFindsADifferenceInAnyByte) {
   Sha256::Digest a = Sha256::of("state"), b = a;
