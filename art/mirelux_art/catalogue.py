@@ -134,6 +134,7 @@ def fixed_jobs():
         Picture(ROOT, "gray_bg.png", W // 2, (H + 1) // 2,
                 "dim backdrop, black at 45 %; drawn at twice its size it covers 750x1334", gray_bg_svg),
         Picture(ROOT, "icon_gold.png", 64, 64, "a gold coin with a paw", ui.gold_icon_svg, 64),
+        Picture(ROOT, "app_icon.png", 128, 128, "the window's icon: the orange tabby on a sea-blue badge", D.app_icon_svg),
         Picture(ROOT, "gold_bar.png", 240, 72, "gold counter: coin at the left, room for the number",
                 ui.gold_bar_svg, 240, 72),
     ]

@@ -92,6 +92,14 @@ def dialog_panel_svg(w, h, title, band=P.ACCENT):
     return ui.panel_svg(w, h, title, band)
 
 
+def app_icon_svg(size=128):
+    """The window's icon: the orange tabby on a round sea-blue badge."""
+    out = S.circle(size / 2, size / 2, size / 2 - 4, S.attrs(fill=P.SEA, stroke=P.DEEP_SEA))
+    k = (size - 16) / 160
+    out += S.group(pets.pet_body(1, uid="icon"), "translate(8 10) scale(%.4f)" % k)
+    return S.doc(size, size, out)
+
+
 # ------------------------------------------------------------------ host screens
 
 def host_panel_svg(title, lines, w=600, h=800, drawing=""):

@@ -24,6 +24,7 @@
 #include "engine/Director.h"
 #include "engine/ErrorHandler.h"
 #include "engine/PlatformError.h"
+#include "engine/Resources.h"
 #include "base/ScaledClock.h"
 #include "engine/ScriptRunner.h"
 #include "backends/headless/HeadlessBackend.h"
@@ -35,6 +36,7 @@ namespace mirelux {
 namespace {
 // The window opens in portrait at a size that fits a laptop display.
 constexpr Size WINDOW_SIZE{450, 800};
+constexpr const char* WINDOW_ICON = "app_icon.png";
 }  // namespace
 
 struct GameSession::Parts {
@@ -138,6 +140,8 @@ int GameSession::run() {
     if (p.window && p.desktopHost) startNotices(p);
 
     if (p.window) {
+      // The game's own icon, once the search paths know where the pictures are.
+      p.window->setIcon(Resources::shared().find(WINDOW_ICON, "the window").string());
       p.window->run();
       return 0;
     }
