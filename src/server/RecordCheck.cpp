@@ -41,11 +41,13 @@ const std::array<Kind, 8> KINDS = {{
 }};
 
 std::int64_t whole(const json& v, const std::string& where) {
-  if (v.is_number_integer()) return v.get<std::int64_t>();
+  // Unsigned first: is_number_integer() holds for unsigned values too, and 2^64-1 read
+  // as a signed number would be -1.
   if (v.is_number_unsigned()) {
     if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) throw Fault(where + " is too large");
     return static_cast<std::int64_t>(v.get<std::uint64_t>());
   }
+  if (v.is_number_integer()) return v.get<std::int64_t>();
   if (v.is_number_float()) {
     const double d = v.get<double>();
     if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15) return static_cast<std::int64_t>(d);

@@ -36,6 +36,26 @@ TEST(RecordCheck, AcceptsARecordOfEveryKind) {
   }
 }
 
+TEST(RecordCheck, ATimelineOfMoreThanTenThousandIntervalsIsRefused) {
+  json r = R"({"name":"change_food","type":4,"synctime":5,"foodId":1,"before":{"foodNum":1},"after":{"foodNum":0}})"_json;
+  r["fate"] = EMPTY_FATE;
+  for (int k = 0; k < 10001; ++k) r["fate"]["3"].push_back({{"begin", k}, {"over", k + 1}, {"state", false}});
+  EXPECT_EQ(checkPostData(envelope(r).dump()).error, "postData.params.sync.fate.3 holds more than 10000 intervals");
+  r["fate"]["3"].erase(r["fate"]["3"].size() - 1);
+  EXPECT_TRUE(checkPostData(envelope(r).dump()).record);
+}
+
+TEST(RecordCheck, DepthIsMeasuredOutsideTexts) {
+  EXPECT_EQ(jsonDepth(R"({"a":[1,{"b":"[[[[{{{{"}]})"), 3u);
+  EXPECT_EQ(jsonDepth(R"(["\"[[[[["])"), 1u);
+  EXPECT_EQ(jsonDepth("12"), 0u);
+  // 8 MB of brackets is refused before any of it is parsed.
+  const std::string deep(8 << 20, '[');
+  std::string error;
+  EXPECT_FALSE(parseBounded(deep, "postData", error));
+  EXPECT_EQ(error, "postData is nested deeper than 16 levels");
+}
+
 TEST(RecordCheck, WholeNumbersWrittenAsRealsAreStoredAsIntegers) {
   CheckedRecord c = checkPostData(
       R"({"idx":0,"ver":"1.0.0","params":{"sync":{"name":"signin","type":8.0,"synctime":5.0,"before":{"gold":10.0},"after":{"gold":15}}}})");
@@ -83,6 +103,17 @@ TEST(RecordCheck, RefusesBadInputNamingTheFieldAtFault) {
       {with("/name", 8), "postData.params.sync.name is not a text"},
       {with("/synctime", 5.5), "postData.params.sync.synctime is not a whole number"},
       {with("/synctime", -1), "postData.params.sync.synctime is below 0"},
+      {with("/synctime", 4102444801LL), "postData.params.sync.synctime is after the year 2100"},
+      {with("/before/gold", -1), "postData.params.sync.before.gold is below 0"},
+      {with("/after/gold", 1000000000001LL), "postData.params.sync.after.gold is above 1000000000000"},
+      {with("/after/gold", 18446744073709551615ULL), "postData.params.sync.after.gold is too large"},
+      {with("/after/gold", 1e300), "postData.params.sync.after.gold is not a whole number"},
+      {fateWith("/fate/1/0", R"({"begin":9,"over":2,"state":false})"_json), "postData.params.sync.fate.1[0] begins after it is over"},
+      {fateWith("/fate/1/0", R"({"begin":1,"over":2,"state":true,"petId":-2})"_json),
+       "postData.params.sync.fate.1[0].petId is below 0"},
+      {fateWith("/foodId", -1), "postData.params.sync.foodId is below 0"},
+      {R"({"idx":0,"ver":")" + std::string(65, 'v') + R"(","params":{}})", "postData.ver is longer than 64 characters"},
+      {std::string(17, '[') + std::string(17, ']'), "postData is nested deeper than 16 levels"},
       {with("/before/gold", "10"), "postData.params.sync.before.gold is not a whole number"},
       {with("/before/giftNum", 1), "postData.params.sync.before.giftNum is not a field here"},
       {with("/foodId", 1), "postData.params.sync.foodId is not a field of signin"},
