@@ -1,5 +1,8 @@
 #include "server/CommitQueue.h"
 
+#include <memory>
+#include <optional>
+
 namespace mirelux::server {
 
 CommitQueue::CommitQueue(RecordStore& store, int writers, std::size_t maxBatch)
@@ -17,15 +20,32 @@ CommitQueue::~CommitQueue() {
 }
 
 RecordStore::Added CommitQueue::add(RecordStore::NewRecord record) {
-  std::future<RecordStore::Added> result;
+  auto result = std::make_shared<std::promise<RecordStore::Added>>();
+  auto future = result->get_future();
+  addThen(std::move(record), [result](const RecordStore::Added* added, const std::string& error) {
+    if (added)
+      result->set_value(*added);
+    else
+      result->set_exception(std::make_exception_ptr(StoreError(error)));
+  });
+  return future.get();
+}
+
+void CommitQueue::addThen(RecordStore::NewRecord record, Done done) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) throw StoreError("the server is stopping");
-    queue_.push_back(Pending{std::move(record), {}});
-    result = queue_.back().done.get_future();
+    if (stopping_) {
+      done(nullptr, "the server is stopping");
+      return;
+    }
+    queue_.push_back(Pending{std::move(record), std::move(done)});
   }
   wake_.notify_one();
-  return result.get();
+}
+
+void CommitQueue::flush() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && inFlight_ == 0; });
 }
 
 std::uint64_t CommitQueue::commits() const {
@@ -44,27 +64,38 @@ void CommitQueue::write() {
         batch.push_back(std::move(queue_.front()));
         queue_.pop_front();
       }
+      inFlight_ += batch.size();
     }
     std::vector<RecordStore::NewRecord> records;
     records.reserve(batch.size());
     for (auto& p : batch) records.push_back(p.record);
     std::size_t transactions = 1;
+    std::vector<RecordStore::Added> added;
     try {
-      const auto added = store_.addBatch(records);
-      for (std::size_t k = 0; k < batch.size(); ++k) batch[k].done.set_value(added.at(k));
+      added = store_.addBatch(records);
     } catch (const std::exception&) {
+      added.clear();
+    }
+    if (added.size() == batch.size()) {
+      for (std::size_t k = 0; k < batch.size(); ++k) batch[k].done(&added[k], {});
+    } else {
       // One at a time, so that each caller learns its own fate.
       transactions = batch.size();
       for (auto& p : batch) {
+        std::optional<RecordStore::Added> one;
+        std::string error;
         try {
-          p.done.set_value(store_.addBatch({p.record}).at(0));
-        } catch (...) {
-          p.done.set_exception(std::current_exception());
+          one = store_.addBatch({p.record}).at(0);
+        } catch (const std::exception& e) {
+          error = e.what();
         }
+        p.done(one ? &*one : nullptr, error);
       }
     }
     std::lock_guard lock(mutex_);
     commits_ += transactions;
+    inFlight_ -= batch.size();
+    if (queue_.empty() && inFlight_ == 0) idle_.notify_all();
   }
 }
 

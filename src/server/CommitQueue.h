@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -24,13 +25,19 @@ class CommitQueue {
 
   // Blocks until the record is committed; throws StoreError when it cannot be.
   RecordStore::Added add(RecordStore::NewRecord record);
+  // Calls `done` on a writer thread once the record is committed: with the result, or
+  // with nullptr and the store's message.
+  using Done = std::function<void(const RecordStore::Added*, const std::string& error)>;
+  void addThen(RecordStore::NewRecord record, Done done);
+  // Waits until everything queued so far is committed and its callers are told.
+  void flush();
 
   std::uint64_t commits() const;  // transactions so far
 
  private:
   struct Pending {
     RecordStore::NewRecord record;
-    std::promise<RecordStore::Added> done;
+    Done done;
   };
   void write();
 
@@ -38,6 +45,8 @@ class CommitQueue {
   std::size_t maxBatch_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::size_t inFlight_ = 0;
   std::deque<Pending> queue_;
   bool stopping_ = false;
   std::uint64_t commits_ = 0;

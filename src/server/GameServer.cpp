@@ -127,10 +127,8 @@ bool GameServer::delay() {
   return !stopping_;
 }
 
-HttpResponse GameServer::onAdd(const HttpRequest& request) {
-  const std::uint64_t n = ++adds_;
-  delay();
-  const auto caller = sessions_.identify(request.header("cookie"));
+std::variant<RecordStore::NewRecord, HttpResponse> GameServer::recordToStore(const HttpRequest& request,
+                                                                              const Sessions::Caller& caller) {
   if (caller.player.empty()) return refuse(caller.status, retFor(caller.status), caller.error);
   HttpResponse refusal;
   auto text = postData(request, refusal);
@@ -138,15 +136,42 @@ HttpResponse GameServer::onAdd(const HttpRequest& request) {
   if (options_.refuseWith != 0) return answer(reply(options_.refuseWith, "refused by --refuse-with"));
   CheckedRecord checked = checkPostData(*text);
   if (!checked.record) return refuse(400, RET_BAD_INPUT, checked.error);
-  RecordStore::Added added;
-  try {
-    added = commits_->add({caller.player, checked.record->dump(), clock_()});
-  } catch (const StoreError& e) {
-    return refuse(503, RET_STORE, e.what());
-  }
+  return RecordStore::NewRecord{caller.player, checked.record->dump(), clock_()};
+}
+
+HttpResponse GameServer::added(std::uint64_t n, const RecordStore::Added& added) const {
   if (options_.failEvery > 0 && n % static_cast<std::uint64_t>(options_.failEvery) == 0)
     return answer(reply(500, "injected failure (--fail-every)"), 500);  // stored, but the client never learns it
   return answer(reply(0, "", {{"id", added.id}, {"duplicate", added.duplicate}}));
+}
+
+HttpResponse GameServer::onAdd(const HttpRequest& request) {
+  const std::uint64_t n = ++adds_;
+  delay();
+  auto prepared = recordToStore(request, sessions_.identify(request.header("cookie")));
+  if (auto* refusal = std::get_if<HttpResponse>(&prepared)) return std::move(*refusal);
+  try {
+    return added(n, commits_->add(std::get<RecordStore::NewRecord>(std::move(prepared))));
+  } catch (const StoreError& e) {
+    return refuse(503, RET_STORE, e.what());
+  }
+}
+
+bool GameServer::addWithoutWaiting(HttpRequest& request, const HttpServer::Respond& respond) {
+  if (request.path != "/api/sync/add" || request.method != "POST" || options_.delayMs > 0) return false;
+  auto caller = sessions_.identifyWithoutStore(request.header("cookie"));
+  if (!caller) return false;  // the store must be asked: a worker does that
+  const std::uint64_t n = ++adds_;
+  auto prepared = recordToStore(request, *caller);
+  if (auto* refusal = std::get_if<HttpResponse>(&prepared)) {
+    respond(std::move(*refusal));
+    return true;
+  }
+  commits_->addThen(std::get<RecordStore::NewRecord>(std::move(prepared)),
+                    [this, n, respond](const RecordStore::Added* stored, const std::string& error) {
+                      respond(stored ? added(n, *stored) : refuse(503, RET_STORE, error));
+                    });
+  return true;
 }
 
 HttpResponse GameServer::onList(const HttpRequest& request) {
@@ -173,7 +198,9 @@ int GameServer::start() {
     std::lock_guard lock(stopMutex_);
     stopping_ = false;
   }
-  http_ = std::make_unique<HttpServer>(options_.limits, [this](const HttpRequest& r) { return handle(r); });
+  http_ = std::make_unique<HttpServer>(
+      options_.limits, [this](const HttpRequest& r) { return handle(r); },
+      [this](HttpRequest& r, const HttpServer::Respond& respond) { return addWithoutWaiting(r, respond); });
   try {
     port_ = http_->start(options_.bind, options_.port);
   } catch (...) {
@@ -190,6 +217,8 @@ void GameServer::stop() {
   }
   stopped_.notify_all();
   if (http_) http_->stop();
+  // Adds still in a batch answer into the closed connections before the server goes.
+  commits_->flush();
   http_.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,13 @@ class GameServer {
  private:
   HttpResponse onLogin(const HttpRequest& request);
   HttpResponse onAdd(const HttpRequest& request);
+  // An add whose session this server knows already: checked on the io thread and
+  // answered when its batch is committed, with no thread waiting for it.
+  bool addWithoutWaiting(HttpRequest& request, const HttpServer::Respond& respond);
+  // The record to store for the caller, or the answer that refuses it.
+  std::variant<RecordStore::NewRecord, HttpResponse> recordToStore(const HttpRequest& request,
+                                                                   const Sessions::Caller& caller);
+  HttpResponse added(std::uint64_t n, const RecordStore::Added& added) const;
   HttpResponse onList(const HttpRequest& request);
   bool delay();
 

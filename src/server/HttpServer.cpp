@@ -59,6 +59,7 @@ class Connection;
 struct HttpServer::State {
   HttpLimits limits;
   Handler handler;
+  FastPath fastPath;
   int ceiling = 0;
 
   mutable std::mutex countMutex;
@@ -187,20 +188,32 @@ class Connection : public std::enable_shared_from_this<Connection> {
     version_ = message.version();
     parser_.reset();
 
-    // The handler may wait on the store: it runs on a worker, and the reply is written
-    // back on this connection's strand.
     stream_.expires_never();
     auto self = shared_from_this();
-    net::post(*server_->workers, [self, request = std::move(request)] {
+    HttpServer::Respond respond = [self](HttpResponse response) {
+      net::post(self->stream_.get_executor(),
+                [self, response = std::move(response)]() mutable { self->write(std::move(response), self->keepAlive_); });
+    };
+    try {
+      if (server_->fastPath && server_->fastPath(request, respond)) return;
+    } catch (const std::exception&) {
+      return respond(internalError());
+    }
+    // The handler may wait on the store: it runs on a worker, and the reply is written
+    // back on this connection's strand.
+    net::post(*server_->workers, [self, request = std::move(request), respond = std::move(respond)] {
       HttpResponse response;
       try {
         response = self->server_->handler(request);
-      } catch (const std::exception& e) {
-        response = HttpResponse{500, "application/json; charset=utf-8", errorBody(99, "internal error"), {}, false};
+      } catch (const std::exception&) {
+        response = internalError();
       }
-      net::post(self->stream_.get_executor(),
-                [self, response = std::move(response)]() mutable { self->write(std::move(response), self->keepAlive_); });
+      respond(std::move(response));
     });
+  }
+
+  static HttpResponse internalError() {
+    return HttpResponse{500, "application/json; charset=utf-8", errorBody(99, "internal error"), {}, false};
   }
 
   void refuse(int status, const std::string& why) {
@@ -277,9 +290,10 @@ void HttpServer::State::accept() {
   });
 }
 
-HttpServer::HttpServer(HttpLimits limits, Handler handler) : state_(std::make_unique<State>()) {
+HttpServer::HttpServer(HttpLimits limits, Handler handler, FastPath fastPath) : state_(std::make_unique<State>()) {
   state_->limits = limits;
   state_->handler = std::move(handler);
+  state_->fastPath = std::move(fastPath);
   state_->ceiling = connectionCeiling(limits.maxConnections);
 }
 

@@ -42,7 +42,7 @@ struct HttpLimits {
   int idleTimeoutMs = 60000;              // a connection that sends nothing for this long is closed
   int writeTimeoutMs = 10000;             // to send one reply
   int backlog = 4096;                     // of the listening socket (the kernel may cap it)
-  int ioThreads = 2;                      // threads that move the sockets on
+  int ioThreads = 4;                      // threads that move the sockets on
   int workerThreads = 32;                 // threads that run the handlers (they may wait on the store)
 };
 
@@ -51,8 +51,13 @@ struct HttpLimits {
 class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  // Delivers an answer; may be called from any thread, once.
+  using Respond = std::function<void(HttpResponse)>;
+  // Tried first, on the io thread, for answers that need no waiting there: it takes the
+  // request (true) and calls `respond` later, or leaves it to the handler (false).
+  using FastPath = std::function<bool(HttpRequest&, const Respond&)>;
 
-  HttpServer(HttpLimits limits, Handler handler);
+  HttpServer(HttpLimits limits, Handler handler, FastPath fastPath = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

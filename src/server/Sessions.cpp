@@ -69,9 +69,10 @@ Sessions::Login Sessions::login(const std::string& ssid, const std::string& key)
   return out;
 }
 
-Sessions::Caller Sessions::identify(const std::string& cookieHeader) {
+std::optional<Sessions::Caller> Sessions::quickVerdict(const std::string& cookieHeader, std::string& ssid,
+                                                        std::string& tokenHash) {
   Caller out;
-  const std::string ssid = cookieValue(cookieHeader, SSID_COOKIE);
+  ssid = cookieValue(cookieHeader, SSID_COOKIE);
   const std::string check = cookieValue(cookieHeader, CHECK_COOKIE);
   const std::string verify = cookieValue(cookieHeader, VERIFY_COOKIE);
   if (ssid.empty() || check.empty() || verify.empty()) {
@@ -83,31 +84,46 @@ Sessions::Caller Sessions::identify(const std::string& cookieHeader) {
     out.error = "the session cookies do not hold together; log in again";
     return out;
   }
-  const std::int64_t now = clock_();
-  const std::string tokenHash = sha256Hex(check);
+  tokenHash = sha256Hex(check);
+  std::lock_guard lock(mutex_);
+  auto it = cache_.find(tokenHash);
+  if (it == cache_.end() || it->second.player != ssid) return std::nullopt;
+  if (it->second.expires <= clock_()) {
+    out.error = "the session has expired; log in again";
+    return out;
+  }
+  out.player = ssid;
+  out.status = 200;
+  return out;
+}
+
+std::optional<Sessions::Caller> Sessions::identifyWithoutStore(const std::string& cookieHeader) {
+  std::string ssid, tokenHash;
+  return quickVerdict(cookieHeader, ssid, tokenHash);
+}
+
+Sessions::Caller Sessions::identify(const std::string& cookieHeader) {
+  std::string ssid, tokenHash;
+  if (auto verdict = quickVerdict(cookieHeader, ssid, tokenHash)) return *verdict;
+  Caller out;
   std::optional<std::int64_t> expires;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = cache_.find(tokenHash);
-    if (it != cache_.end() && it->second.player == ssid) expires = it->second.expires;
+  try {
+    expires = store_.sessionExpiry(ssid, tokenHash);
+  } catch (const StoreError& e) {
+    out.status = 503;
+    out.error = e.what();
+    return out;
   }
   if (!expires) {
-    try {
-      expires = store_.sessionExpiry(ssid, tokenHash);
-    } catch (const StoreError& e) {
-      out.status = 503;
-      out.error = e.what();
-      return out;
-    }
-    if (!expires) {
-      out.error = "unknown session; log in again";
-      return out;
-    }
+    out.error = "unknown session; log in again";
+    return out;
+  }
+  {
     std::lock_guard lock(mutex_);
     if (cache_.size() >= CACHE_LIMIT) cache_.clear();
     cache_[tokenHash] = Known{ssid, *expires};
   }
-  if (*expires <= now) {
+  if (*expires <= clock_()) {
     out.error = "the session has expired; log in again";
     return out;
   }

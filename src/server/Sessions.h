@@ -49,11 +49,17 @@ class Sessions {
   Login login(const std::string& ssid, const std::string& key);
   // The player whose session the Cookie header carries, or why there is none.
   Caller identify(const std::string& cookieHeader);
+  // The same from what this server has cached or can tell from the cookies alone;
+  // nothing when the store must be asked.
+  std::optional<Caller> identifyWithoutStore(const std::string& cookieHeader);
 
   // Why an ssid is not acceptable (1 to 64 of A-Z a-z 0-9 . _ -), or empty.
   static std::string ssidProblem(const std::string& ssid);
 
  private:
+  // The verdict that needs no store (refusals of the cookies themselves, cache hits),
+  // with the token's hash for the lookup otherwise.
+  std::optional<Caller> quickVerdict(const std::string& cookieHeader, std::string& ssid, std::string& tokenHash);
   std::string signature(const std::string& ssid, const std::string& check) const;
 
   RecordStore& store_;

@@ -129,6 +129,7 @@ TEST(HttpServer, OversizedAndGarbageRequestsAreAnsweredAndClosed) {
   limits.maxBody = 4096;
   limits.maxHeader = 2048;
   Serving s(limits);
+  static const char TLS_HELLO[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 garbage\r\n\r\n";
   struct Case {
     const char* what;
     std::string request;
@@ -139,7 +140,7 @@ TEST(HttpServer, OversizedAndGarbageRequestsAreAnsweredAndClosed) {
        "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'b'), "413"},
       {"a declared length over the limit", "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 900000000\r\n\r\n", "413"},
       {"headers over the limit", "GET /x HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(3000, 'h') + "\r\n\r\n", "431"},
-      {"not HTTP at all", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 garbage\r\n\r\n", 27), "400"},
+      {"not HTTP at all", std::string(TLS_HELLO, sizeof TLS_HELLO - 1), "400"},
       {"a broken chunked body", "POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", "400"},
   };
   for (const auto& c : cases) {

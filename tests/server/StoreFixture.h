@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "PostgresCluster.h"
+#include "support/PostgresCluster.h"
 #include "server/RecordStore.h"
 
 namespace mirelux::server::test {

@@ -1,4 +1,4 @@
-#include "PostgresCluster.h"
+#include "support/PostgresCluster.h"
 
 #include <cstdio>
 #include <cstdlib>
