@@ -20,9 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -32,6 +29,7 @@
 
 #include "server/RecordCheck.h"
 #include "server/RecordStore.h"
+#include "support/LoopbackSocket.h"
 #include "support/PostgresCluster.h"
 
 extern char** environ;
@@ -63,16 +61,7 @@ std::string petCome(int client, std::int64_t k) {
 // One kept-alive connection that sends a request and reads its whole answer.
 class Connection {
  public:
-  explicit Connection(int port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    int yes = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  }
+  explicit Connection(int port) : fd_(mirelux::test::connectToLoopback(port)), ok_(fd_ >= 0) {}
   ~Connection() { ::close(fd_); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

@@ -2,8 +2,6 @@
 // floods of idle connections, oversized and garbage requests.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <httplib.h>
 
 #include "server/HttpServer.h"
+#include "support/LoopbackSocket.h"
 
 namespace mirelux::server {
 namespace {
@@ -24,14 +23,7 @@ using namespace std::chrono_literals;
 
 // A raw TCP connection to the server, for clients that misbehave on purpose.
 struct RawClient {
-  explicit RawClient(int port) {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  }
+  explicit RawClient(int port) : fd(test::connectToLoopback(port)), connected(fd >= 0) {}
   ~RawClient() { ::close(fd); }
   void send(const std::string& text) const { (void)!::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
   // What the server sends until it closes or `limit` passes.
