@@ -168,6 +168,21 @@ TEST(SyncUpload, ALostReplyDoesNotStoreARecordTwice) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(stored[k].at("petId"), 2001 + k);
 }
 
+// A client without a session (or with the host's defaults) stores nothing and keeps its
+// record for the next tick.
+TEST(SyncUpload, WithoutASessionNothingIsStoredAndTheRecordWaits) {
+  LocalServer server;
+  Game game(server.baseUrl(), nullptr, "player-1");
+  game.dm().foodEmpty_toServer(5);
+  ASSERT_TRUE(game.tick());
+  EXPECT_EQ(game.dm().SyncData().size(), 1u);
+  EXPECT_TRUE(game.world.console.contains("answered HTTP status 401"));
+  EXPECT_EQ(server.store.count(), 0);
+  game.session = server.login("player-1");
+  ASSERT_TRUE(game.drain(3));
+  EXPECT_EQ(storedRecords(server, "player-1").size(), 1u);
+}
+
 TEST(SyncUpload, PlayersAreKeptApart) {
   LocalServer server;
   Game first(server, nullptr, "alice");
