@@ -52,7 +52,10 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   Resources::shared().reset();
   auto registry = std::make_unique<Registry>(std::move(s));
   registry_ = registry.get();
-  installRegistry(std::move(registry));
+  if (options_.installRegistry)
+    installRegistry(std::move(registry));
+  else
+    ownRegistry_ = std::move(registry);
   registry_->fill();
   setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
 
@@ -67,7 +70,8 @@ GameRun::~GameRun() {
   panels_.reset();
   backend_.reset();
   director_.reset();
-  installRegistry(nullptr);
+  if (options_.installRegistry) installRegistry(nullptr);
+  ownRegistry_.reset();
   setErrorHandler(nullptr);
   Resources::shared().reset();
 }

@@ -73,6 +73,7 @@ TEST(LoadingView, LateHostAnswerToTheQuietLoginStillReplacesTheGameState) {
   };
   host.userLoginStatus = [] { return 1; };
   o.host = host;
+  o.installRegistry = true;  // the host function looks at the registry in force, as a host would
   GameRun run(o);
   ASSERT_EQ(modes, std::vector<int>{2});
   EXPECT_TRUE(gmOpenAtLogin) << "login ran before the game state was opened";
