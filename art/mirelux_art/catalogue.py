@@ -232,6 +232,7 @@ def fixed_jobs():
     ]
     jobs += _icon(OWN, "ownisland_map", 100, "map", "round map button")
     jobs += _icon(OWN, "ownisland_book", 100, "book", "round pet book button")
+    jobs += _icon(OWN, "ownisland_diary", 100, "clock", "round diary button: who came in the last seven days")
     # shop
     jobs += [Picture(SHOP, "shop_bg.png", W, H, "the shop: striped awning, sign, cream board for the list", BG.shop_bg_svg)]
     jobs += [Picture(SHOPLIST, "shop_cell_bg.png", 620, 350, "shop list cell: cream card, icon slot, price pill, description strip",
@@ -272,6 +273,8 @@ def fixed_jobs():
         Picture(ROOT, "host_petbook_bg.png", 700, 1160, "host pet book page: a board for the grid of pets", D.host_petbook_svg),
         Picture(ROOT, "away_diary_bg.png", 700, 1160, "away diary: a board for the visits while the player was away",
                 D.away_diary_svg),
+        Picture(ROOT, "diary_week_bg.png", 700, 1160, "the diary of the last seven days: a board for the visits",
+                D.away_diary_svg, "The last seven days"),
         Picture(ROOT, "host_petbook_cell.png", 150, 190, "host pet book cell behind one pet and its name",
                 D.host_petbook_cell_svg),
         Picture(ROOT, "host_community_bg.png", 600, 720, "host community panel", D.host_simple_svg, "Community",

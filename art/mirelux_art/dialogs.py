@@ -138,9 +138,9 @@ def host_petbook_svg(w=700, h=1160):
     return S.doc(w, h, out)
 
 
-def away_diary_svg(w=700, h=1160):
-    """The away diary: title, and a clear board for the list of visits."""
-    out = ui.panel_body(w, h, "While you were away", P.DEEP_SEA)
+def away_diary_svg(title="While you were away", w=700, h=1160):
+    """A diary of visits: title, and a clear board for the list."""
+    out = ui.panel_body(w, h, title, P.DEEP_SEA)
     out += S.rect(30, 120, w - 60, h - 210, 26, fill="#FFFFFF", stroke=P.PANEL_BORDER)
     return S.doc(w, h, out)
 

@@ -40,6 +40,7 @@ OWN_ISLAND = {
     "sp_pos5": (375, 395, 160, 160),
     "btn_map": (100, 1234, 100, 100),
     "btn_book": (650, 1234, 100, 100),
+    "btn_diary": (650, 1114, 100, 100),
     "sp_mew1": (210, 1120, 120, 90),
     "sp_mew2": (560, 1180, 120, 90),
     "sp_crab": (570, 230, 100, 70),           # walks 80 points left and back
@@ -151,6 +152,7 @@ NODE_PICTURES = {
         ("btn_pos1 … btn_pos5", "place_touch.png", "clear"),
         ("btn_map", "ownisland_map_normal.png, ownisland_map_pressed.png", ""),
         ("btn_book", "ownisland_book_normal.png, ownisland_book_pressed.png", ""),
+        ("btn_diary", "ownisland_diary_normal.png, ownisland_diary_pressed.png", "the last seven days' visits"),
         ("sp_mew1", "mew.plist / mew.png", "frames mew1.png … mew5.png"),
         ("sp_mew2", "mew2.plist / mew2.png", "frames mew1_1.png … mew1_5.png"),
         ("sp_crab", "crab.png", ""),

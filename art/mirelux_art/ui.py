@@ -201,6 +201,14 @@ def g_bell(cx, cy, r, c):
     return out
 
 
+def g_clock(cx, cy, r, c):
+    k = r
+    out = S.circle(cx, cy, k * 0.95, 'fill="none" stroke="%s" stroke-width="%.1f"' % (c, k * 0.22))
+    out += _line("M %.1f %.1f L %.1f %.1f L %.1f %.1f" % (cx, cy - k * 0.6, cx, cy, cx + k * 0.45, cy + k * 0.3),
+                 c, k * 0.2)
+    return out
+
+
 def _slash(cx, cy, r, c):
     k = r * 1.05
     return (_line("M %.1f %.1f L %.1f %.1f" % (cx - k, cy - k, cx + k, cy + k), P.PANEL, r * 0.42) +
@@ -210,7 +218,8 @@ def _slash(cx, cy, r, c):
 ICONS = {"close": g_close, "plus": g_plus, "minus": g_minus, "left": g_left, "right": g_right,
          "return": g_return, "check": g_check, "book": g_book, "map": g_map,
          "paw": lambda cx, cy, r, c: paw_glyph(cx, cy + r * 0.1, r * 1.05, c),
-         "note": g_note, "speaker": g_speaker, "bell": g_bell}
+         "note": g_note, "speaker": g_speaker, "bell": g_bell,
+         "clock": g_clock}
 
 
 def switch_svg(size, what, on):

@@ -102,5 +102,37 @@ TEST(AwayDiaryPanel, AShortAbsenceOrANewPlayerGetsNoDiary) {
   EXPECT_EQ(run.visible(AwayDiaryPanel::NAME), nullptr);
 }
 
+// The own island's clock button opens the last seven days: older visits are not in it.
+TEST(AwayDiaryPanel, TheOwnIslandShowsTheLastSevenDays) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  GameRun::Options o = freshOptions(returning());
+  o.clock = T;
+  GameRun run(o);
+  toMainIsland(run);
+  registerProbes(run, {"ShopScene", "PackageScene"});
+  const std::int64_t day = 86400;
+  run.registry().GM.Sync = {
+      {RECORD_STAY_ENDED, T - 8 * day, T - 8 * day - 600, T - 8 * day, 0, 1, 5, 7, 1},
+      {RECORD_STAY_ENDED, T - 2 * day, T - 2 * day - 600, T - 2 * day, 0, 3, 22, 13, 2},
+  };
+  run.script("login on\nswipe 500 300 300 300\nwait 1.2\ntap btn_diary");
+  Node* panel = run.visible(AwayDiaryPanel::WEEK_NAME);
+  ASSERT_NE(panel, nullptr);
+  const auto texts = textsUnder(*panel);
+  EXPECT_TRUE(has(texts, "Woolly came to place 3"));
+  EXPECT_FALSE(has(texts, "Patches came to place 1")) << "eight days ago is out of the week";
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "New!"), 1) << "Woolly's first visit ever";
+  EXPECT_TRUE(has(texts, AwayDiaryPanel::when(T - 2 * day - 600, true)));
+  run.script(std::string("tap ") + AwayDiaryPanel::WEEK_NAME);
+  EXPECT_EQ(run.visible(AwayDiaryPanel::WEEK_NAME), nullptr);
+
+  run.registry().GM.Sync.clear();
+  run.script("tap btn_diary");
+  panel = run.visible(AwayDiaryPanel::WEEK_NAME);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(has(textsUnder(*panel), "Nobody came in these days"));
+}
+
 }  // namespace
 }  // namespace mirelux::test

@@ -91,16 +91,29 @@ std::shared_ptr<Node> AwayDiaryPanel::showIfAway(const ScreenContext& context) {
 
 std::shared_ptr<Node> AwayDiaryPanel::show(const ScreenContext& context, const AwayDiary& diary,
                                            std::function<void()> closed) {
+  return open(context, diary, NAME, BOARD, std::move(closed));
+}
+
+std::shared_ptr<Node> AwayDiaryPanel::showWeek(const ScreenContext& context, std::function<void()> closed) {
+  AwayDiary week = context.awayWatch.lastWeek(context.GM);
+  // The newest visits matter most: keep the latest that fit, still in time order.
+  if (week.entries.size() > static_cast<std::size_t>(MOST_ROWS))
+    week.entries.erase(week.entries.begin(), week.entries.end() - MOST_ROWS);
+  return open(context, week, WEEK_NAME, WEEK_BOARD, std::move(closed));
+}
+
+std::shared_ptr<Node> AwayDiaryPanel::open(const ScreenContext& context, const AwayDiary& diary, const char* name,
+                                           const char* boardPicture, std::function<void()> closed) {
   Director& director = context.director;
   const Size view = director.visibleSize();
   auto screen = Panel::create();
-  screen->setName(NAME);
+  screen->setName(name);
   screen->setContentSize(view);
   screen->setBackgroundColor(DIM);
   screen->setTouchEnabled(true);
 
-  auto board = Sprite::create(BOARD);
-  board->setName(std::string(NAME) + "_board");
+  auto board = Sprite::create(boardPicture);
+  board->setName(std::string(name) + "_board");
   board->setPosition(view.width / 2, view.height / 2);
   screen->addChild(board);
   const Size b = board->contentSize();
@@ -115,6 +128,7 @@ std::shared_ptr<Node> AwayDiaryPanel::show(const ScreenContext& context, const A
                       b.width / 2, top - shown * ROW_HEIGHT, 0.5);
     board->addChild(line);
   }
+  if (diary.entries.empty()) board->addChild(label("Nobody came in these days", 30, SOFT_TEXT, b.width / 2, top, 0.5));
   board->addChild(label("Tap to close", 26, SOFT_TEXT, b.width / 2, 52, 0.5));
 
   Node* self = screen.get();

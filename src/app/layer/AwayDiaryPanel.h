@@ -18,11 +18,16 @@ class AwayDiaryPanel {
  public:
   static constexpr const char* NAME = "away_diary";
   static constexpr const char* BOARD = "away_diary_bg.png";
+  static constexpr const char* WEEK_NAME = "diary_week";
+  static constexpr const char* WEEK_BOARD = "diary_week_bg.png";
   static constexpr int MOST_ROWS = 7;  // then a line says how many more there were
 
   // Opens the panel over everything; `closed` runs once it is gone.
   static std::shared_ptr<Node> show(const ScreenContext& context, const AwayDiary& diary,
                                     std::function<void()> closed = {});
+  // The same list for the last seven days ("The last seven days"), newest visits last,
+  // opened from the own island; says so when nobody came.
+  static std::shared_ptr<Node> showWeek(const ScreenContext& context, std::function<void()> closed = {});
 
   // Opens it when the player comes back (start or return) after a while away and someone
   // came meanwhile; call it once the settlement has caught up. Gives the panel, if any.
@@ -35,6 +40,10 @@ class AwayDiaryPanel {
   // "14:05" in local time, with the weekday ("Tue 14:05") when the absence spans more
   // than most of a day.
   static std::string when(std::int64_t moment, bool withDay);
+
+ private:
+  static std::shared_ptr<Node> open(const ScreenContext& context, const AwayDiary& diary, const char* name,
+                                    const char* boardPicture, std::function<void()> closed);
 };
 
 }  // namespace mirelux

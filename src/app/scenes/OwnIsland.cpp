@@ -17,6 +17,7 @@
 #include "app/layer/PetInfoLayer.h"
 #include "app/kit/GoldText.h"
 #include "app/kit/ScreenContext.h"
+#include "app/layer/AwayDiaryPanel.h"
 #include "app/kit/ScreenParams.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
@@ -124,6 +125,10 @@ void OwnIsland::registClickEvent() {
   ScreenContext::onClick(*btnCatbox_, [this] { onCatbox(); });
   ScreenContext::onClick(root_->require<Button>("btn_map"), [this] { toMap(); });
   ScreenContext::onClick(root_->require<Button>("btn_book"), [this] { openPetBook(); });
+  ScreenContext::onClick(root_->require<Button>("btn_diary"), [this] {
+    ctx_.playButtonSound();
+    AwayDiaryPanel::showWeek(ctx_);
+  });
 }
 
 // The cat box makes no sound; with no food owned it leads straight to the shop.
