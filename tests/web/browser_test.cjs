@@ -1,6 +1,6 @@
 // The game in a real headless Chromium, served by the game server: it loads, is played
 // by taps on the canvas where a player would tap, draws a picture that is not blank,
-// looks like the native build's screenshots, logs in with the stand-in host and sends the sign-in reward's event to the server,
+// looks like the native build's screenshots, plays its music, logs in with the stand-in host and sends the sign-in reward's event to the server,
 // keeps its saves across a reload, refuses a second tab, and starts again offline.
 //
 //   node tests/web/browser_test.cjs --site BUILD_WEB/site --server BUILD/src/mirelux-server [--out DIR]
@@ -162,6 +162,14 @@ async function main() {
     // The guide, panel by panel, then the shop asks for a login.
     for (const panel of ['Panel_Shop', 'Panel_Mail', 'Panel_Warehouse', 'Panel_Community']) await tap(page, panel);
     await page.waitForTimeout(300);
+    // With the guide read, the island's music loop starts (the first touch let the page
+    // sound).
+    const music = await eventually('the music starting', () => page.evaluate(() => {
+      const m = window.mirelux.music();
+      return m && m.sounding ? m : null;
+    }));
+    check(/ocean\.wav$/.test(music.file) && music.playing && music.context === 'running',
+          'the music loop plays through Web Audio (' + JSON.stringify(music) + ')');
     await page.screenshot({path: path.join(a.out, 'main-island.png')});
     check(await colours(page) > 60, 'the main island is drawn (not a blank canvas)');
     await tap(page, 'btn_Shop');
