@@ -4,6 +4,7 @@
 
 #include "core/ConfigTables.h"
 #include "cli/AppSettings.h"
+#include "cli/BalanceCommand.h"
 #include "cli/GameSession.h"
 #include "cli/Options.h"
 #include "cli/SaveCommand.h"
@@ -27,6 +28,8 @@ int launch(int argc, char** argv) {
       return 0;
     case Options::Command::Yield:
       return yieldCommand(options.subcommandArgs);
+    case Options::Command::Balance:
+      return balanceCommand(options.subcommandArgs);
     case Options::Command::Save:
       return saveCommand(options.subcommandArgs);
     case Options::Command::Sync:

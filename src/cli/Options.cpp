@@ -67,13 +67,17 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
   if (const char* g = std::getenv("MIRELUX_SIGNIN_GOLD"))
     o.signinGold = wholeValue<long long>("MIRELUX_SIGNIN_GOLD", g, 0, 1'000'000'000);
 
-  if (!args.empty() && (args[0] == "save" || args[0] == "yield" || args[0] == "sync")) {
-    o.command = args[0] == "save" ? Options::Command::Save
-                : args[0] == "sync" ? Options::Command::Sync
-                                    : Options::Command::Yield;
-    o.subcommandArgs.assign(args.begin() + 1, args.end());
-    return o;
-  }
+  static const std::pair<const char*, Options::Command> SUBCOMMANDS[] = {{"save", Options::Command::Save},
+                                                                         {"sync", Options::Command::Sync},
+                                                                         {"yield", Options::Command::Yield},
+                                                                         {"balance", Options::Command::Balance}};
+  if (!args.empty())
+    for (const auto& [name, command] : SUBCOMMANDS)
+      if (args[0] == name) {
+        o.command = command;
+        o.subcommandArgs.assign(args.begin() + 1, args.end());
+        return o;
+      }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
@@ -127,6 +131,8 @@ std::string usageText() {
        mirelux save show|verify [--data-dir DIR]
        mirelux sync status [--data-dir DIR]
        mirelux yield --food ID [--runs N] [--seed S] [--json] [--res DIR]
+       mirelux balance [--players N] [--days D] [--seed S] [--json] [--svg FILE] [--check]
+                       (mirelux balance --help lists every option)
 
 Options:
   --data-dir DIR        writable directory for saves (default: $XDG_DATA_HOME/mirelux
@@ -143,7 +149,8 @@ Options:
   --clock EPOCH         with --headless: start time of the virtual clock (seconds)
   --seed N              seed the random generator with N instead of the clock
   --time-scale X        the game's clock runs X times faster (for trying the game)
-  --signin-gold N       the desktop host's daily sign-in reward (default 300;
+  --signin-gold N       the desktop host's daily sign-in reward (default )" +
+         std::to_string(DEFAULT_SIGNIN_GOLD) + R"(;
                         environment: MIRELUX_SIGNIN_GOLD)
   --state-secrets FILE  file with the state key and signing secret on two lines
                         (environment: MIRELUX_STATE_KEY, MIRELUX_STATE_SECRET)

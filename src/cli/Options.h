@@ -9,11 +9,15 @@
 
 namespace mirelux {
 
+// The desktop host's daily sign-in reward, in gold, unless the command line says otherwise;
+// the balance simulation's daily reward by default.
+inline constexpr long long DEFAULT_SIGNIN_GOLD = 300;
+
 // What the command line asks for.
 struct Options {
-  enum class Command { Play, Help, Save, Sync, Yield };
+  enum class Command { Play, Help, Save, Sync, Yield, Balance };
   Command command = Command::Play;
-  std::vector<std::string> subcommandArgs;  // everything after "save", "sync" or "yield"
+  std::vector<std::string> subcommandArgs;  // everything after "save", "sync", "yield" or "balance"
 
   std::filesystem::path dataDir;       // --data-dir (default: the per-user data directory)
   std::filesystem::path resourceRoot;  // --res (default: the built resources)
@@ -25,7 +29,7 @@ struct Options {
   std::optional<std::int64_t> clock;   // --clock EPOCH (virtual clock of a headless run)
   std::optional<std::uint64_t> seed;   // --seed N
   double timeScale = 1.0;              // --time-scale X
-  long long signinGold = 300;          // --signin-gold N: the desktop host's daily reward
+  long long signinGold = DEFAULT_SIGNIN_GOLD;  // --signin-gold N: the desktop host's daily reward
   Settings settings;                   // secrets and server URL
 };
 

@@ -1,6 +1,5 @@
 #include "cli/YieldCommand.h"
 
-#include <charconv>
 #include <iostream>
 #include <optional>
 
@@ -12,6 +11,7 @@
 #include "core/Registry.h"
 #include "base/SeededRandom.h"
 #include "base/ScaledClock.h"
+#include "cli/CommandWords.h"
 #include "cli/StreamConsole.h"
 
 #ifndef MIRELUX_DEFAULT_RES
@@ -43,36 +43,19 @@ struct YieldOptions {
   bool help = false;
 };
 
-template <typename T>
-std::optional<T> wholeNumber(const std::string& text) {
-  T v{};
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
-  return v;
-}
-
 // Gives the options, or the message naming the word at fault.
 std::optional<std::string> parse(const std::vector<std::string>& args, YieldOptions& o) {
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    std::string word = args[k];
-    std::optional<std::string> inlineValue;
-    if (auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = word.substr(eq + 1);
-      word = word.substr(0, eq);
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inlineValue) return inlineValue;
-      if (k + 1 < args.size() && args[k + 1].rfind("--", 0) != 0) return args[++k];
-      return std::nullopt;
-    };
+  CommandWords words(args);
+  while (words.next()) {
+    const std::string word = words.option();
+    const std::string given = words.word();
     if (word == "--help" || word == "-h") {
       o.help = true;
     } else if (word == "--json") {
-      if (inlineValue) return "--json takes no value";
+      if (words.hasInlineValue()) return "--json takes no value";
       o.json = true;
     } else if (word == "--food" || word == "--runs" || word == "--seed" || word == "--res") {
-      const auto v = value();
+      const auto v = words.value();
       if (!v) return word + " needs a value";
       if (word == "--food") {
         o.food = wholeNumber<std::int64_t>(*v);
@@ -88,7 +71,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, YieldOpti
         o.res = *v;
       }
     } else {
-      return "unknown option " + args[k];
+      return "unknown option " + given;
     }
   }
   if (!o.help && !o.food) return "--food is required";

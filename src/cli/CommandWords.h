@@ -1,0 +1,44 @@
+#pragma once
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelux {
+
+// The words of a subcommand's command line, read one option at a time. An option takes
+// its value as "--name=value" or as the next word (unless that word is an option itself).
+class CommandWords {
+ public:
+  explicit CommandWords(const std::vector<std::string>& args) : args_(args) {}
+
+  // Moves to the next option; false when every word has been read.
+  bool next();
+  // The option's name: the word up to any "=".
+  const std::string& option() const { return option_; }
+  // The word as it was given.
+  const std::string& word() const { return args_[at_]; }
+  bool hasInlineValue() const { return inline_.has_value(); }
+  // The option's value, taking the next word when it is not inline; none when there is none.
+  std::optional<std::string> value();
+
+ private:
+  const std::vector<std::string>& args_;
+  std::size_t at_ = 0;
+  bool started_ = false;
+  std::string option_;
+  std::optional<std::string> inline_;
+};
+
+// The whole text as a whole number of type T; none for anything else (signs, spaces,
+// trailing characters, a value out of T's range).
+template <typename T>
+std::optional<T> wholeNumber(const std::string& text) {
+  T v{};
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
+  return v;
+}
+
+}  // namespace mirelux
