@@ -86,7 +86,7 @@ std::string balanceText(const BalanceReport& r, const std::vector<BalanceGoal>& 
       << pad(fixed(100 * p.rewardShare(), 0) + "%", 14, true)
       << pad(fixed(static_cast<double>(p.units) / players / s.days, 2), 13, true) << "\n";
   }
-  o << "  (gold per player; the reward share is of the gold taken in)\n";
+  o << "  (gold per player; the reward's share is of the gold gained: reward + gifts - spent)\n";
 
   o << "\nBy day: gold and pets met at the day's end (median of the players)\n";
   o << "  " << pad("day", 5, true);

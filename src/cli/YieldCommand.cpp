@@ -103,7 +103,9 @@ json seriesJson(const SeriesYield& s, std::uint64_t seed) {
               {"kindsSeen", s.runs.empty() ? kindsJson({}) : kindsJson(s.runs.back().kinds)},
               {"countedRuns", s.countedRuns},
               {"incomingSum", s.incomingSum},
-              {"average", s.average}};
+              {"average", s.average},
+              {"averageCounts", "the runs with a profit under " + std::to_string(Analyse::COUNTED_PROFIT_LIMIT)},
+              {"meanOfAllRuns", s.meanOfAll}};
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ SeriesYield Analyse::create100Fate(std::int64_t foodId, int runs) {
     return series_;
   }
 
+  std::int64_t allSum = 0;
   for (int n = 1; n <= runs; ++n) {
     const std::int64_t profit = createFate(foodId, reg_.clock().now(), n);
+    allSum += profit;
     lastRun_.counted = profit < COUNTED_PROFIT_LIMIT;
     if (lastRun_.counted) {
       ++countedRuns;
@@ -42,7 +44,13 @@ SeriesYield Analyse::create100Fate(std::int64_t foodId, int runs) {
   series_.countedRuns = countedRuns;
   series_.incomingSum = INCOMINGSUM;
   series_.average = countedRuns > 0 ? static_cast<double>(INCOMINGSUM) / countedRuns : 0.0;
+  series_.meanOfAll = runs > 0 ? static_cast<double>(allSum) / runs : 0.0;
   c.line("结算 >> 平均收益(" + formatNumber(series_.average) + ")");
+  // The average leaves out the runs that paid 50 or more; say so, and give the plain mean.
+  const std::string all = std::to_string(runs) + (runs == 1 ? " run" : " runs");
+  c.line("the average above counts " + std::to_string(countedRuns) + " of the " + all + " (a profit under " +
+         std::to_string(COUNTED_PROFIT_LIMIT) + ")" + (countedRuns == 0 ? " and shows 0" : "") +
+         "; the mean profit of " + (runs == 1 ? "the " : "all ") + all + " is " + formatNumber(series_.meanOfAll));
   return series_;
 }
 

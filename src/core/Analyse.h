@@ -50,7 +50,8 @@ struct SeriesYield {
   std::vector<RunYield> runs;
   int countedRuns = 0;
   std::int64_t incomingSum = 0;
-  double average = 0;  // 0 when no run was counted
+  double average = 0;     // mean profit of the counted runs; 0 when no run was counted
+  double meanOfAll = 0;   // mean profit of every run; 0 for a series of no runs
 };
 
 // The yield analysis: the twin of the live generator (the same rules, the same code)
@@ -66,8 +67,9 @@ class Analyse : public FateGenerator {
   Fate& fate() override { return AGM.fate; }
 
   // A series of `runs` runs (100 in the game) for a food, printed run by run with the
-  // average at the end. A food the things table does not know prints a line and runs
-  // nothing.
+  // average at the end, followed by a line that says which runs the average counts and
+  // gives the mean of all runs beside it. A food the things table does not know prints a
+  // line and runs nothing.
   SeriesYield create100Fate(std::int64_t foodId, int runs = 100);
   // One run on a fresh AGM at moment t; gives its profit.
   std::int64_t createFate(std::int64_t foodId, std::int64_t time, int run);

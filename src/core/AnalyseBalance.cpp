@@ -54,8 +54,8 @@ ProfileFigures sumUp(PlayerProfile profile, const std::vector<PlayerRun>& runs, 
 }  // namespace
 
 double ProfileFigures::rewardShare() const {
-  const double in = static_cast<double>(rewardGold + giftGold);
-  return in > 0 ? static_cast<double>(rewardGold) / in : 0.0;
+  const double gained = static_cast<double>(rewardGold + giftGold - spentGold);
+  return gained > 0 ? static_cast<double>(rewardGold) / gained : 1.0;
 }
 
 const ProfileFigures* BalanceReport::profile(PlayerProfile p) const {

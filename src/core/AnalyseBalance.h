@@ -45,7 +45,9 @@ struct ProfileFigures {
   std::int64_t giftGold = 0;
   std::int64_t spentGold = 0;
   std::int64_t units = 0;       // food units put
-  double rewardShare() const;   // share of the gold taken in that came from the reward
+  // The reward's share of the gold gained (the reward plus the gifts sold less the food
+  // bought); 1 when the pets gained nothing.
+  double rewardShare() const;
 };
 
 struct FoodFigures {

@@ -29,7 +29,9 @@ TEST(TestScenes, AnalyseSceneRunsASeriesForFood4) {
   ASSERT_FALSE(l.empty());
   EXPECT_EQ(l.front(), "AnalyseScene>>>>>ctor()");
   EXPECT_TRUE(world.console.contains("Analyse>>>>>>>>>create100Fate(\t4\t)"));
-  EXPECT_EQ(l.back().rfind("结算 >> 平均收益(", 0), 0u);
+  ASSERT_GE(l.size(), 2u);
+  EXPECT_EQ(l[l.size() - 2].rfind("结算 >> 平均收益(", 0), 0u);
+  EXPECT_EQ(l.back().rfind("the average above counts ", 0), 0u);
   EXPECT_TRUE(world.console.contains(" >> 第100次:"));
   EXPECT_TRUE(world.registry().GM.fate->catbox.empty()) << "the live timeline is left alone";
 }

@@ -34,13 +34,15 @@ TEST(YieldCommand, PrintsTheSeriesAsTheAnalysisDoes) {
   const YieldRun r = yield({"--food", "4", "--runs", "3", "--seed", "7"});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto l = lines(r.out);
-  ASSERT_EQ(l.size(), 4u + 3u * 3u + 1u);
+  ASSERT_EQ(l.size(), 4u + 3u * 3u + 2u);
   EXPECT_EQ(l[1], "    CREATING 100 FATE");
   EXPECT_EQ(l[3], "Analyse>>>>>>>>>create100Fate(\t4\t)");
   EXPECT_EQ(l[4].rfind("宠物 >> ", 0), 0u);
   EXPECT_EQ(l[5].rfind("礼物 >> ", 0), 0u);
   EXPECT_EQ(l[6].rfind(std::string(66, '=') + " >> 第1次: 猫(", 0), 0u);
-  EXPECT_EQ(l.back().rfind("结算 >> 平均收益(", 0), 0u);
+  EXPECT_EQ(l[l.size() - 2].rfind("结算 >> 平均收益(", 0), 0u);
+  EXPECT_EQ(l.back().rfind("the average above counts ", 0), 0u);
+  EXPECT_NE(l.back().find(" of the 3 runs (a profit under 50)"), std::string::npos) << l.back();
   EXPECT_NE(r.err.find("seed 7"), std::string::npos);
   EXPECT_EQ(yield({"--food=4", "--runs=3", "--seed=7"}).out, r.out) << "the same seed gives the same series";
   EXPECT_NE(yield({"--food", "4", "--runs", "3", "--seed", "8"}).out, r.out);
@@ -74,6 +76,12 @@ TEST(YieldCommand, JsonCarriesTheSameSeries) {
     }
   EXPECT_EQ(doc["countedRuns"], counted);
   EXPECT_DOUBLE_EQ(doc["average"].get<double>(), counted ? sum / counted : 0.0);
+  EXPECT_EQ(doc["averageCounts"], "the runs with a profit under 50");
+  double all = 0;
+  for (const auto& run : doc["runs"]) all += run["profit"].get<double>();
+  EXPECT_DOUBLE_EQ(doc["meanOfAllRuns"].get<double>(), all / 20);
+  // The text says the same: what the average counts and the mean of all runs.
+  EXPECT_NE(l.back().find("counts " + std::to_string(counted) + " of the 20 runs"), std::string::npos) << l.back();
 }
 
 TEST(YieldCommand, BadCommandLinesAreRefusedWithTheWordAtFault) {

@@ -95,7 +95,12 @@ TEST(AnalyseSeries, AverageLeavesOutRunsEarningFiftyOrMore) {
   EXPECT_TRUE(s.runs[1].counted);
   EXPECT_EQ(s.countedRuns, 2);
   EXPECT_EQ(a.analyse.INCOMINGSUM, 49);
-  EXPECT_EQ(a.world.console.lines.back(), "结算 >> 平均收益(24.5)");
+  EXPECT_DOUBLE_EQ(s.meanOfAll, 33.0) << "(50 + 49 + 0) / 3";
+  // The average's own line, then the line that says what it counts and gives the mean of all.
+  EXPECT_EQ(a.lastLines(2), (std::vector<std::string>{
+                                "结算 >> 平均收益(24.5)",
+                                "the average above counts 2 of the 3 runs (a profit under 50); the mean profit of all "
+                                "3 runs is 33"}));
   const std::vector<std::string> banner = {std::string(25, '='), "    CREATING 100 FATE", std::string(25, '='),
                                            "Analyse>>>>>>>>>create100Fate(\t1\t)"};
   EXPECT_EQ(std::vector<std::string>(a.world.console.lines.begin(), a.world.console.lines.begin() + 4), banner);
@@ -106,7 +111,9 @@ TEST(AnalyseSeries, NoCountedRunAveragesZero) {
   a.r.tables = test::smallTables({{1, 7200, 0}}, {{1, 50, 1, 1}}, {{1, {{1, 1}}}});
   a.scriptOneStay(1);
   a.analyse.create100Fate(1, 1);
-  EXPECT_EQ(a.world.console.lines.back(), "结算 >> 平均收益(0)");
+  EXPECT_EQ(a.lastLines(2), (std::vector<std::string>{"结算 >> 平均收益(0)",
+                                                       "the average above counts 0 of the 1 run (a profit under 50) "
+                                                       "and shows 0; the mean profit of the 1 run is 50"}));
 }
 
 TEST(AnalyseSeries, UnknownFoodRunsNothing) {
@@ -132,8 +139,8 @@ TEST(AnalyseSeries, KindsSeenNeverDecreaseAndLeaveTheGameAlone) {
     EXPECT_LE(s.runs.back().kinds.cats, 16);
     EXPECT_LE(s.runs.back().kinds.dogs, 5);
     EXPECT_LE(s.runs.back().kinds.sheep, 1);
-    // Every run: 3 lines; plus the banner of 4 lines and the average.
-    EXPECT_EQ(world.console.lines.size(), 4u + 3u * 100u + 1u);
+    // Every run: 3 lines; plus the banner of 4 lines, the average and what it counts.
+    EXPECT_EQ(world.console.lines.size(), 4u + 3u * 100u + 2u);
     EXPECT_EQ(*r.GM.fate, Fate{});
     EXPECT_TRUE(r.dataManager->SyncData().empty());
     EXPECT_EQ(r.dataManager->saveCount(), 0);
