@@ -61,16 +61,21 @@ bool Capture::cutCatbox(std::int64_t t, std::int64_t& oldBegin) {
   return !box.empty();
 }
 
-// Keeps the past (intervals that began and ended before t) and a stay running at t;
-// drops everything drawn from t on, a free interval running at t and whatever ends
-// exactly at t. The gap up to t becomes one free interval.
+// Keeps the past (intervals that began before t and are over by t) and a stay running
+// at t; drops everything drawn from t on and a free interval running at t. The gap up to
+// t becomes one free interval.
+//
+// A stay that ends exactly at t is past: its pet has been there in full and leaves at t,
+// so it stays in the timeline for the settlement to credit. (Dropping it would lose the
+// visit and its gifts, and leave a hole before the filler when the food running at t began
+// after the stay did.)
 void Capture::cutPosition(int positionId, std::int64_t t, std::int64_t oldBegin) {
   auto& list = fate().place(positionId);
   std::vector<PlaceInterval> kept;
   kept.reserve(list.size() + 1);
   std::int64_t m = oldBegin;
   for (const PlaceInterval& i : list) {
-    const bool past = i.begin < t && i.over < t;
+    const bool past = i.begin < t && i.over <= t;
     const bool runningStay = i.state && i.begin < t && t < i.over;
     if (!past && !runningStay) continue;
     kept.push_back(i);

@@ -6,6 +6,7 @@
 #include "core/DataManager.h"
 #include "core/FateJson.h"
 #include "core/FateTestSupport.h"
+#include "core/SyncManager.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestWorld.h"
 
@@ -125,9 +126,11 @@ TEST(FateReset, CutCases) {
        {freeAt(4000, 4500), stayAt(4500, 9000, 3)}},
       {"free interval running at t is dropped", {stayAt(3000, 4000, 3), freeAt(4000, 6000), stayAt(6000, 7000, 1)},
        {stayAt(3000, 4000, 3), freeAt(4000, 5000)}},
-      {"over equal to t is dropped, the filler covers it", {freeAt(3000, 4000), stayAt(4000, 5000, 3)},
-       {freeAt(3000, 4000), freeAt(4000, 5000)}},
-      {"a stay beginning at t is dropped", {freeAt(2000, 5000), stayAt(5000, 6000, 3)}, {freeAt(1000, 5000)}},
+      {"a stay ending at t has happened: it is kept, no filler", {freeAt(3000, 4000), stayAt(4000, 5000, 3)},
+       {freeAt(3000, 4000), stayAt(4000, 5000, 3)}},
+      {"a free interval ending at t is kept, no filler", {stayAt(3000, 4000, 3), freeAt(4000, 5000)},
+       {stayAt(3000, 4000, 3), freeAt(4000, 5000)}},
+      {"a stay beginning at t is dropped", {freeAt(2000, 5000), stayAt(5000, 6000, 3)}, {freeAt(2000, 5000)}},
       {"nothing kept: filler from the old food's begin", {}, {freeAt(1000, 5000)}},
       {"past intervals ending before the old begin", {stayAt(200, 300, 3)}, {stayAt(200, 300, 3), freeAt(1000, 5000)}},
   };
@@ -147,6 +150,26 @@ TEST(FateReset, CutCases) {
     EXPECT_EQ(fate.place(3), c.after) << c.name;
     EXPECT_TRUE(w.random.units.empty()) << c.name;
   }
+}
+
+// A stay that ends at the very second of a change, under a food that began after the
+// stay did: it stays in the timeline, one run of intervals, and the next settlement
+// credits its gifts.
+TEST(FateReset, StayEndingAtTheChangeIsKeptAndCredited) {
+  ScriptedWorld w;
+  Fate& fate = *w.r.GM.fate;
+  fate.catbox = {foodAt(1000, 4800, 1, true), foodAt(4800, 8200, 1, true)};
+  fate.place(3) = {freeAt(3000, 4000), stayAt(4000, 5000, 3, 2, 4)};
+  for (int i = 0; i < 5; ++i) {
+    w.random.units.push_back(0.99);
+    w.random.ints.push_back(9);
+  }
+  w.world.clock.set(5000);
+  ASSERT_TRUE(w.r.capture->resetFate(2, 5000));
+  EXPECT_EQ(fate.place(3), (std::vector<PlaceInterval>{freeAt(3000, 4000), stayAt(4000, 5000, 3, 2, 4)}));
+  w.world.clock.set(5001);
+  w.r.syncManager->syncOnStart();
+  EXPECT_EQ(w.r.GM.GiftsData, (std::vector<GiftEntry>{{2, 4}}));
 }
 
 TEST(FateReset, StayRunningAtTGoesOnFromItsEndWhileNewFoodLasts) {
