@@ -1,9 +1,11 @@
 #include "cli/BalanceCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "cli/BalanceCommandPlot.h"
 #include "cli/BalanceCommandText.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int MAX_PLAYERS = 10'000;
 constexpr int MAX_DAYS = 365;
+constexpr int MAX_THREADS = 64;
 
 std::string usage() {
   return "usage: mirelux balance [--players N] [--days D] [--seed S] [--daily-reward G]\n"
@@ -38,6 +41,8 @@ std::string usage() {
          "  --json            print the report as one JSON document\n"
          "  --svg FILE        also draw the pets met and the gold over the days into FILE\n"
          "  --check           exit with 3 when a goal is broken\n"
+         "  --threads N       players played at once, 1 to 64 (default: the processors, at most 4);\n"
+         "                    the report is the same for any N\n"
          "  --res DIR         resource root holding res/SystemData (default: the built tree)\n";
 }
 
@@ -75,7 +80,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, BalanceOp
       if (words.hasInlineValue()) return word + " takes no value";
       (word == "--json" ? o.json : o.check) = true;
     } else if (word == "--players" || word == "--days" || word == "--seed" || word == "--daily-reward" ||
-               word == "--profile" || word == "--svg" || word == "--res") {
+               word == "--profile" || word == "--svg" || word == "--res" || word == "--threads") {
       const auto v = words.value();
       if (!v) return word + " needs a value";
       if (word == "--players") {
@@ -94,6 +99,10 @@ std::optional<std::string> parse(const std::vector<std::string>& args, BalanceOp
         const auto n = wholeNumber<std::int64_t>(*v);
         if (!n || *n > 1'000'000'000) return "--daily-reward " + *v + ": not a whole number from 0 to 1000000000";
         o.setup.dailyReward = *n;
+      } else if (word == "--threads") {
+        const auto n = wholeNumber<int>(*v);
+        if (!n || *n < 1 || *n > MAX_THREADS) return "--threads " + *v + ": not a whole number from 1 to 64";
+        o.setup.threads = *n;
       } else if (word == "--profile") {
         if (auto fault = profiles(*v, o.setup.profiles)) return fault;
       } else if (word == "--svg") {
@@ -117,6 +126,7 @@ int balanceCommand(const std::vector<std::string>& args, std::ostream& out, std:
   BalanceOptions o;
   o.setup.resourceRoot = MIRELUX_DEFAULT_RES;
   o.setup.dailyReward = DEFAULT_SIGNIN_GOLD;
+  o.setup.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   if (auto fault = parse(args, o)) {
     err << "mirelux balance: " << *fault << "\n" << usage();
     return 2;

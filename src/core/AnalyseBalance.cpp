@@ -1,7 +1,11 @@
 #include "core/AnalyseBalance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "core/ConfigTables.h"
 
@@ -110,32 +114,64 @@ BalanceReport AnalyseBalance::run() {
   for (const auto& [id, pet] : tables.PetsTable) report.petNames[id] = pet.petName;
   for (const auto& [id, gift] : tables.GiftsTable) report.giftNames[id] = gift.giftNameText;
 
+  // Every player of every profile, played by `threads` workers; each result lands in its
+  // own slot, so the report is the same whatever the number of workers.
+  struct Job {
+    PlayerProfile profile;
+    int index;
+  };
+  std::vector<Job> jobs;
+  for (PlayerProfile profile : setup_.profiles)
+    for (int k = 0; k < setup_.players; ++k) jobs.push_back(Job{profile, k});
+  std::vector<PlayerRun> runs(jobs.size());
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    for (std::size_t j = next++; j < jobs.size(); j = next++) {
+      try {
+        PlayerSetup s;
+        s.resourceRoot = setup_.resourceRoot;
+        s.profile = jobs[j].profile;
+        s.days = setup_.days;
+        s.start = setup_.start;
+        s.dailyReward = setup_.dailyReward;
+        s.gameSeed = gameSeed(setup_.seed, jobs[j].profile, jobs[j].index);
+        s.habitSeed = habitSeed(setup_.seed, jobs[j].profile, jobs[j].index);
+        runs[j] = AnalysePlayer(s).play();
+      } catch (...) {
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+        next = jobs.size();
+      }
+    }
+  };
+  const int workers = std::clamp(setup_.threads, 1, std::max(1, static_cast<int>(jobs.size())));
+  std::vector<std::thread> pool;
+  for (int w = 1; w < workers; ++w) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+
   struct FoodSums {
     std::int64_t units = 0, income = 0;
     std::map<std::int64_t, std::int64_t> unitsWithPet;
   };
   std::map<std::int64_t, FoodSums> sums;
-
-  for (PlayerProfile profile : setup_.profiles) {
-    std::vector<PlayerRun> runs;
-    for (int k = 0; k < setup_.players; ++k) {
-      PlayerSetup s;
-      s.resourceRoot = setup_.resourceRoot;
-      s.profile = profile;
-      s.days = setup_.days;
-      s.start = setup_.start;
-      s.dailyReward = setup_.dailyReward;
-      s.gameSeed = gameSeed(setup_.seed, profile, k);
-      s.habitSeed = habitSeed(setup_.seed, profile, k);
-      runs.push_back(AnalysePlayer(s).play());
-      for (const UnitYield& u : runs.back().units) {
-        FoodSums& f = sums[u.foodId];
-        ++f.units;
-        f.income += u.income;
-        for (std::int64_t pet : u.pets) ++f.unitsWithPet[pet];
-      }
+  for (const PlayerRun& run : runs)
+    for (const UnitYield& u : run.units) {
+      FoodSums& f = sums[u.foodId];
+      ++f.units;
+      f.income += u.income;
+      for (std::int64_t pet : u.pets) ++f.unitsWithPet[pet];
     }
-    report.profiles.push_back(sumUp(profile, runs, setup_.days));
+  std::size_t from = 0;
+  for (PlayerProfile profile : setup_.profiles) {
+    const auto n = static_cast<std::size_t>(setup_.players);
+    const std::vector<PlayerRun> ofProfile(runs.begin() + static_cast<std::ptrdiff_t>(from),
+                                           runs.begin() + static_cast<std::ptrdiff_t>(from + n));
+    report.profiles.push_back(sumUp(profile, ofProfile, setup_.days));
+    from += n;
   }
 
   for (const auto& [id, thing] : tables.ThingsTable) {

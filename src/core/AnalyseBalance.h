@@ -22,6 +22,8 @@ struct BalanceSetup {
   std::uint64_t seed = 1;        // every player's random sources are derived from it
   std::int64_t dailyReward = 0;  // gold of the host's sign-in reward
   std::int64_t start = BALANCE_START;
+  // Players played at once, each in a game of its own; the report does not depend on it.
+  int threads = 1;
 };
 
 // A spread over players, by the nearest rank. A figure is none where it lies beyond what

@@ -8,8 +8,8 @@
 #include "base/Scheduler.h"
 #include "base/SeededRandom.h"
 #include "core/Capture.h"
-#include "core/DataManager.h"
 #include "core/MemoryStorage.h"
+#include "core/PlayerActions.h"
 #include "core/Registry.h"
 #include "core/SyncManager.h"
 #include "core/Trade.h"
@@ -127,7 +127,7 @@ void AnalysePlayer::visit(std::int64_t moment, bool firstOfDay) {
   r.syncManager->syncOnStart();
   if (firstOfDay) {
     const std::int64_t before = r.GM.GoldCount;
-    r.dataManager->onSignin(setup_.dailyReward);
+    r.actions->signin(setup_.dailyReward);
     run_.rewardGold += r.GM.GoldCount - before;
   }
   sellEveryGift();
@@ -144,9 +144,9 @@ void AnalysePlayer::sellEveryGift() {
     const GiftEntry entry = gm.GiftsData.front();
     auto gift = r.tables.GiftsTable.find(entry.giftId);
     const std::int64_t price = gift != r.tables.GiftsTable.end() ? gift->second.giftPrice : 0;
-    const Trade::Sale sale = Trade::sellGift(gm, 0, entry.giftNum, price);
-    run_.giftGold += sale.goldAfter - sale.goldBefore;
-    if (!sale.removed) break;  // a count the sale could not spend: keep it rather than loop
+    const auto sale = r.actions->sellGift(entry.giftId, 0, std::nullopt, price);
+    if (!sale || !sale->removed) break;  // nothing the sale could spend: keep it rather than loop
+    run_.giftGold += sale->goldAfter - sale->goldBefore;
   }
 }
 
@@ -196,15 +196,12 @@ std::optional<std::int64_t> AnalysePlayer::chooseFood() {
 void AnalysePlayer::putFood(std::int64_t foodId, std::int64_t moment) {
   Registry& r = *game_->registry;
   GameState& gm = r.GM;
-  auto at = Trade::findFood(gm, foodId, 0);
-  if (!at) {
+  if (!Trade::findFood(gm, foodId, 0)) {
     const std::int64_t price = r.tables.ThingsTable.at(foodId).thingsPrice;
-    if (!Trade::buyFood(gm, foodId, 1, price)) return;
+    if (!r.actions->buyFood(foodId, 1, price)) return;
     run_.spentGold += price;
-    at = Trade::findFood(gm, foodId, 0);
   }
-  Trade::takeOneFood(gm, *at);
-  if (r.capture->resetFate(foodId, moment)) run_.units.push_back(UnitYield{foodId, moment, {}, 0, 0});
+  if (r.actions->putFood(foodId, 0)) run_.units.push_back(UnitYield{foodId, moment, {}, 0, 0});
 }
 
 int AnalysePlayer::petsMet() const {

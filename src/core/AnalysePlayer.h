@@ -74,9 +74,9 @@ struct PlayerRun {
 
 // One simulated player: a game of its own (registry, state, timeline, settlement) on a
 // virtual clock and seeded random sources, played through the game's own code: the
-// settlement's start-up replay each time the player opens the game, the trade rules of the
-// shop and the warehouse, the timeline generator when food is put, the store's sign-in
-// reward. The state is kept in memory: nothing is written to disk.
+// settlement's start-up replay each time the player opens the game, and the player's
+// actions (the sign-in reward, selling, buying, putting food, which draws the timeline)
+// as the screens call them. The state is kept in memory: nothing is written to disk.
 class AnalysePlayer {
  public:
   explicit AnalysePlayer(PlayerSetup setup);

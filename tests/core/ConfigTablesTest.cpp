@@ -60,12 +60,14 @@ TEST_F(ShippedTables, EconomyPlaysWell) {
     for (const auto& [food, row] : tables->FoodAttraction) met = met || tables->weight(food, pet) > 0;
     EXPECT_TRUE(met) << "pet " << pet << " (" << record.petName << ") comes for no food";
   }
-  // The dearest food brings the rarer pets: the golden cat's share of the ballots is
-  // largest for it.
+  // The dearest food brings the rarer pets: the golden cat's chance over a whole unit of
+  // it (its share of the ballots times how long the food lasts, since a longer food holds
+  // more votes) is largest for it. (mirelux balance measures the shares themselves.)
   auto share = [&](std::int64_t food, std::int64_t pet) {
     double total = 0;
     for (const auto& [p, w] : tables->FoodAttraction.at(food)) total += static_cast<double>(w);
-    return static_cast<double>(tables->weight(food, pet)) / total;
+    return static_cast<double>(tables->weight(food, pet)) / total *
+           static_cast<double>(tables->ThingsTable.at(food).duration);
   };
   std::int64_t dearest = 0, price = -1;
   for (const auto& [food, thing] : tables->ThingsTable)
@@ -162,7 +164,7 @@ TEST(TableLoading, LaterRecordsReplaceEarlierOnesAndThingsStopAtTheFirstHole) {
   EXPECT_EQ(t.ThingsTable.at(1).thingsPrice, 999);
   EXPECT_FALSE(t.ThingsTable.count(77));
   EXPECT_EQ(t.GiftsTable.size(), 13u);
-  EXPECT_EQ(t.weight(1, 1), 10);
+  EXPECT_EQ(t.weight(1, 1), ConfigTables::load(MIRELUX_SOURCE_DIR).weight(1, 1)) << "the attraction file as shipped";
   EXPECT_EQ(t.weight(99, 1), 0) << "a food without a row weighs nothing";
 }
 

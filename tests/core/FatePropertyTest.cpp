@@ -108,6 +108,12 @@ void expectHalfOpenLookups(const Fate& f, std::mt19937_64& rng, std::int64_t lo,
   }
 }
 
+std::int64_t longestFood(const ConfigTables& tables) {
+  std::int64_t longest = 0;
+  for (const auto& [id, thing] : tables.ThingsTable) longest = std::max(longest, thing.duration);
+  return longest;
+}
+
 // One world serves every seed (the tables are read once): each seed starts from a fresh
 // game state and a freshly seeded random source.
 void startSeed(test::TestWorld& world, std::uint64_t seed, std::int64_t clock) {
@@ -173,7 +179,8 @@ TEST(FateProperties, ReplayAfterTheWholeTimelineCreditsEveryStayOnce) {
           ++stays;
         }
     const auto eventsBefore = r.dataManager->SyncData().size();
-    world.clock.set(o.clock + 28800 + 7300);
+    // After the longest food and the longest stay that can follow it.
+    world.clock.set(o.clock + longestFood(r.tables) + 7300);
     r.syncManager->syncOnStart();
 
     std::map<std::int64_t, std::int64_t> giftsCredited;
@@ -214,7 +221,7 @@ TEST(FateProperties, TicksEveryTwoSecondsCreditTheStaysTheySee) {
         }
       }
     const auto eventsBefore = r.dataManager->SyncData().size();
-    for (std::int64_t now = o.clock + 2; now <= o.clock + 14400 + 7300; now += 2) {
+    for (std::int64_t now = o.clock + 2; now <= o.clock + r.tables.ThingsTable.at(1).duration + 7300; now += 2) {
       world.clock.set(now);
       world.scheduler.advance(2.0);
     }

@@ -122,7 +122,8 @@ TEST_F(Settle, FoodCutShortByAChangeEndsAtTheChangeMoment) {
   for (const auto& rec : r.GM.Sync)
     if (rec.type != RECORD_STAY_ENDED) food.push_back(rec);
   EXPECT_EQ(food[0], (SettlementRecord{RECORD_FOOD_ENDED, 5000, 1000, 5000, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(food[1], (SettlementRecord{RECORD_FOOD_BEGAN, 5000, 5000, 5000 + 28800, 2, 0, 0, 0, 0}));
+  const std::int64_t lasts = r.tables.ThingsTable.at(2).duration;
+  EXPECT_EQ(food[1], (SettlementRecord{RECORD_FOOD_BEGAN, 5000, 5000, 5000 + lasts, 2, 0, 0, 0, 0}));
 }
 
 TEST_F(Settle, LaterOfTwoHoldingFoodIntervalsGivesTheSnapshot) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ConfigTables.h"
 #include "core/DataManager.h"
 #include "app/layer/BuyGoldTipLayer.h"
 #include "app/layer/BuySuccessLayer.h"
@@ -115,7 +116,7 @@ TEST(PurchaseDialog, BuyingAppliesShowsSavesThenLogs) {
                         Case{"one unit", {}, 0, {{1, 1}}, 0, 1}}) {
     SCOPED_TRACE(c.what);
     const std::int64_t units = c.adds + 1;
-    const std::int64_t price = 60;  // thing 1 of the shipped table
+    const std::int64_t price = ConfigTables::load(MIRELUX_SOURCE_DIR).ThingsTable.at(1).thingsPrice;  // as shipped
     Purchase p(units * price, c.owned);
     ASSERT_EQ(p.price, price);
     p.run.registry().debugSwitch = 1;  // the store names each save on the console
@@ -267,8 +268,9 @@ TEST(PurchaseDialog, AndroidBackKeyLeavesInEveryState) {
     std::vector<const char*> presses;
     std::int64_t gold, goldAfter;
   };
+  const std::int64_t price = ConfigTables::load(MIRELUX_SOURCE_DIR).ThingsTable.at(1).thingsPrice;  // one unit
   for (const Case& c : {Case{"choosing", {"btn_add"}, 1000, 1000}, Case{"short of gold", {"btn_buy"}, 10, 10},
-                        Case{"bought", {"btn_buy"}, 1000, 940}}) {
+                        Case{"bought", {"btn_buy"}, 1000, 1000 - price}}) {
     SCOPED_TRACE(c.what);
     GameRun::Options o = freshOptions(returning());
     o.android = true;

@@ -21,7 +21,11 @@ TEST(ShopRoundTrip, PresentsSoldBuyFoodThatIsUsedAndEverythingSurvivesARestart) 
   std::int64_t goldLeft = 0;
   {
     GameRun run(o);
-    playerWith(run, 0, {}, {{9, 2}});  // two gold coins, 30 each
+    // Two gold coins (30 each) make up the price of the fish biscuits with the gold held.
+    const std::int64_t price = run.registry().tables.ThingsTable.at(1).thingsPrice;
+    const std::int64_t coins = 2 * run.registry().tables.GiftsTable.at(9).giftPrice;
+    ASSERT_GE(price, coins);
+    playerWith(run, price - coins, {}, {{9, 2}});
     run.registry().dataManager->saveGameState();
     run.script("tap btn_Warehouse\nwait 1.1\ntap btn_present");
     auto* w = run.screen<PackageScene>();
@@ -30,8 +34,8 @@ TEST(ShopRoundTrip, PresentsSoldBuyFoodThatIsUsedAndEverythingSurvivesARestart) 
     run.script("tap btn_sellout\ntap btn_close\nwait 1.1\ntap btn_Shop\nwait 1.1");
     auto* shop = run.screen<ShopScene>();
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(textOf(*shop, "goldnum_text"), "60");
-    tapOn(run, shop->cells().at(1)->buyButton());  // fish biscuits, 60
+    EXPECT_EQ(textOf(*shop, "goldnum_text"), std::to_string(price));
+    tapOn(run, shop->cells().at(1)->buyButton());  // fish biscuits
     tapOn(run, shop->openDialog()->content().require<Button>("btn_buy"));
     run.script("tap btn_gock\nwait 1.1");
     w = run.screen<PackageScene>();
