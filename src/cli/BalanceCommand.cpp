@@ -82,7 +82,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, BalanceOp
     } else if (word == "--players" || word == "--days" || word == "--seed" || word == "--daily-reward" ||
                word == "--profile" || word == "--svg" || word == "--res" || word == "--threads") {
       const auto v = words.value();
-      if (!v) return word + " needs a value";
+      if (!v || v->empty()) return word + " needs a value";
       if (word == "--players") {
         const auto n = wholeNumber<int>(*v);
         if (!n || *n < 1 || *n > MAX_PLAYERS) return "--players " + *v + ": not a whole number from 1 to 10000";
@@ -97,7 +97,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, BalanceOp
         o.setup.seed = *n;
       } else if (word == "--daily-reward") {
         const auto n = wholeNumber<std::int64_t>(*v);
-        if (!n || *n > 1'000'000'000) return "--daily-reward " + *v + ": not a whole number from 0 to 1000000000";
+        if (!n || *n < 0 || *n > 1'000'000'000)
+          return "--daily-reward " + *v + ": not a whole number from 0 to 1000000000";
         o.setup.dailyReward = *n;
       } else if (word == "--threads") {
         const auto n = wholeNumber<int>(*v);
@@ -106,7 +107,6 @@ std::optional<std::string> parse(const std::vector<std::string>& args, BalanceOp
       } else if (word == "--profile") {
         if (auto fault = profiles(*v, o.setup.profiles)) return fault;
       } else if (word == "--svg") {
-        if (v->empty()) return "--svg needs a file name";
         o.svg = *v;
       } else {
         o.setup.resourceRoot = *v;

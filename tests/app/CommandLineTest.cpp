@@ -80,6 +80,16 @@ TEST(Options, ParsesValuesOverTheEnvironment) {
   EXPECT_EQ(o.scene, "MainScene");
   EXPECT_EQ(parseOptions({}, env).settings.serverUrl, "http://env/");
   EXPECT_EQ(parseOptions({"save", "show", "--data-dir", "d"}, env).command, Options::Command::Save);
+  const Options balance = parseOptions({"balance", "--players", "5"}, env);
+  EXPECT_EQ(balance.command, Options::Command::Balance);
+  EXPECT_EQ(balance.subcommandArgs, (std::vector<std::string>{"--players", "5"}));
+  EXPECT_EQ(parseOptions({}, env).signinGold, DEFAULT_SIGNIN_GOLD) << "the desktop host's reward is the balanced one";
+}
+
+TEST(CommandLine, BalanceRunsAsASubcommand) {
+  GameRun r = runGame("balance --players 2 --days 2 --profile casual --res " + std::string(MIRELUX_SOURCE_DIR));
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("Days to meet all 22 pets"), std::string::npos) << r.out;
 }
 
 }  // namespace
