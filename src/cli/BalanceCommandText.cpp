@@ -90,15 +90,16 @@ std::string balanceText(const BalanceReport& r, const std::vector<BalanceGoal>& 
 
   o << "\nBy day: gold and pets met at the day's end (median of the players)\n";
   o << "  " << pad("day", 5, true);
-  for (const ProfileFigures& p : r.profiles) o << pad(profileName(p.profile), 18, true);
+  for (const ProfileFigures& p : r.profiles) o << " " << pad(profileName(p.profile), 19, true);
   o << "\n";
   for (int d = 0; d < s.days; ++d) {
     o << "  " << pad(std::to_string(d + 1), 5, true);
     for (const ProfileFigures& p : r.profiles) {
       const DayFigures& f = p.byDay.at(static_cast<std::size_t>(d));
-      o << pad(fixed(f.gold.median.value_or(0), 0) + " gold " + pad(fixed(f.pets.median.value_or(0), 0), 2, true) +
+      o << " "
+        << pad(fixed(f.gold.median.value_or(0), 0) + " gold " + pad(fixed(f.pets.median.value_or(0), 0), 2, true) +
                    " pets",
-               18, true);
+               19, true);
     }
     o << "\n";
   }
