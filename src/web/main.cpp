@@ -55,6 +55,9 @@ void start() {
   g.storage = std::make_unique<SyncedStorage>(std::make_unique<FileStorage>(DATA_DIR), [] { mx_sync_files(); });
   g.prefs = std::make_unique<StoragePreferences>(*g.storage, g.console);
   g.director = std::make_unique<Director>(WebBackend::setUpCanvas());
+  char* platform = mx_platform();
+  g.director->setPlatformName(platform);
+  std::free(platform);
 
   Services s;
   s.clock = &g.clock;
@@ -73,7 +76,8 @@ void start() {
   g.host = std::make_unique<DesktopHost>(g.clock, *g.storage, g.console, DAILY_REWARD);
   g.panels = std::make_unique<DesktopHostPanels>(*g.director);
   g.host->setUi(g.panels.get());
-  g.host->setQuitHandler([] { game->director->end(); });
+  // Quitting leaves the page; the game stays as it is, saved after its last change.
+  g.host->setQuitHandler([] { mx_leave_page(); });
   // It logs in to the game server (the page's origin), whose session cookies the
   // browser then sends with each post.
   g.host->useServer(&g.http, s.settings.serverUrl);

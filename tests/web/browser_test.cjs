@@ -216,6 +216,29 @@ async function main() {
     await waitForNode(page, 'goldnum_text');
     check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '300', 'after a reload the gold is kept');
 
+    // On an Android browser the screens take their Android variant: the browser's back is
+    // the back key; on the main island the first asks to press again, the second quits,
+    // which leaves the page.
+    const phone = await browser.newContext({
+      viewport: {width: 450, height: 800}, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36'});
+    const handset = await phone.newPage();
+    handset.on('pageerror', (e) => problems.push(e.message));
+    await handset.goto(origin);
+    for (const panel of ['Panel_Shop', 'Panel_Warehouse']) {
+      const at = await waitForNode(handset, panel);
+      await handset.touchscreen.tap(at.x, at.y);
+      await handset.waitForTimeout(150);
+    }
+    await waitForNode(handset, 'btn_Shop');
+    await handset.goBack().catch(() => null);
+    const toast = await eventually('the press-again notice', () => handset.evaluate(() => window.mirelux.text('host_toast_text')), 5000);
+    check(handset.url().startsWith(origin), 'on a phone the first back stays in the game and says "' + toast + '"');
+    await handset.goBack().catch(() => null);
+    await eventually('leaving the page', async () => !handset.url().startsWith(origin), 5000);
+    check(true, 'on a phone a second back on the main island quits, leaving the page (' + handset.url() + ')');
+    await phone.close();
+
     check(problems.length === 0, 'no errors in the page' + (problems.length ? ': ' + problems.join(' | ') : ''));
 
     // Offline: the service worker has the game's files (the host's login and the uploads

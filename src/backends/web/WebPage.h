@@ -23,6 +23,8 @@ void mx_draw_offscreen(double fx, double fy, double fw, double fh, double tx, do
                        int alpha);
 void mx_input_setup(void (*touch)(int phase, double x, double y), void (*back)(), void (*visibility)(int hidden));
 char* mx_origin();
+char* mx_platform();
+void mx_leave_page();
 void mx_offer_cookie(const char* pairs);
 void mx_audio(int call, const char* path, int loop);
 }

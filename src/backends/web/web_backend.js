@@ -304,7 +304,8 @@ var MireluxWeb = {
     });
     // The back gesture: one history entry of our own, put back each time it is used.
     history.pushState({mirelux: true}, '');
-    window.addEventListener('popstate', function () {
+    window.addEventListener('popstate', function (e) {
+      if (MX.leaving) return;
       history.pushState({mirelux: true}, '');
       getWasmTableEntry(back)();
     });
@@ -312,6 +313,24 @@ var MireluxWeb = {
       getWasmTableEntry(visibility)(document.hidden ? 1 : 0);
       if (document.hidden) MX.syncFiles();
     });
+  },
+
+  // The system the page runs on, as the screens know it: "android" on an Android
+  // browser (the back gesture is then the back key the screens handle), else "desktop".
+  mx_platform: function () {
+    var s = /Android/i.test(navigator.userAgent || '') ? 'android' : 'desktop';
+    var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  },
+
+  // Quitting the game leaves the page for the one before it (past the history entry the
+  // back gesture uses), or closes an installed app's window.
+  mx_leave_page__deps: ['$MX'],
+  mx_leave_page: function () {
+    MX.leaving = true;
+    if (history.length > 2) history.go(-2);
+    else window.close();
   },
 
   mx_origin: function () {
