@@ -4,7 +4,10 @@
 
 #include "BuildSettings.h"
 #include "base/Console.h"
+#include "cli/DataDirectoryLock.h"
 #include "core/DataManager.h"
+#include "core/GameStateJson.h"
+#include "core/StateFileHook.h"
 #include "core/FileStorage.h"
 #include "base/ManualClock.h"
 #include "core/Registry.h"
@@ -44,6 +47,7 @@ struct GameSession::Parts {
   ManualClock* virtualClock = nullptr;
   SeededRandom random;
   StdConsole console;
+  std::optional<DataDirectoryLock> lock;
   std::unique_ptr<FileStorage> storage;
   std::unique_ptr<StoragePreferences> prefs;
   std::unique_ptr<CurlHttp> http;
@@ -79,7 +83,27 @@ int GameSession::run() {
   } else {
     p.clock = std::make_unique<ScaledClock>(options_.timeScale);
   }
+  // One game per data directory, before anything in it is read.
+  std::string busy;
+  p.lock = DataDirectoryLock::take(options_.dataDir, busy);
+  if (!p.lock) {
+    std::cerr << "mirelux: " << busy << "\n";
+    return 3;
+  }
   p.storage = std::make_unique<FileStorage>(options_.dataDir);
+  for (const auto& name : p.storage->sweepTemporaryFiles())
+    p.console.diag("removed " + p.storage->describe(name) + ", left by a game that no longer runs");
+  // A state file signed with another secret is a setting to mend: stop before the game
+  // starts from nothing, and leave every file where it is.
+  {
+    CapturingConsole quiet;
+    const StateFile file = openGameStateFile(*p.storage, options_.settings.stateKey, options_.settings.stateSecret, quiet);
+    if (file.inspect(gameStateProblem).secretMismatch) {
+      std::cerr << "mirelux: the state secret does not match this save (" << p.storage->describe(file.fileName())
+                << "); set MIRELUX_STATE_SECRET to the one that wrote it. No file was changed.\n";
+      return 2;
+    }
+  }
   p.prefs = std::make_unique<StoragePreferences>(*p.storage, p.console);
   p.director = std::make_unique<Director>(options_.headless ? Director::DESIGN_SIZE : WINDOW_SIZE);
   p.director->setPlatformName(options_.android ? "android" : "desktop");

@@ -10,7 +10,9 @@ class Registry;
 // One run of the game: builds the outside services (clock, random source, storage,
 // console, host, HTTP), fills the registry, and starts the first screen in a window or
 // headless. The registry is filled before anything else, so broken tables stop the start
-// with a message and exit code 1 before a window opens.
+// with a message and exit code 1 before a window opens. A data directory another game
+// is using stops the start with exit code 3; a save signed with another state secret
+// with exit code 2, before anything is written.
 class GameSession {
  public:
   explicit GameSession(Options options);

@@ -6,7 +6,6 @@
 #include "base/Console.h"
 #include "core/FileStorage.h"
 #include "core/GameStateJson.h"
-#include "core/JsonShape.h"
 #include "core/StateFileHook.h"
 #include "cli/AppSettings.h"
 
@@ -29,14 +28,33 @@ class StreamConsole : public Console {
   std::ostream& err_;
 };
 
-// The game's own reading of the decoded values: the reason when it cannot use them.
-std::optional<std::string> usable(const json& values) {
-  try {
-    gameStateFromJson(values);
-    return std::nullopt;
-  } catch (const JsonShapeError& e) {
-    return std::string(e.what());
+// What the game's reader does with the files, in one line, and the command's exit code:
+// 0 valid, 1 restored from the backup or nothing usable, 2 another secret.
+int printVerdict(const StateFile::Loaded& seen, const Storage& storage, const StateFile& file, std::ostream& out) {
+  const std::string main = storage.describe(file.fileName());
+  std::string kept;
+  for (const auto& name : seen.damaged) kept += (kept.empty() ? "" : " and ") + storage.describe(name);
+  if (seen.secretMismatch) {
+    out << main << ": signed with another state secret; the game stops and leaves every file where it is"
+        << " (set MIRELUX_STATE_SECRET to the one that wrote it)\n";
+    return 2;
   }
+  if (seen.values && seen.from == file.fileName()) {
+    out << main << ": valid\n";
+    return 0;
+  }
+  if (seen.values) {
+    out << main << ": restored from the backup " << storage.describe(seen.from);
+    if (!kept.empty()) out << "; the damaged " << kept << " would be kept aside";
+    out << "\n";
+    return 1;
+  }
+  if (kept.empty()) {
+    out << main << ": missing; the game starts from the first-start state\n";
+  } else {
+    out << main << ": damaged and kept aside (" << kept << "); the game starts from the first-start state\n";
+  }
+  return 1;
 }
 
 }  // namespace
@@ -63,32 +81,21 @@ int runSaveCommand(const std::vector<std::string>& args, const Settings& setting
 
   FileStorage storage(dir);
   StreamConsole console(err);
-  // Read only: nothing is moved aside or written here, so the hook's error reports are
-  // not needed; failures are printed below with the file they concern.
+  // Read only: inspect tells what the game's reader would do and moves nothing.
   StateFile file = openGameStateFile(storage, settings.stateKey, settings.stateSecret, console);
-  const auto main = file.read(file.fileName(), usable);
+  const StateFile::Loaded seen = file.inspect(gameStateProblem);
+  for (const auto& f : seen.failures) err << storage.describe(f.file) << ": " << f.reason << "\n";
 
-  if (args[0] == "verify") {
-    if (std::holds_alternative<json>(main)) {
-      out << storage.describe(file.fileName()) << ": good\n";
-      return 0;
-    }
-    err << storage.describe(file.fileName()) << ": " << std::get<StateFile::Failure>(main).reason << "\n";
-    return 1;
-  }
+  if (args[0] == "verify") return printVerdict(seen, storage, file, out);
 
   // show: what the game would open, the main file or else its backup.
-  auto got = main;
-  if (auto* failed = std::get_if<StateFile::Failure>(&main)) {
-    err << storage.describe(file.fileName()) << ": " << failed->reason << "\n";
-    got = file.read(file.backupName(), usable);
-    if (auto* backupFailed = std::get_if<StateFile::Failure>(&got)) {
-      err << storage.describe(file.backupName()) << ": " << backupFailed->reason << "\n";
-      return 1;
-    }
-    err << "showing the backup " << storage.describe(file.backupName()) << "\n";
+  if (seen.secretMismatch) {
+    printVerdict(seen, storage, file, err);
+    return 2;
   }
-  out << gameStateToJson(gameStateFromJson(std::get<json>(got))).dump(2) << "\n";
+  if (!seen.values) return 1;
+  if (seen.from != file.fileName()) err << "showing the backup " << storage.describe(seen.from) << "\n";
+  out << gameStateToJson(gameStateFromJson(*seen.values)).dump(2) << "\n";
   return 0;
 }
 

@@ -146,6 +146,15 @@ GameState gameStateFromJson(const json& stored) {
   return gm;
 }
 
+std::optional<std::string> gameStateProblem(const json& stored) {
+  try {
+    gameStateFromJson(stored);
+    return std::nullopt;
+  } catch (const JsonShapeError& e) {
+    return std::string(e.what());
+  }
+}
+
 LoginAnswer parseLoginAnswer(const std::string& text) {
   LoginAnswer out;
   if (text.empty()) return out;

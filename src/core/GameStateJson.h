@@ -19,6 +19,10 @@ nlohmann::json gameStateToJson(const GameState& gm, nlohmann::json sync);
 // Throws JsonShapeError naming the field at fault when a field has the wrong type.
 GameState gameStateFromJson(const nlohmann::json& stored);
 
+// Why the decoded values of a state file are not a game state the game can open, or
+// nothing when they are (the check the state file's reader applies).
+std::optional<std::string> gameStateProblem(const nlohmann::json& stored);
+
 // One entry of Sync. Kinds 1 and 2 carry foodId; kind 4 positionId, petId, giftId and
 // giftNum; a record of another kind keeps every field.
 nlohmann::json settlementRecordToJson(const SettlementRecord& r);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/HmacSha256.h"
+#include "core/BoundedJson.h"
 #include "core/MoveAside.h"
 
 namespace mirelux {
@@ -55,7 +56,9 @@ const char* describe(StateFileError e) {
     case StateFileError::Foreign: return "not a state file";
     case StateFileError::OtherVersion: return "written in another format version";
     case StateFileError::Malformed: return "malformed";
-    case StateFileError::BadSignature: return "fails its signature check (altered, or signed with another secret)";
+    case StateFileError::BadSignature: return "fails its signature check (altered)";
+    case StateFileError::OtherSecret:
+      return "signed with another state secret (set MIRELUX_STATE_SECRET to the one that wrote it)";
     case StateFileError::Undecodable: return "cannot be decrypted and decoded";
     case StateFileError::Rejected: return "does not hold a usable game state";
   }
@@ -91,52 +94,75 @@ std::variant<std::string, StateFileError> StateFile::unframe(std::string_view by
   return std::string(bytes.substr(HEADER_SIZE, static_cast<std::size_t>(length)));
 }
 
+// The payload through the hook and the game's check.
+std::variant<json, StateFile::Failure> StateFile::decode(const std::string& file, std::string_view payload,
+                                                         const Check& check) const {
+  auto fail = [&](StateFileError e, std::string reason = {}) -> std::variant<json, Failure> {
+    return Failure{file, e, reason.empty() ? describe(e) : std::string(describe(e)) + ": " + reason};
+  };
+  std::string why;
+  std::optional<json> table = parseBoundedJson(payload, LARGE_FILE_LIMITS, &why);
+  if (!table) return fail(StateFileError::Malformed, "the payload is " + why);
+  if (!table->is_object()) return fail(StateFileError::Malformed, "the payload is not a table");
+  std::optional<json> values = hook_.load ? hook_.load(*table) : std::nullopt;
+  if (!values) return fail(StateFileError::Undecodable);
+  if (check) {
+    if (auto reason = check(*values)) return fail(StateFileError::Rejected, *reason);
+  }
+  return std::move(*values);
+}
+
 std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, const Check& check) const {
   auto fail = [&](StateFileError e, std::string reason = {}) -> std::variant<json, Failure> {
     return Failure{file, e, reason.empty() ? describe(e) : std::string(describe(e)) + ": " + reason};
   };
   if (!storage_.exists(file)) return fail(StateFileError::Missing);
+  if (auto size = storage_.size(file); size && *size > LARGE_FILE_LIMITS.maxBytes + HEADER_SIZE + SIGNATURE_SIZE)
+    return fail(StateFileError::Malformed, "larger than " + std::to_string(LARGE_FILE_LIMITS.maxBytes) + " bytes");
   auto bytes = storage_.read(file);
   if (!bytes) return fail(StateFileError::Unreadable);
   auto payload = unframe(*bytes, secret_);
-  if (auto* e = std::get_if<StateFileError>(&payload)) return fail(*e);
-  json table;
-  try {
-    table = json::parse(std::get<std::string>(payload));
-  } catch (const json::exception&) {
-    return fail(StateFileError::Malformed, "the payload is not JSON");
+  if (auto* e = std::get_if<StateFileError>(&payload)) {
+    // A whole frame whose content decodes was signed with another secret; anything
+    // else that fails the signature was altered.
+    if (*e == StateFileError::BadSignature) {
+      const std::string_view content = std::string_view(*bytes).substr(HEADER_SIZE, bytes->size() - HEADER_SIZE - SIGNATURE_SIZE);
+      if (std::holds_alternative<json>(decode(file, content, check))) return fail(StateFileError::OtherSecret);
+    }
+    return fail(*e);
   }
-  if (!table.is_object()) return fail(StateFileError::Malformed, "the payload is not a table");
-  std::optional<json> values = hook_.load ? hook_.load(table) : std::nullopt;
-  if (!values) return fail(StateFileError::Undecodable);
-  if (check) {
-    if (auto why = check(*values)) return fail(StateFileError::Rejected, *why);
-  }
-  return std::move(*values);
+  return decode(file, std::get<std::string>(payload), check);
 }
 
 void StateFile::report(const Failure& f) const {
   if (hook_.error) hook_.error(json{{"file", f.file}, {"code", static_cast<int>(f.error)}, {"reason", f.reason}});
 }
 
-StateFile::Loaded StateFile::load(std::int64_t now, const Check& check) {
+StateFile::Loaded StateFile::inspect(const Check& check) const {
   Loaded out;
-  mainKnownGood_ = false;
   for (const std::string& file : {name_, backupName()}) {
     auto got = read(file, check);
     if (auto* values = std::get_if<json>(&got)) {
       out.values = std::move(*values);
       out.from = file;
-      mainKnownGood_ = file == name_;
-      return out;
+      break;
     }
-    const Failure& f = std::get<Failure>(got);
-    report(f);
-    out.failures.push_back(f);
-    if (f.error != StateFileError::Missing && f.error != StateFileError::Unreadable) {
-      if (auto kept = moveAside(storage_, file, now)) out.movedAside.push_back(*kept);
-    }
+    out.failures.push_back(std::get<Failure>(got));
   }
+  for (const auto& f : out.failures) out.secretMismatch |= !out.values && f.error == StateFileError::OtherSecret;
+  if (!out.secretMismatch)
+    for (const auto& f : out.failures)
+      if (f.error != StateFileError::Missing && f.error != StateFileError::Unreadable) out.damaged.push_back(f.file);
+  return out;
+}
+
+StateFile::Loaded StateFile::load(std::int64_t now, const Check& check) {
+  Loaded out = inspect(check);
+  mainKnownGood_ = out.values && out.from == name_;
+  secretMismatch_ = out.secretMismatch;
+  for (const auto& f : out.failures) report(f);
+  for (const auto& file : out.damaged)
+    if (auto kept = moveAside(storage_, file, now)) out.movedAside.push_back(*kept);
   return out;
 }
 
@@ -151,15 +177,13 @@ std::optional<std::string> StateFile::save(const json& values, std::int64_t now)
 }
 
 std::optional<std::string> StateFile::saveText(std::string_view valuesText, std::int64_t now) {
+  if (secretMismatch_)
+    return name_ + ": not saved, the file was signed with another state secret and is left as it is";
   std::optional<json> table = hook_.save ? hook_.save(valuesText) : std::nullopt;
   if (!table || !table->is_object()) return name_ + ": the game state could not be encoded";
   std::string bytes;
   try {
-    const std::string payload = table->dump();
-    bytes.reserve(HEADER_SIZE + payload.size() + SIGNATURE_SIZE);
-    header(bytes);
-    bytes += payload;
-    seal(bytes, secret_);
+    bytes = frame(table->dump(), secret_);
   } catch (const json::type_error& e) {
     return name_ + ": " + e.what();
   }

@@ -21,7 +21,8 @@ enum class StateFileError {
   Foreign,       // does not start with the state file's magic
   OtherVersion,  // written in another format version
   Malformed,     // bytes after the signature, or a payload that is not a JSON table
-  BadSignature,  // the signature does not match (altered file or other secret)
+  BadSignature,  // the signature does not match: the file was altered
+  OtherSecret,   // whole and decodable, but signed with another secret: not damage
   Undecodable,   // the decode hook gave nothing back (wrong key, damaged cipher text)
   Rejected,      // decoded, but not a game state the game can use
 };
@@ -42,9 +43,15 @@ const char* describe(StateFileError e);
 // values, `error` receives each error report ({"file", "code", "reason"}). It answers
 // with nothing when it cannot.
 //
-// A successful save keeps the file it replaces as "<name>.bak"; loading falls back to
-// that backup when the main file fails, and a file that fails (other than by being
-// missing) is moved aside as "<name>.damaged-<epoch>" before anything can overwrite it.
+// A successful save keeps the file it replaces as "<name>.bak" (a second name made
+// before the one rename that puts the new file in place, so the main file is there at
+// every instant); loading falls back to that backup when the main file fails, and a
+// file that fails (other than by being missing) is moved aside as
+// "<name>.damaged-<epoch>" before anything can overwrite it.
+//
+// A file that is whole and decodes but whose signature does not match was signed with
+// another secret: that is a setting to mend, not damage. When no file gives a state and
+// one of them is such a file, nothing is moved aside and no save is made (secretMismatch).
 class StateFile {
  public:
   struct Hook {
@@ -82,24 +89,31 @@ class StateFile {
     std::string from;                      // the file the values came from
     std::vector<Failure> failures;         // in the order met; each also went to the hook
     std::vector<std::string> movedAside;   // new names of the files kept aside
+    std::vector<std::string> damaged;      // the files a load moves aside (inspect: would move)
+    bool secretMismatch = false;           // stopped: a file is signed with another secret
   };
+  // What load would do, changing nothing and reporting nothing.
+  Loaded inspect(const Check& check = {}) const;
   // The main file, else the backup. `now` stamps the names of files moved aside.
   Loaded load(std::int64_t now, const Check& check = {});
 
-  // Encodes through the hook, rotates the current file to the backup and writes the new
-  // file atomically. Gives the reason when it fails; the previous file then stays.
+  // Encodes through the hook, keeps the current file as the backup and writes the new
+  // file atomically. Gives the reason when it fails; the previous file then stays. After
+  // a load that met a file signed with another secret, nothing is written.
   std::optional<std::string> save(const nlohmann::json& values, std::int64_t now);
   // The same for values already written as JSON text.
   std::optional<std::string> saveText(std::string_view valuesText, std::int64_t now);
 
  private:
   void report(const Failure& f) const;
+  std::variant<nlohmann::json, Failure> decode(const std::string& file, std::string_view payload, const Check& check) const;
 
   Storage& storage_;
   std::string name_;
   std::string secret_;
   Hook hook_;
   bool mainKnownGood_ = false;  // the main file is one this object read or wrote whole
+  bool secretMismatch_ = false;  // the last load met a file signed with another secret
 };
 
 }  // namespace mirelux

@@ -1,6 +1,7 @@
 #include "core/StateFileHook.h"
 
 #include "core/Base64.h"
+#include "core/BoundedJson.h"
 #include "base/Console.h"
 #include "core/Xxtea.h"
 
@@ -29,9 +30,7 @@ StateFile::Hook makeStateFileHook(const std::string& cipherKey, Console& console
     if (!bytes) return std::nullopt;
     auto plain = cipher.decrypt(*bytes);
     if (!plain) return std::nullopt;
-    json values = json::parse(*plain, nullptr, false);
-    if (values.is_discarded()) return std::nullopt;
-    return values;
+    return parseBoundedJson(*plain, LARGE_FILE_LIMITS, nullptr);
   };
   return hook;
 }

@@ -65,8 +65,8 @@ TEST_F(SaveCommandTest, VerifyTellsGoodFromBadWithTheReason) {
   gm.GoldCount = 9;
   const Case cases[] = {
       {"missing", [] {}, 1, "missing"},
-      {"good", [&] { save(gm); }, 0, "good"},
-      {"other secret", [&] { save(gm, "other"); }, 1, "signature"},
+      {"valid", [&] { save(gm); }, 0, "valid"},
+      {"other secret", [&] { save(gm, "other"); }, 2, "another state secret"},
       {"truncated",
        [&] {
          save(gm);

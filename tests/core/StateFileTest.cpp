@@ -149,11 +149,96 @@ TEST_F(StateFileTest, WrongSecretOrKeyIsCaught) {
   StateFile otherSecret = openGameStateFile(storage, "m1rx", "lux56", console);
   auto a = otherSecret.read("UserFile.txt");
   ASSERT_TRUE(std::holds_alternative<StateFile::Failure>(a));
-  EXPECT_EQ(std::get<StateFile::Failure>(a).error, StateFileError::BadSignature);
+  EXPECT_EQ(std::get<StateFile::Failure>(a).error, StateFileError::OtherSecret);
   StateFile otherKey = openGameStateFile(storage, "m1ry", SECRET, console);
   auto b = otherKey.read("UserFile.txt");
   ASSERT_TRUE(std::holds_alternative<StateFile::Failure>(b));
   EXPECT_EQ(std::get<StateFile::Failure>(b).error, StateFileError::Undecodable);
+}
+
+// A changed secret is not damage: when no file gives a state and one of them is whole
+// but signed with another secret, every file stays where it is and nothing is saved.
+TEST_F(StateFileTest, AChangedSecretMovesNothingAndSavesNothing) {
+  struct Case {
+    const char* what;
+    bool withBackup;
+    bool damagedMain;
+  };
+  const Case cases[] = {{"main and backup", true, false}, {"main alone", false, false}, {"damaged main, backup", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryStorage disk;
+    StateFile before = openGameStateFile(disk, "m1rx", "old55", console);
+    if (c.withBackup) ASSERT_EQ(before.save(state(40), 100), std::nullopt);
+    ASSERT_EQ(before.save(state(41), 101), std::nullopt);
+    if (c.damagedMain) disk.files["UserFile.txt"].resize(30);
+    const auto files = disk.files;
+
+    StateFile now = openGameStateFile(disk, "m1rx", SECRET, console);
+    auto got = now.load(900);
+    EXPECT_FALSE(got.values);
+    EXPECT_TRUE(got.secretMismatch);
+    EXPECT_TRUE(got.movedAside.empty());
+    EXPECT_EQ(disk.files, files);
+    auto why = now.save(state(0), 901);
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("another state secret"), std::string::npos);
+    EXPECT_EQ(disk.files, files);
+
+    // With the secret that wrote them, everything is still there.
+    StateFile back = openGameStateFile(disk, "m1rx", "old55", console);
+    auto restored = back.load(902);
+    ASSERT_TRUE(restored.values);
+    EXPECT_EQ((*restored.values)["GoldCount"], c.damagedMain ? 40 : 41);
+  }
+}
+
+// A bit flipped inside the cipher text fails the signature but does not decode: damage,
+// not another secret.
+TEST_F(StateFileTest, AlteredContentIsDamageNotAnotherSecret) {
+  ASSERT_EQ(file.save(state(5), 100), std::nullopt);
+  std::string& main = storage.files["UserFile.txt"];
+  main[StateFile::HEADER_SIZE + 12] = main[StateFile::HEADER_SIZE + 12] == 'A' ? 'B' : 'A';
+  auto got = file.read("UserFile.txt");
+  ASSERT_TRUE(std::holds_alternative<StateFile::Failure>(got));
+  EXPECT_EQ(std::get<StateFile::Failure>(got).error, StateFileError::BadSignature);
+  EXPECT_FALSE(file.load(200).secretMismatch);
+  EXPECT_TRUE(storage.exists("UserFile.txt.damaged-200"));
+}
+
+// inspect says what load does, and changes nothing.
+TEST_F(StateFileTest, InspectForetellsTheLoad) {
+  ASSERT_EQ(file.save(state(1), 100), std::nullopt);
+  ASSERT_EQ(file.save(state(2), 101), std::nullopt);
+  storage.files["UserFile.txt"].resize(25);
+  const auto files = storage.files;
+  auto seen = file.inspect();
+  EXPECT_EQ(storage.files, files);
+  EXPECT_EQ(seen.from, "UserFile.txt.bak");
+  EXPECT_EQ(seen.damaged, std::vector<std::string>{"UserFile.txt"});
+  auto done = file.load(300);
+  EXPECT_EQ(done.from, seen.from);
+  EXPECT_EQ(done.values, seen.values);
+  EXPECT_EQ(done.movedAside, std::vector<std::string>{"UserFile.txt.damaged-300"});
+}
+
+TEST_F(StateFileTest, APayloadNestedTooDeepIsDamageNotACrash) {
+  for (const std::string& payload : {std::string(100'000, '[') + std::string(100'000, ']'),
+                                     "{\"data\":" + std::string(200'000, '{')}) {
+    storage.files.clear();
+    storage.files["UserFile.txt"] = StateFile::frame(payload, SECRET);
+    auto got = file.read("UserFile.txt");
+    ASSERT_TRUE(std::holds_alternative<StateFile::Failure>(got));
+    EXPECT_NE(std::get<StateFile::Failure>(got).reason.find("nested deeper than 64 levels"), std::string::npos);
+  }
+  // The same deep document inside a well-formed cipher text.
+  CapturingConsole quiet;
+  auto hook = makeStateFileHook("m1rx", quiet);
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  storage.files["UserFile.txt"] = StateFile::frame(hook.save(deep)->dump(), SECRET);
+  auto got = file.read("UserFile.txt");
+  ASSERT_TRUE(std::holds_alternative<StateFile::Failure>(got));
+  EXPECT_EQ(std::get<StateFile::Failure>(got).error, StateFileError::Undecodable);
 }
 
 TEST_F(StateFileTest, RejectedContentCountsAsDamaged) {

@@ -190,16 +190,20 @@ TEST(StoreOpening, WrongTypesInTheStoredStateCountAsDamage) {
   EXPECT_TRUE(named);
 }
 
-TEST(StoreOpening, WrongSecretStartsFreshButKeepsTheFile) {
+// A save signed with another secret is not damage: it stays where it is, untouched, and
+// nothing is saved over it (the game itself stops before this, with exit code 2).
+TEST(StoreOpening, WrongSecretLeavesTheSaveInPlaceAndSavesNothing) {
   MemoryStorage disk;
   writeStored(disk, gameStateToJson(fullState()), "other");
-  const std::string foreign = disk.files["UserFile.txt"];
+  const auto files = disk.files;
   GameRun run(disk);
   run.open();
   EXPECT_EQ(run.reg().GM.GoldCount, 0);
-  EXPECT_EQ(disk.files["UserFile.txt.damaged-" + std::to_string(run.world.clock.now())], foreign);
+  run.reg().GM.GoldCount = 3;
   run.store().saveGameState();
-  EXPECT_EQ(disk.files["UserFile.txt.damaged-" + std::to_string(run.world.clock.now())], foreign);
+  for (const auto& [name, bytes] : files) EXPECT_EQ(disk.files[name], bytes) << name;
+  for (const auto& [name, bytes] : disk.files) EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+  EXPECT_TRUE(run.world.console.contains("another state secret"));
 }
 
 TEST(StoreOpening, SettingsFromTheRegistryAreTheSecretsUsed) {
