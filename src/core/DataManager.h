@@ -95,6 +95,8 @@ class DataManager {
   // write, at the release: for a burst of events in one step (the settlement's replay).
   void holdSyncWrites();
   void releaseSyncWrites();
+  // Writes the log again when an earlier write failed (a full disk); each tick does.
+  void retrySyncWrites();
 
   static constexpr const char* SYNC_PATH = "api/sync/add";
   // The start-up prints at most this many of the newest settlement records.

@@ -123,6 +123,7 @@ void DataManager::appendToLog(std::deque<PendingEvent> events) {
 }
 
 void DataManager::sendSyncToServer() {
+  retrySyncWrites();  // a write that failed is tried again at every tick
   if (!posting_) return;
   if (isUserLogin() != 1) return;
   if (isSend_) return;
@@ -181,6 +182,8 @@ std::string DataManager::uploadStatus() const {
 void DataManager::holdSyncWrites() { syncFile().hold(); }
 
 void DataManager::releaseSyncWrites() { syncFile().release(syncData_); }
+
+void DataManager::retrySyncWrites() { syncFile().retry(syncData_); }
 
 // The whole log, keyed sync1, sync2, ... in log order. An empty log writes an empty map,
 // so records the server has taken are not queued again at the next start.

@@ -460,6 +460,33 @@ TEST(EventLog, AWriteThatFailsKeepsTheLogAndTheLaterWriteCatchesUp) {
   EXPECT_EQ(w.sideFile().size(), 2u);
 }
 
+// A full disk in the middle of the journal: the records logged meanwhile are not
+// dropped; the next change (or a retry) writes the whole log.
+TEST(EventLog, AFullDiskDropsNothingQueued) {
+  for (bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "made good at the next tick" : "made good by the next change");
+    LogWorld w;
+    for (int k = 1; k <= 3; ++k) w.dm().foodEmpty_toServer(k);
+    w.dm().saveSyncData();
+    w.dm().foodEmpty_toServer(4);  // in the journal
+    const auto before = w.storage().files;
+    w.storage().failWrites = true;
+    w.dm().foodEmpty_toServer(5);
+    w.dm().foodEmpty_toServer(6);
+    EXPECT_EQ(w.storage().files, before) << "the files on disk stay as they were";
+    EXPECT_EQ(w.afterRestart().size(), 4u);
+    EXPECT_TRUE(said(w.world.console, "it is kept and written again at the next change"));
+    w.storage().failWrites = false;
+    if (retry) {
+      w.tick();  // each tick of the settlement tries again
+    } else {
+      w.dm().foodEmpty_toServer(7);
+    }
+    EXPECT_EQ(w.afterRestart(), w.log());
+    EXPECT_EQ(w.log().size(), retry ? 6u : 7u);
+  }
+}
+
 TEST(EventLog, HeldChangesGoOutInOneWriteAtTheRelease) {
   LogWorld w;
   w.dm().saveSyncData();
