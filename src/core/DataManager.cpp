@@ -176,15 +176,13 @@ void DataManager::bringRestoredStateForward() {
 
 void DataManager::loadMusicData() {
   MusicSettings music;
-  if (reg_.storage().exists(MUSIC_FILE)) {
-    std::string error;
-    if (auto map = readKeyValueFile(reg_.storage(), MUSIC_FILE, &error)) {
-      if (auto v = switchValue(*map, "music")) music.music = *v;
-      if (auto v = switchValue(*map, "sound")) music.sound = *v;
-      reg_.MusicData = music;
-      return;
-    }
-    reg_.console().line(error + "; music and sound are on");
+  // A damaged file is kept aside, so writing the settings anew overwrites nothing.
+  if (auto map = readSideFile(reg_.storage(), MUSIC_FILE, SMALL_FILE_LIMITS, reg_.clock().now(), reg_.console(),
+                              "music and sound are on")) {
+    if (auto v = switchValue(*map, "music")) music.music = *v;
+    if (auto v = switchValue(*map, "sound")) music.sound = *v;
+    reg_.MusicData = music;
+    return;
   }
   reg_.MusicData = music;
   saveSoundData();
@@ -192,14 +190,10 @@ void DataManager::loadMusicData() {
 
 void DataManager::loadFirstLoginData() {
   FirstLoginFlags flags;
-  if (reg_.storage().exists(FIRST_LOGIN_FILE)) {
-    std::string error;
-    if (auto map = readKeyValueFile(reg_.storage(), FIRST_LOGIN_FILE, &error)) {
-      flags.firstLogin = flagValue(*map, "firstLogin");
-      flags.flag = flagValue(*map, "flag");
-    } else {
-      reg_.console().line(error + "; the guide marker and the settings flag start unset");
-    }
+  if (auto map = readSideFile(reg_.storage(), FIRST_LOGIN_FILE, SMALL_FILE_LIMITS, reg_.clock().now(), reg_.console(),
+                              "the guide marker and the settings flag start unset")) {
+    flags.firstLogin = flagValue(*map, "firstLogin");
+    flags.flag = flagValue(*map, "flag");
   }
   reg_.FirstLoginData = flags;
 }

@@ -2,20 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/Clock.h"
 #include "base/Console.h"
+#include "core/KeyValueFile.h"
 #include "core/Storage.h"
 
 namespace mirelux {
 
-StoragePreferences::StoragePreferences(Storage& storage, Console& console) : storage_(storage), console_(console) {
-  auto text = storage_.read(FILE_NAME);
-  if (!text) return;
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
-  if (!doc.is_object()) {
-    console_.diag(storage_.describe(FILE_NAME) + ": not a JSON object; preferences start empty");
-    return;
-  }
-  for (const auto& [k, v] : doc.items())
+StoragePreferences::StoragePreferences(Storage& storage, Console& console, const Clock& clock)
+    : storage_(storage), console_(console) {
+  auto doc = readSideFile(storage_, FILE_NAME, SMALL_FILE_LIMITS, clock.now(), console_, "preferences start empty");
+  if (!doc) return;
+  for (const auto& [k, v] : doc->items())
     if (v.is_boolean()) values_[k] = v.get<bool>();
 }
 

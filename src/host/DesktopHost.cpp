@@ -10,6 +10,8 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/Http.h"
+#include "core/KeyValueFile.h"
+#include "core/MoveAside.h"
 #include "core/Storage.h"
 
 namespace mirelux {
@@ -253,18 +255,20 @@ std::string DesktopHost::today() const {
 }
 
 void DesktopHost::load() {
-  auto text = storage_.read(STATE_FILE);
-  if (!text) return;
-  const json doc = json::parse(*text, nullptr, false);
-  if (!doc.is_object() || !doc.value("loggedIn", json(false)).is_boolean()) {
-    console_.diag(storage_.describe(STATE_FILE) + ": not a desktop host state; starting logged out");
+  constexpr const char* INSTEAD = "starting logged out";
+  auto doc = readSideFile(storage_, STATE_FILE, SMALL_FILE_LIMITS, clock_.now(), console_, INSTEAD);
+  if (!doc) return;
+  if (!doc->value("loggedIn", json(false)).is_boolean()) {
+    auto kept = moveAside(storage_, STATE_FILE, clock_.now());
+    console_.diag(storage_.describe(STATE_FILE) + ": not a desktop host state; " + INSTEAD +
+                  (kept ? "; the file is kept as " + storage_.describe(*kept) : std::string()));
     return;
   }
-  loggedIn_ = doc.value("loggedIn", false);
-  if (doc.contains("lastRewardDay") && doc["lastRewardDay"].is_string()) lastRewardDay_ = doc["lastRewardDay"];
-  if (doc.value("ssid", json()).is_string() && doc.value("key", json()).is_string()) {
-    ssid_ = doc["ssid"];
-    key_ = doc["key"];
+  loggedIn_ = doc->value("loggedIn", false);
+  if (auto day = doc->find("lastRewardDay"); day != doc->end() && day->is_string()) lastRewardDay_ = *day;
+  if (doc->value("ssid", json()).is_string() && doc->value("key", json()).is_string()) {
+    ssid_ = (*doc)["ssid"];
+    key_ = (*doc)["key"];
   }
 }
 

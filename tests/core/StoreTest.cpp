@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/DataManager.h"
 #include "core/GameStateJson.h"
 #include "core/KeyValueFile.h"
@@ -284,9 +286,15 @@ TEST(StoreSideFiles, DamagedMusicFileIsNamedAndReplacedByTheDefaults) {
   disk.files["musicdata.txt"] = "{\"music\": fal";
   GameRun run(disk);
   run.open();
-  EXPECT_TRUE(run.world.console.contains("musicdata.txt: not valid JSON"));
+  const std::string kept = "musicdata.txt.damaged-" + std::to_string(run.world.clock.now());
+  const auto& diags = run.world.console.diags;
+  EXPECT_NE(std::find(diags.begin(), diags.end(),
+                      "musicdata.txt: not valid JSON (at byte 14); music and sound are on; the file is kept as memory:" +
+                          kept),
+            diags.end()) << testing::PrintToString(diags);
   EXPECT_TRUE(run.reg().MusicData->music && run.reg().MusicData->sound);
   EXPECT_EQ(readKeyValueFile(disk, "musicdata.txt"), json({{"music", true}, {"sound", true}}));
+  EXPECT_EQ(disk.files[kept], "{\"music\": fal");  // its bytes are not overwritten
 }
 
 TEST(StoreSideFiles, SoundSettingsAndFirstLoginFlagsSurviveARestart) {

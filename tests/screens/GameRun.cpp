@@ -30,7 +30,7 @@ void registerProbes(GameRun& run, const std::vector<std::string>& names) {
 
 GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   storage_ = std::make_unique<FileStorage>(options_.dataDir);
-  prefs_ = std::make_unique<StoragePreferences>(*storage_, console);
+  prefs_ = std::make_unique<StoragePreferences>(*storage_, console, clock);
   director_ = std::make_unique<Director>(options_.frame);
   director_->setPlatformName(options_.android ? "android" : "desktop");
 
