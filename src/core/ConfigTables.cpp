@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/BoundedJson.h"
 #include "core/JsonShape.h"
 
 namespace mirelux {
@@ -15,11 +16,11 @@ json getTableFormJsonFile(const std::filesystem::path& resourceRoot, const std::
   if (!in) throw TableError(path + ": cannot be read (missing file?)");
   std::ostringstream ss;
   ss << in.rdbuf();
-  try {
-    return json::parse(ss.str());
-  } catch (const json::exception& e) {
-    throw TableError(path + ": not valid JSON: " + e.what());
-  }
+  // A table is part of the install: one that cannot be read stops the game, naming it.
+  std::string fault;
+  auto table = parseBoundedJson(ss.str(), LARGE_FILE_LIMITS, &fault);
+  if (!table) throw TableError(path + (fault.rfind("not valid JSON", 0) == 0 ? ": " : ": not valid JSON: ") + fault);
+  return std::move(*table);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/GameStateJson.h"
 
+#include "core/BoundedJson.h"
 #include "core/FateJson.h"
 #include "core/JsonShape.h"
 
@@ -159,11 +160,13 @@ LoginAnswer parseLoginAnswer(const std::string& text) {
   LoginAnswer out;
   if (text.empty()) return out;
   out.kind = LoginAnswer::Kind::Rejected;
-  json answer = json::parse(text, nullptr, false);
-  if (answer.is_discarded()) {
-    out.problem = "the answer is not JSON";
+  std::string fault;
+  std::optional<json> parsed = parseBoundedJson(text, LARGE_FILE_LIMITS, &fault);
+  if (!parsed) {
+    out.problem = "the answer is not JSON the game takes: " + fault;
     return out;
   }
+  json& answer = *parsed;
   if (!answer.is_object()) {
     out.problem = std::string("the answer is a ") + answer.type_name() + ", not a table";
     return out;

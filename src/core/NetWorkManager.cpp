@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/Console.h"
+#include "core/BoundedJson.h"
 #include "core/Registry.h"
 
 namespace mirelux {
@@ -116,9 +117,10 @@ void NetWorkManager::judge(const std::string& path, const Http::Report& report, 
     fail(CONNECT_FAILED, refused);
     return;
   }
-  json reply = json::parse(report.body, nullptr, false);
+  std::string fault;
+  json reply = parseBoundedJson(report.body, SERVER_REPLY_LIMITS, &fault).value_or(json());
   if (!reply.is_object()) {
-    console.line("request " + path + ": " + NOT_AN_OBJECT);
+    console.line("request " + path + ": " + NOT_AN_OBJECT + (fault.empty() ? "" : " (" + fault + ")"));
     fail(NOT_AN_OBJECT);
     return;
   }

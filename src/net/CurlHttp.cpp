@@ -52,6 +52,8 @@ struct CurlHttp::Transfer {
   std::string tempPath;
   std::FILE* file = nullptr;
   bool writeFailed = false;
+  std::size_t maxReplyBytes = 0;
+  bool replyTooLarge = false;
   char error[CURL_ERROR_SIZE] = {};
   curl_off_t seen[4] = {-1, -1, -1, -1};
 
@@ -69,6 +71,10 @@ struct CurlHttp::Transfer {
     auto* t = static_cast<Transfer*>(self);
     const size_t n = size * count;
     if (!t->toFile) {
+      if (n > t->maxReplyBytes - t->body.size()) {
+        t->replyTooLarge = true;
+        return 0;  // ends the transfer with a write error
+      }
       t->body.append(data, n);
       return n;
     }
@@ -197,6 +203,7 @@ Http::RequestId CurlHttp::getToFile(FileGet request, Listener listener) {
 Http::RequestId CurlHttp::start(std::unique_ptr<Transfer> t) {
   t->owner = this;
   t->id = nextId_++;
+  t->maxReplyBytes = options_.maxReplyBytes;
   curl_easy_setopt(t->easy, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
   curl_easy_setopt(t->easy, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(t->easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
@@ -250,6 +257,7 @@ void CurlHttp::finish(Transfer& t, int curlCode) {
     r.errorCode = curlCode;
     r.message = t.error[0] != '\0' ? std::string(t.error) : std::string(curl_easy_strerror(code));
     if (t.writeFailed) r.message = "cannot write the file " + t.path;
+    if (t.replyTooLarge) r.message = "the reply is larger than " + std::to_string(t.maxReplyBytes) + " bytes";
   }
   queued_.push_back(Queued{t.id, std::move(r), t.listener});
 }

@@ -13,11 +13,15 @@ namespace mirelux {
 // poll(), which the frame loop calls once per frame, and every report is delivered there,
 // on the game's thread, after libcurl has returned (so a listener may start or cancel
 // requests). TLS peers and host names are always verified; only http and https URLs are
-// fetched; redirects are not followed.
+// fetched; redirects are not followed. Every request has a time limit and a reply body a
+// size limit.
 class CurlHttp : public Http {
  public:
   struct Options {
     std::string caFile;  // extra trust: a PEM bundle used instead of the system's (empty: system)
+    // A reply body (not a download to a file) longer than this ends its request with a
+    // failure, so an endless answer cannot grow the game without bound.
+    std::size_t maxReplyBytes = 1u << 20;
   };
 
   CurlHttp();

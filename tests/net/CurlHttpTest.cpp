@@ -43,6 +43,12 @@ struct EchoServer {
       res.status = 404;
       res.set_content("gone", "text/plain");
     });
+    server.Post("/endless", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+        const std::string part(64 * 1024, '[');
+        return sink.write(part.data(), part.size());  // until the client hangs up
+      });
+    });
     server.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(1500ms);
       res.set_content("late", "text/plain");
@@ -143,6 +149,24 @@ TEST(CurlHttp, TransportFaultsEndInOneFailureWithTheClientsMessage) {
     for (const auto& r : got.reports) finals += r.kind != Http::Report::Kind::Progress;
     EXPECT_EQ(finals, 1);
   }
+}
+
+// An endless answer ends at the reply limit, not when memory runs out.
+TEST(CurlHttp, AReplyOverItsSizeLimitFailsTheRequest) {
+  EchoServer echo;
+  for (std::size_t limit : {std::size_t(1) << 20, std::size_t(100'000)}) {
+    CurlHttp::Options options;
+    options.maxReplyBytes = limit;
+    CurlHttp http(options);
+    Collected got;
+    http.post({echo.url("/endless"), {}, "", {{"postData", "{}"}}, {}, 10000}, got.listener());
+    ASSERT_TRUE(pumpUntil(http, [&] { return got.finished(); }));
+    EXPECT_EQ(got.last().kind, Http::Report::Kind::Failure);
+    EXPECT_EQ(got.last().message, "the reply is larger than " + std::to_string(limit) + " bytes");
+    EXPECT_TRUE(got.last().body.empty());
+  }
+  // The limit is the client's default.
+  EXPECT_EQ(CurlHttp::Options{}.maxReplyBytes, std::size_t(1) << 20);
 }
 
 TEST(CurlHttp, AFilePartThatCannotBeReadFailsTheRequest) {
