@@ -22,10 +22,6 @@ inline constexpr JsonLimits LARGE_FILE_LIMITS{64u << 20, 64};
 // A reply of the game server.
 inline constexpr JsonLimits SERVER_REPLY_LIMITS{1u << 20, 64};
 
-// The nesting depth of arrays and objects in `text` (texts inside strings are skipped),
-// counted until it passes `stopAbove`.
-int jsonDepth(std::string_view text, int stopAbove);
-
 // Parses `text` as JSON when it keeps within `limits`. Gives nothing otherwise, with the
 // fault in `why`: "larger than 1048576 bytes", "nested deeper than 64 levels", "not valid
 // JSON (at byte 7)", "not usable JSON: ...".

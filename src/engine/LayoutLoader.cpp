@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "base/JsonDepth.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
@@ -342,6 +343,10 @@ std::shared_ptr<Node> LayoutLoader::load(const std::string& fileName) {
 }
 
 std::shared_ptr<Node> LayoutLoader::parse(const std::string& text, const std::string& fileName) {
+  // Layouts are part of the install: one nested beyond reason stops the game, naming it.
+  constexpr int MAX_DEPTH = 64;
+  if (jsonDepth(text, MAX_DEPTH) > MAX_DEPTH)
+    throw PlatformError(fileName + ": nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
   json doc;
   try {
     doc = json::parse(text);

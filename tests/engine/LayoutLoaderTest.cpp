@@ -103,6 +103,9 @@ TEST_F(LayoutLoaderTest, FaultsNameTheFileTheNodeAndTheField) {
            {R"({"format":"other","version":1,"size":[1,1]})", "Bad.csb: field \"format\" must be \"mirelux-layout\""},
            {R"({"format":"mirelux-layout","version":2,"size":[1,1]})", "Bad.csb: field \"version\" must be 1"},
            {R"({"format":"mirelux-layout","version":1})", "Bad.csb: field \"size\" is missing"},
+           {std::string(100'000, '['), "Bad.csb: nested deeper than 64 levels"},
+           {R"({"format":"mirelux-layout","version":1,"size":[1,1],"nodes":[)" + std::string(70, '{') + "\"kind\"",
+            "Bad.csb: nested deeper than 64 levels"},
            {R"({"format":"mirelux-layout","version":1,"size":[1,1],"sheets":["none.plist"]})",
             "Bad.csb: sprite sheet: \"none.plist\" is in none of the search paths"},
        }) {
