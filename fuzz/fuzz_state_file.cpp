@@ -14,7 +14,6 @@
 #include "core/Base64.h"
 #include "base/Console.h"
 #include "core/GameStateJson.h"
-#include "core/JsonShape.h"
 #include "core/MemoryStorage.h"
 #include "core/StateFile.h"
 #include "core/StateFileHook.h"
@@ -48,20 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   storage.files["UserFile.txt.bak"] = file;
   CapturingConsole console;
   StateFile stateFile = openGameStateFile(storage, KEY, SECRET, console);
-  GameState gm;
-  bool read = false;
-  auto loaded = stateFile.load(1, [&](const json& values) -> std::optional<std::string> {
-    try {
-      gm = gameStateFromJson(values);
-      read = true;
-      return std::nullopt;
-    } catch (const JsonShapeError& e) {
-      return std::string(e.what());
-    }
-  });
-  if (loaded.values != std::nullopt && !read) __builtin_trap();
-  if (read) {
+  const auto before = storage.files;
+  auto loaded = stateFile.load(1, gameStateProblem);
+  if (loaded.secretMismatch) {
+    // Signed with another secret: nothing moves, nothing is saved over it.
+    if (loaded.values || storage.files != before) __builtin_trap();
+    if (!stateFile.save(gameStateToJson(GameState{}), 2) || storage.files != before) __builtin_trap();
+  } else if (loaded.values) {
     // What loads must save and load again to the same state.
+    const GameState gm = gameStateFromJson(*loaded.values);
     if (stateFile.save(gameStateToJson(gm), 2)) __builtin_trap();
     auto again = stateFile.read("UserFile.txt");
     if (!std::holds_alternative<json>(again)) __builtin_trap();

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (fuzz/*.cpp) with clang in their own build tree and runs
 # each for a bounded time (MIRELUX_FUZZ_SECONDS, default 60) from its committed seed
 # corpus fuzz/corpus/<target>/. New inputs go to build-fuzz/corpus/<target>/, crashes to
-# build-fuzz/artifacts/; the committed corpus is left as it is.
+# build-fuzz/artifacts/; the committed corpus is left as it is. Inputs reach 1 MiB, so the
+# readers also meet deep nesting and long texts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${MIRELUX_FUZZ_SECONDS:-60}"
@@ -23,7 +24,7 @@ pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t" "fuzz/corpus/$t"
   echo "== fuzzing $t for ${seconds}s"
-  "$dir/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+  "$dir/fuzz/$t" -max_total_time="$seconds" -max_len=1048576 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "fuzz/corpus/$t" >"$dir/logs/$t.log" 2>&1 &
   pids+=("$!")
 done

@@ -127,7 +127,7 @@ std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, 
     // else that fails the signature was altered.
     if (*e == StateFileError::BadSignature) {
       const std::string_view content = std::string_view(*bytes).substr(HEADER_SIZE, bytes->size() - HEADER_SIZE - SIGNATURE_SIZE);
-      if (std::holds_alternative<json>(decode(file, content, check))) return fail(StateFileError::OtherSecret);
+      if (std::holds_alternative<json>(decode(file, content, {}))) return fail(StateFileError::OtherSecret);
     }
     return fail(*e);
   }
