@@ -1,14 +1,19 @@
 // What a save costs: saveGameState for a typical state and for one whose Sync holds
 // 10,000 records (Sync only grows), each beside the raw write and fsync of the same
-// bytes, on the real file storage in a temporary directory.
+// bytes, and beside the durable replace of the same bytes (temp, fsync, backup link,
+// rename, directory fsync) measured in the same run, on the real file storage in a
+// directory of the build tree.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "core/DataManager.h"
+#include "core/DurableReplace.h"
 #include "core/FileStorage.h"
+#include "core/PosixFileSystem.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {
@@ -43,7 +48,7 @@ GameState stateWith(int syncRecords) {
 class SaveFixture {
  public:
   explicit SaveFixture(int syncRecords)
-      : dir_(std::filesystem::temp_directory_path() / ("mirelux-save-bench-" + std::to_string(::getpid()))),
+      : dir_(std::filesystem::path(MIRELUX_BUILD_DIR) / ("mirelux-save-bench-" + std::to_string(::getpid()))),
         storage_(dir_),
         world_(options()) {
     world_.registry().dataManager->initGameState();
@@ -101,7 +106,41 @@ void BM_RawWriteFsync(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 
+// The save and, in the same run, durableReplace of the bytes it wrote, iteration by
+// iteration. The limit: a save costs no more than the durable replace of its bytes and
+// its encoding (JSON, cipher, signature), at most LIMIT_FACTOR times that replace.
+constexpr double LIMIT_FACTOR = 4.0;
+
+void BM_SaveBesideDurableReplace(benchmark::State& state) {
+  SaveFixture fixture(static_cast<int>(state.range(0)));
+  const std::string bytes = fixture.savedBytes();
+  const auto other = fixture.dir() / "replace";
+  std::filesystem::create_directories(other);
+  const std::string backup = "UserFile.txt.bak";
+  using Clock = std::chrono::steady_clock;
+  double saveSeconds = 0;
+  double replaceSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    fixture.save();
+    const auto t1 = Clock::now();
+    if (durableReplace(PosixFileSystem::instance(), other, "UserFile.txt", bytes, &backup))
+      state.SkipWithError("durable replace failed");
+    const auto t2 = Clock::now();
+    saveSeconds += std::chrono::duration<double>(t1 - t0).count();
+    replaceSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = 1000 * saveSeconds / n;
+  state.counters["replace_ms"] = 1000 * replaceSeconds / n;
+  state.counters["limit_ms"] = LIMIT_FACTOR * 1000 * replaceSeconds / n;
+  state.counters["within_limit"] = saveSeconds <= LIMIT_FACTOR * replaceSeconds ? 1 : 0;
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
 // Typical: a few hundred settlement records. Grown: 10,000.
+BENCHMARK(BM_SaveBesideDurableReplace)->Arg(300)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveGameState)->Arg(300)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWriteFsync)->Arg(300)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
