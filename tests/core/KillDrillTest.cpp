@@ -18,7 +18,7 @@
 #include "core/GameStateJson.h"
 #include "core/StateFileHook.h"
 #include "core/SyncLogFile.h"
-#include "support/TestWorld.h"
+#include "support/EventLogOnDisk.h"
 
 namespace mirelux {
 namespace {
@@ -37,16 +37,12 @@ struct Opened {
 // the event log.
 Opened openDirectory(const std::filesystem::path& dir) {
   FileStorage storage(dir);
-  test::TestWorld::Options o;
-  o.storage = &storage;
-  o.fill = false;
-  test::TestWorld world(o);
+  test::EventLogOnDisk log(storage);
   Opened out;
-  StateFile file = openGameStateFile(storage, KEY, SECRET, world.console);
+  StateFile file = openGameStateFile(storage, KEY, SECRET, log.world().console);
   auto main = file.read(file.fileName(), gameStateProblem);
   if (auto* values = std::get_if<json>(&main)) out.gold = gameStateFromJson(*values).GoldCount;
-  SyncLogFile log(world.registry());
-  for (const auto& r : log.load()) out.events.push_back(r.fields.at("synctime").get<int>());
+  for (const auto& r : log.file().load()) out.events.push_back(r.fields.at("synctime").get<int>());
   return out;
 }
 
@@ -55,14 +51,11 @@ Opened openDirectory(const std::filesystem::path& dir) {
 [[noreturn]] void playUntilKilled(const std::filesystem::path& dir, int reportFd) {
   FileStorage storage(dir);
   storage.sweepTemporaryFiles();
-  test::TestWorld::Options o;
-  o.storage = &storage;
-  o.fill = false;
-  test::TestWorld world(o);
-  StateFile file = openGameStateFile(storage, KEY, SECRET, world.console);
+  test::EventLogOnDisk disk(storage);
+  StateFile file = openGameStateFile(storage, KEY, SECRET, disk.world().console);
   auto loaded = file.load(1, gameStateProblem);
   GameState gm = loaded.values ? gameStateFromJson(*loaded.values) : GameState{};
-  SyncLogFile logFile(world.registry());
+  SyncLogFile& logFile = disk.file();
   std::deque<EventRecord> log = logFile.load();
   for (int n = static_cast<int>(gm.GoldCount) + 1;; ++n) {
     gm.GoldCount = n;

@@ -8,8 +8,8 @@
 #include "core/FileStorage.h"
 #include "core/StateFileHook.h"
 #include "core/SyncLogFile.h"
+#include "support/EventLogOnDisk.h"
 #include "support/PowerCutFileSystem.h"
-#include "support/TestWorld.h"
 
 namespace mirelux {
 namespace {
@@ -124,11 +124,8 @@ struct LogRun {
 
 LogRun runLog(PowerCutFileSystem& fs, std::optional<std::size_t> cutAfter) {
   FileStorage storage(DIR, fs);
-  test::TestWorld::Options o;
-  o.storage = &storage;
-  o.fill = false;
-  test::TestWorld world(o);
-  SyncLogFile file(world.registry());
+  test::EventLogOnDisk disk(storage);
+  SyncLogFile& file = disk.file();
   std::deque<EventRecord> log = file.load();
   if (cutAfter) fs.cutAfter(fs.steps() + *cutAfter);
   LogRun run;
@@ -155,12 +152,8 @@ LogRun runLog(PowerCutFileSystem& fs, std::optional<std::size_t> cutAfter) {
 
 std::vector<int> logAfterRestart(PowerCutFileSystem& fs) {
   FileStorage storage(DIR, fs);
-  test::TestWorld::Options o;
-  o.storage = &storage;
-  o.fill = false;
-  test::TestWorld world(o);
-  SyncLogFile file(world.registry());
-  return idsOf(file.load());
+  test::EventLogOnDisk disk(storage);
+  return idsOf(disk.file().load());
 }
 
 TEST(PowerCut, AtEveryStepOfTheEventLogsWritesNoStoredEventIsLost) {
