@@ -231,8 +231,10 @@ void DataManager::writeGameState() {
     reg_.console().diag("saveGameState before initGameState: nothing saved");
     return;
   }
-  if (auto why = stateFile_->saveText(stateText_->write(reg_.GM), reg_.clock().now()))
+  if (auto why = stateFile_->saveText(stateText_->write(reg_.GM), reg_.clock().now())) {
     reg_.console().line("The game could not be saved (" + *why + "); the previous save is kept.");
+    reg_.bridge.showToast(SAVE_FAILED_NOTICE);
+  }
 }
 
 // ---------------------------------------------------------------- host: login, sign-in

@@ -101,6 +101,8 @@ class DataManager {
   static constexpr const char* SYNC_PATH = "api/sync/add";
   // The start-up prints at most this many of the newest settlement records.
   static constexpr std::size_t SHOWN_RECORDS = 20;
+  // What the player is shown when the game or its event log could not be written.
+  static constexpr const char* SAVE_FAILED_NOTICE = "The game could not be saved; it tries again at the next change";
 
   const std::deque<EventRecord>& SyncData() const { return syncData_; }
   bool isSend() const { return isSend_; }

@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/BoundedJson.h"
+#include "core/DataManager.h"
 #include "core/FateJson.h"
 #include "core/MoveAside.h"
 #include "core/Registry.h"
@@ -95,6 +96,7 @@ bool SyncLogFile::writeWhole(const std::deque<EventRecord>& log) {
   if (auto why = storage.writeAtomic(FILE, content)) {
     // The old side file and its journal still hold the log as it was before; the rest
     // stays in memory and goes out whole at the next change.
+    if (!behind_) reg_.bridge.showToast(DataManager::SAVE_FAILED_NOTICE);  // once, not at every retry
     behind_ = true;
     reg_.console().line(std::string("the event log was not written: ") + FILE + ": " + *why +
                         "; it is kept and written again at the next change");

@@ -34,6 +34,7 @@ struct LogWorld {
     o.http = &http;
     o.storage = storage;
     o.host.userLoginStatus = [this] { return loggedIn; };
+    o.host.showToast = [this](const std::string& m) { toasts.push_back(m); };
     return o;
   }
   DataManager& dm() { return *world.registry().dataManager; }
@@ -68,6 +69,7 @@ struct LogWorld {
   }
 
   int loggedIn = 0;
+  std::vector<std::string> toasts;
   FakeHttp http;
   TestWorld world;
 };
@@ -476,6 +478,7 @@ TEST(EventLog, AFullDiskDropsNothingQueued) {
     EXPECT_EQ(w.storage().files, before) << "the files on disk stay as they were";
     EXPECT_EQ(w.afterRestart().size(), 4u);
     EXPECT_TRUE(said(w.world.console, "it is kept and written again at the next change"));
+    EXPECT_EQ(w.toasts, std::vector<std::string>{DataManager::SAVE_FAILED_NOTICE}) << "told once";
     w.storage().failWrites = false;
     if (retry) {
       w.tick();  // each tick of the settlement tries again

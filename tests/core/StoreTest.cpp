@@ -224,7 +224,10 @@ TEST(StoreOpening, SettingsFromTheRegistryAreTheSecretsUsed) {
 
 TEST(StoreSaving, FailedWriteKeepsThePreviousSaveAndSaysSo) {
   MemoryStorage disk;
-  GameRun run(disk);
+  std::vector<std::string> toasts;
+  HostFunctions host;
+  host.showToast = [&toasts](const std::string& m) { toasts.push_back(m); };
+  GameRun run(disk, host);
   run.open();
   run.reg().GM.GoldCount = 5;
   run.store().saveGameState();
@@ -234,6 +237,7 @@ TEST(StoreSaving, FailedWriteKeepsThePreviousSaveAndSaysSo) {
   run.store().saveGameState();
   EXPECT_EQ(disk.files["UserFile.txt"], previous);
   EXPECT_TRUE(run.world.console.contains("could not be saved"));
+  EXPECT_EQ(toasts, std::vector<std::string>{DataManager::SAVE_FAILED_NOTICE});  // the player is told
   EXPECT_EQ(run.reg().GM.GoldCount, 6);  // the game goes on
 }
 
