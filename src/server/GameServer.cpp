@@ -6,6 +6,7 @@
 #include "server/FormData.h"
 #include "server/PostgresStore.h"
 #include "server/RecordCheck.h"
+#include "server/StateCheck.h"
 #include "server/WebFiles.h"
 
 namespace mirelux::server {
@@ -18,6 +19,7 @@ constexpr int RET_BAD_INPUT = 1;
 constexpr int RET_NO_SESSION = 2;
 constexpr int RET_NOT_YOURS = 4;
 constexpr int RET_STORE = 5;
+constexpr int RET_STALE = 9;
 constexpr int RET_NOT_FOUND = 404;
 
 std::int64_t systemSeconds() {
@@ -85,6 +87,15 @@ HttpResponse GameServer::handle(const HttpRequest& request) {
     if (request.path == "/api/sync/list") {
       if (request.method != "GET") return refuse(405, RET_BAD_INPUT, "list records with GET");
       return onList(request);
+    }
+    if (request.path == "/api/state/save") {
+      if (request.method != "POST") return refuse(405, RET_BAD_INPUT, "save a state with POST");
+      return onStateSave(request);
+    }
+    if (request.path == "/api/state/load") {
+      if (request.method != "GET" && request.method != "POST")
+        return refuse(405, RET_BAD_INPUT, "load a state with GET or POST");
+      return onStateLoad(request);
     }
     if (request.path == "/api/ping") return answer(reply(0, "", {{"server", "mirelux-server"}}));
     if (web_ && request.path.rfind("/api/", 0) != 0) return web_->serve(request);
@@ -187,6 +198,46 @@ HttpResponse GameServer::onList(const HttpRequest& request) {
       records.push_back(json{{"id", s.id}, {"received", s.received}, {"record", std::move(r)}});
     }
     return answer(reply(0, "", {{"ssid", caller.player}, {"records", std::move(records)}}));
+  } catch (const StoreError& e) {
+    return refuse(503, RET_STORE, e.what());
+  }
+}
+
+HttpResponse GameServer::onStateSave(const HttpRequest& request) {
+  const auto caller = sessions_.identify(request.header("cookie"));
+  if (caller.player.empty()) return refuse(caller.status, retFor(caller.status), caller.error);
+  HttpResponse refusal;
+  auto text = postData(request, refusal);
+  if (!text) return refusal;
+  CheckedState checked = checkStateUpload(*text);
+  if (!checked.upload) return refuse(400, RET_BAD_INPUT, checked.error);
+  const StateUpload& up = *checked.upload;
+  try {
+    auto put = store_.putState(caller.player, up.basedOn, RecordStore::SavedState{up.changes, up.state, clock_()});
+    if (!put.kept) {
+      // The same state sent again (its first answer was lost) is already kept.
+      auto stored = store_.state(caller.player);
+      if (!stored || stored->changes != up.changes || stored->content != up.state)
+        return answer(reply(RET_STALE,
+                            "the stored state has change counter " + std::to_string(put.changes) + ", not " +
+                                std::to_string(up.basedOn) + ": load it and choose",
+                            {{"changes", put.changes}}),
+                      409);
+    }
+    return answer(reply(0, "", {{"changes", up.changes}}));
+  } catch (const StoreError& e) {
+    return refuse(503, RET_STORE, e.what());
+  }
+}
+
+HttpResponse GameServer::onStateLoad(const HttpRequest& request) {
+  const auto caller = sessions_.identify(request.header("cookie"));
+  if (caller.player.empty()) return refuse(caller.status, retFor(caller.status), caller.error);
+  try {
+    auto stored = store_.state(caller.player);
+    if (!stored) return answer(reply(0, "", {{"ssid", caller.player}, {"state", nullptr}, {"changes", 0}}));
+    return answer(reply(0, "", {{"ssid", caller.player}, {"state", stored->content}, {"changes", stored->changes},
+                                {"saved", stored->saved}}));
   } catch (const StoreError& e) {
     return refuse(503, RET_STORE, e.what());
   }

@@ -23,10 +23,12 @@ class WebFiles;
 // The game server. A player logs in (POST /api/login) with an ssid and a key and gets a
 // session: the check and verify cookies, also set on the reply for a page of the same
 // origin. Every record route needs that session and touches only that player's records:
-// POST /api/sync/add stores one event record, GET /api/sync/list shows them back. Every
-// reply is {"ret", "msg", "res"}; a refusal also carries its HTTP status (400 bad input,
-// 401 no valid session, 403 another player's records, 503 the store failed) and a
-// message that names the field at fault. With a web directory, its files are served at /.
+// POST /api/sync/add stores one event record, GET /api/sync/list shows them back.
+// The player's latest state: POST /api/state/save keeps it when it is based on the one
+// stored (409 with the stored counter otherwise), GET or POST /api/state/load gives it
+// back. Every reply is {"ret", "msg", "res"}; a refusal also carries its HTTP status
+// (400 bad input, 401 no valid session, 403 another player's records, 409 a newer state
+// is stored, 503 the store failed) and a message that names the field at fault. With a web directory, its files are served at /.
 class GameServer {
  public:
   using Clock = std::function<std::int64_t()>;  // whole seconds, for arrivals and session expiry
@@ -64,6 +66,8 @@ class GameServer {
                                                                    const Sessions::Caller& caller);
   HttpResponse added(std::uint64_t n, const RecordStore::Added& added) const;
   HttpResponse onList(const HttpRequest& request);
+  HttpResponse onStateSave(const HttpRequest& request);
+  HttpResponse onStateLoad(const HttpRequest& request);
   bool delay();
 
   ServerOptions options_;

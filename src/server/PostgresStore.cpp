@@ -10,7 +10,7 @@ namespace mirelux::server {
 
 namespace {
 
-constexpr int SCHEMA_VERSION = 2;
+constexpr int SCHEMA_VERSION = 3;
 
 // One result, cleared however the caller leaves.
 struct Result {
@@ -133,7 +133,7 @@ pg_conn* PostgresStore::connect() {
   return c;
 }
 
-// Version 2: records, players and sessions. The version table is locked for the whole
+// Version 2: records, players and sessions; version 3 adds each player's latest state. The version table is locked for the whole
 // migration (a plain table lock, which also holds on distributed engines), so that
 // servers starting together migrate once.
 void PostgresStore::migrate() {
@@ -165,6 +165,11 @@ void PostgresStore::migrate() {
                "CREATE TABLE IF NOT EXISTS sessions ("
                " player TEXT NOT NULL, token_hash TEXT NOT NULL, expires BIGINT NOT NULL,"
                " PRIMARY KEY (player, token_hash))");
+      }
+      if (version < 3) {
+        db.run("cannot create the states table",
+               "CREATE TABLE IF NOT EXISTS states ("
+               " player TEXT PRIMARY KEY, changes BIGINT NOT NULL, content TEXT NOT NULL, saved BIGINT NOT NULL)");
         db.run("cannot record the schema version", "DELETE FROM schema_version");
         db.run("cannot record the schema version", "INSERT INTO schema_version (version) VALUES ($1)",
                {std::to_string(SCHEMA_VERSION)});
@@ -290,6 +295,32 @@ std::optional<std::int64_t> PostgresStore::sessionExpiry(const std::string& play
 void PostgresStore::dropSessionsBefore(std::int64_t time) {
   Lease db(*this);
   db.run("cannot drop old sessions", "DELETE FROM sessions WHERE expires < $1", {std::to_string(time)});
+}
+
+std::optional<RecordStore::SavedState> PostgresStore::state(const std::string& player) {
+  Lease db(*this);
+  Result r = db.run("cannot read a state", "SELECT changes, content, saved FROM states WHERE player = $1", {player});
+  if (r.rows() == 0) return std::nullopt;
+  return SavedState{r.number(0, 0), r.text(0, 1), r.number(0, 2)};
+}
+
+// One statement each way, so that two servers storing at once cannot both win.
+RecordStore::StatePut PostgresStore::putState(const std::string& player, std::int64_t basedOn, const SavedState& state) {
+  Lease db(*this);
+  const std::vector<std::string> params{player, std::to_string(state.changes), state.content,
+                                        std::to_string(state.saved), std::to_string(basedOn)};
+  Result kept = basedOn == 0
+                    ? db.run("cannot store a state",
+                             "INSERT INTO states (player, changes, content, saved) SELECT $1::text, $2::bigint, $3::text, $4::bigint"
+                             " WHERE $5::bigint = 0 ON CONFLICT (player) DO NOTHING RETURNING changes",
+                             params)
+                    : db.run("cannot store a state",
+                             "UPDATE states SET changes = $2, content = $3, saved = $4"
+                             " WHERE player = $1 AND changes = $5 RETURNING changes",
+                             params);
+  if (kept.rows() == 1) return StatePut{true, state.changes};
+  Result now = db.run("cannot read a state", "SELECT changes FROM states WHERE player = $1", {player});
+  return StatePut{false, now.rows() == 1 ? now.number(0, 0) : 0};
 }
 
 }  // namespace mirelux::server

@@ -32,6 +32,8 @@ class PostgresStore : public RecordStore {
   void addSession(const std::string& player, const std::string& tokenHash, std::int64_t expires) override;
   std::optional<std::int64_t> sessionExpiry(const std::string& player, const std::string& tokenHash) override;
   void dropSessionsBefore(std::int64_t time) override;
+  std::optional<SavedState> state(const std::string& player) override;
+  StatePut putState(const std::string& player, std::int64_t basedOn, const SavedState& state) override;
   std::string describe() const override { return description_; }
 
   int schemaVersion();

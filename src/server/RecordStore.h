@@ -57,6 +57,22 @@ class RecordStore {
   virtual std::optional<std::int64_t> sessionExpiry(const std::string& player, const std::string& tokenHash) = 0;
   virtual void dropSessionsBefore(std::int64_t time) = 0;
 
+  // A player's latest game state: the state file as the client wrote it (opaque text),
+  // with the change counter it carries. One per player.
+  struct SavedState {
+    std::int64_t changes = 0;
+    std::string content;
+    std::int64_t saved = 0;
+  };
+  struct StatePut {
+    bool kept = false;
+    std::int64_t changes = 0;  // the counter stored afterwards (the refusing one when not kept)
+  };
+  virtual std::optional<SavedState> state(const std::string& player) = 0;
+  // Keeps `state` only when the stored state's counter is `basedOn` (0: none is stored),
+  // so that a state based on an older one never overwrites a newer one.
+  virtual StatePut putState(const std::string& player, std::int64_t basedOn, const SavedState& state) = 0;
+
   // "SQLite file NAME" or "PostgreSQL database NAME on HOST" (never a password).
   virtual std::string describe() const = 0;
 };

@@ -30,7 +30,7 @@ std::string columnText(sqlite3_stmt* s, int column) {
   return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
 }
 
-constexpr int SCHEMA_VERSION = 2;
+constexpr int SCHEMA_VERSION = 3;
 
 }  // namespace
 
@@ -58,8 +58,12 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file) {
     addSession_ = prepare("INSERT OR REPLACE INTO sessions (player, token_hash, expires) VALUES (?, ?, ?)");
     session_ = prepare("SELECT expires FROM sessions WHERE player = ? AND token_hash = ?");
     dropSessions_ = prepare("DELETE FROM sessions WHERE expires < ?");
+    state_ = prepare("SELECT changes, content, saved FROM states WHERE player = ?");
+    addState_ = prepare("INSERT OR IGNORE INTO states (player, changes, content, saved) VALUES (?, ?, ?, ?)");
+    replaceState_ = prepare("UPDATE states SET changes = ?, content = ?, saved = ? WHERE player = ? AND changes = ?");
   } catch (...) {
-    for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_})
+    for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_, state_,
+                    addState_, replaceState_})
       sqlite3_finalize(s);
     sqlite3_close(db_);
     throw;
@@ -67,13 +71,14 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file) {
 }
 
 SqliteStore::~SqliteStore() {
-  for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_})
+  for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_, state_,
+                    addState_, replaceState_})
     sqlite3_finalize(s);
   sqlite3_close(db_);
 }
 
 // Version 1 is the records table alone (files written before the version table);
-// version 2 adds the players and their sessions.
+// version 2 adds the players and their sessions; version 3 each player's latest state.
 void SqliteStore::migrate() {
   exec("BEGIN IMMEDIATE");
   try {
@@ -99,6 +104,10 @@ void SqliteStore::migrate() {
           " player TEXT NOT NULL, token_hash TEXT NOT NULL, expires INTEGER NOT NULL,"
           " PRIMARY KEY (player, token_hash))");
     }
+    if (version < 3)
+      exec(
+          "CREATE TABLE IF NOT EXISTS states ("
+          " player TEXT PRIMARY KEY, changes INTEGER NOT NULL, content TEXT NOT NULL, saved INTEGER NOT NULL)");
     exec("DELETE FROM schema_version");
     exec(("INSERT INTO schema_version (version) VALUES (" + std::to_string(SCHEMA_VERSION) + ")").c_str());
     exec("COMMIT");
@@ -243,6 +252,42 @@ void SqliteStore::dropSessionsBefore(std::int64_t time) {
   Reset r{dropSessions_};
   sqlite3_bind_int64(dropSessions_, 1, time);
   if (sqlite3_step(dropSessions_) != SQLITE_DONE) fail("cannot drop old sessions");
+}
+
+std::optional<RecordStore::SavedState> SqliteStore::state(const std::string& player) {
+  std::lock_guard lock(mutex_);
+  Reset r{state_};
+  bindText(state_, 1, player);
+  const int rc = sqlite3_step(state_);
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) fail("cannot read a state");
+  return SavedState{sqlite3_column_int64(state_, 0), columnText(state_, 1), sqlite3_column_int64(state_, 2)};
+}
+
+RecordStore::StatePut SqliteStore::putState(const std::string& player, std::int64_t basedOn, const SavedState& state) {
+  std::lock_guard lock(mutex_);
+  if (basedOn == 0) {
+    Reset r{addState_};
+    bindText(addState_, 1, player);
+    sqlite3_bind_int64(addState_, 2, state.changes);
+    bindText(addState_, 3, state.content);
+    sqlite3_bind_int64(addState_, 4, state.saved);
+    if (sqlite3_step(addState_) != SQLITE_DONE) fail("cannot store a state");
+  } else {
+    Reset r{replaceState_};
+    sqlite3_bind_int64(replaceState_, 1, state.changes);
+    bindText(replaceState_, 2, state.content);
+    sqlite3_bind_int64(replaceState_, 3, state.saved);
+    bindText(replaceState_, 4, player);
+    sqlite3_bind_int64(replaceState_, 5, basedOn);
+    if (sqlite3_step(replaceState_) != SQLITE_DONE) fail("cannot store a state");
+  }
+  if (sqlite3_changes(db_) == 1) return StatePut{true, state.changes};
+  Reset r{state_};
+  bindText(state_, 1, player);
+  const int rc = sqlite3_step(state_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read a state");
+  return StatePut{false, rc == SQLITE_ROW ? sqlite3_column_int64(state_, 0) : 0};
 }
 
 }  // namespace mirelux::server

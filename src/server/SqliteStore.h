@@ -27,6 +27,8 @@ class SqliteStore : public RecordStore {
   void addSession(const std::string& player, const std::string& tokenHash, std::int64_t expires) override;
   std::optional<std::int64_t> sessionExpiry(const std::string& player, const std::string& tokenHash) override;
   void dropSessionsBefore(std::int64_t time) override;
+  std::optional<SavedState> state(const std::string& player) override;
+  StatePut putState(const std::string& player, std::int64_t basedOn, const SavedState& state) override;
   std::string describe() const override { return "SQLite file " + file_; }
 
   // The schema's version in the file (the version table's, or 1 for a file written
@@ -51,6 +53,9 @@ class SqliteStore : public RecordStore {
   sqlite3_stmt* addSession_ = nullptr;
   sqlite3_stmt* session_ = nullptr;
   sqlite3_stmt* dropSessions_ = nullptr;
+  sqlite3_stmt* state_ = nullptr;
+  sqlite3_stmt* addState_ = nullptr;
+  sqlite3_stmt* replaceState_ = nullptr;
 };
 
 }  // namespace mirelux::server

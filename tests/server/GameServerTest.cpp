@@ -6,6 +6,7 @@
 
 #include "StoreFixture.h"
 #include "server/GameServer.h"
+#include "server/StateCheck.h"
 
 namespace mirelux::server {
 namespace {
@@ -55,6 +56,24 @@ class GameServerTest : public test::OnEachEngine {
     return client->Get("/api/sync/list" + query, headers);
   }
   static json body(const httplib::Result& r) { return json::parse(r->body); }
+  // A state file's frame around `payload` (the signature is the client's own affair).
+  static std::string stateText(const std::string& payload) {
+    std::string out = "MLXS";
+    out += std::string("\x01\0\0\0", 4);
+    for (int k = 0; k < 8; ++k) out += static_cast<char>(payload.size() >> (8 * k) & 0xff);
+    return encodeBase64(out + payload + std::string(32, '\x11'));
+  }
+  httplib::Result saveState(const std::string& cookie, std::int64_t base, std::int64_t changes, const std::string& state) {
+    httplib::Headers headers;
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    const json form{{"idx", 0}, {"ver", "1.0.0"}, {"params", {{"base", base}, {"changes", changes}, {"state", state}}}};
+    return client->Post("/api/state/save", headers, httplib::MultipartFormDataItems{{"postData", form.dump(), "", ""}});
+  }
+  httplib::Result loadState(const std::string& cookie) {
+    httplib::Headers headers;
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    return client->Get("/api/state/load", headers);
+  }
 
   std::atomic<std::int64_t> now{1'800'000'000};
   std::unique_ptr<RecordStore> store;
@@ -286,6 +305,58 @@ TEST_P(GameServerTest, ConcurrentAddsAreGroupedAndEachIsStoredOnce) {
   EXPECT_EQ(ok.load(), 160);
   EXPECT_EQ(store->count(), 160);
   EXPECT_EQ(store->list("alice").size(), 160u);
+}
+
+// Two devices of one player: the second, based on the state the first replaced, is
+// refused with the stored counter and overwrites nothing; the same upload sent again
+// (a lost answer) is accepted as kept.
+TEST_P(GameServerTest, AStateIsSavedOverTheOneItWasBasedOnAndLoadedByItsOwnerOnly) {
+  serve();
+  const std::string alice = session("alice");
+  json empty = body(loadState(alice));
+  EXPECT_EQ(empty.at("ret"), 0);
+  EXPECT_TRUE(empty.at("res").at("state").is_null());
+  EXPECT_EQ(empty.at("res").at("changes"), 0);
+
+  const std::string first = stateText(R"({"gold":1})");
+  auto saved = saveState(alice, 0, 4, first);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->status, 200) << saved->body;
+  EXPECT_EQ(body(saved).at("res").at("changes"), 4);
+  now += 60;
+  const std::string second = stateText(R"({"gold":2})");
+  EXPECT_EQ(saveState(alice, 4, 6, second)->status, 200);
+  EXPECT_EQ(saveState(alice, 4, 6, second)->status, 200) << "the same upload again is already kept";
+
+  auto stale = saveState(alice, 4, 5, stateText(R"({"gold":3})"));
+  EXPECT_EQ(stale->status, 409);
+  EXPECT_EQ(body(stale).at("ret"), 9);
+  EXPECT_EQ(body(stale).at("res").at("changes"), 6);
+  EXPECT_NE(body(stale).at("msg").get<std::string>().find("change counter 6"), std::string::npos);
+
+  json loaded = body(loadState(alice));
+  EXPECT_EQ(loaded.at("res").at("ssid"), "alice");
+  EXPECT_EQ(loaded.at("res").at("state"), second);
+  EXPECT_EQ(loaded.at("res").at("changes"), 6);
+  EXPECT_EQ(loaded.at("res").at("saved"), now.load());
+  EXPECT_TRUE(body(loadState(session("bob", "key-of-bob-000000000"))).at("res").at("state").is_null())
+      << "bob sees no state of alice";
+}
+
+TEST_P(GameServerTest, StateRoutesRefuseWithoutASessionAndRefuseBadStates) {
+  serve();
+  const std::string alice = session("alice");
+  for (const std::string& cookie : {std::string(), std::string("korvandel_ssid=alice;korvandel_check=x;korvandel_verify=y")}) {
+    auto save = saveState(cookie, 0, 1, stateText("{}"));
+    EXPECT_EQ(save->status, 401) << cookie;
+    EXPECT_EQ(body(save).at("ret"), 2);
+    EXPECT_EQ(loadState(cookie)->status, 401) << cookie;
+  }
+  auto bad = saveState(alice, 0, 1, encodeBase64("MLXS and more"));
+  EXPECT_EQ(bad->status, 400);
+  EXPECT_NE(body(bad).at("msg").get<std::string>().find("postData.params.state"), std::string::npos);
+  EXPECT_EQ(client->Delete("/api/state/save")->status, 405);
+  EXPECT_TRUE(store->state("alice") == std::nullopt) << "nothing refused is stored";
 }
 
 MIRELUX_ON_EACH_ENGINE(GameServerTest);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -83,6 +84,56 @@ TEST_P(RecordStoreTest, RecordsPlayersAndSessionsSurviveAReopen) {
   EXPECT_EQ(store->sessionExpiry("alice", "tokenhash"), 1000);
 }
 
+// A state is kept only over the one it was based on; the refusal names the stored
+// counter, and the state survives a reopen.
+TEST_P(RecordStoreTest, AStateIsKeptOnlyOverTheOneItWasBasedOn) {
+  {
+    auto store = open();
+    EXPECT_FALSE(store->state("alice"));
+    auto first = store->putState("alice", 0, {3, "first", 100});
+    EXPECT_TRUE(first.kept);
+    EXPECT_EQ(first.changes, 3);
+    struct Case {
+      std::int64_t basedOn, changes;
+      bool kept;
+      std::int64_t after;
+    };
+    for (const Case& c : {Case{0, 4, false, 3}, Case{2, 5, false, 3}, Case{4, 5, false, 3}, Case{3, 7, true, 7},
+                          Case{3, 8, false, 7}}) {
+      auto put = store->putState("alice", c.basedOn, {c.changes, "state " + std::to_string(c.changes), 200});
+      EXPECT_EQ(put.kept, c.kept) << "based on " << c.basedOn;
+      EXPECT_EQ(put.changes, c.after) << "based on " << c.basedOn;
+    }
+    EXPECT_FALSE(store->putState("bob", 7, {8, "bob's", 1}).kept) << "bob has no state to be based on";
+    EXPECT_EQ(store->putState("bob", 7, {8, "bob's", 1}).changes, 0);
+    EXPECT_TRUE(store->putState("bob", 0, {1, "bob's", 1}).kept) << "each player has a state of his own";
+  }
+  auto store = open();
+  auto alice = store->state("alice");
+  ASSERT_TRUE(alice);
+  EXPECT_EQ(alice->changes, 7);
+  EXPECT_EQ(alice->content, "state 7");
+  EXPECT_EQ(alice->saved, 200);
+  EXPECT_EQ(store->state("bob")->content, "bob's");
+}
+
+// Two devices based on the same state store at once: exactly one of them wins.
+TEST_P(RecordStoreTest, OfTwoStatesBasedOnTheSameOneExactlyOneIsKept) {
+  auto store = open();
+  store->putState("alice", 0, {1, "base", 1});
+  for (int round = 0; round < 20; ++round) {
+    const std::int64_t base = store->state("alice")->changes;
+    std::atomic<int> kept{0};
+    std::vector<std::thread> devices;
+    for (int d = 0; d < 4; ++d)
+      devices.emplace_back([&, d] {
+        if (store->putState("alice", base, {base + 1 + d, "device " + std::to_string(d), 2}).kept) ++kept;
+      });
+    for (auto& t : devices) t.join();
+    EXPECT_EQ(kept.load(), 1) << "round " << round;
+  }
+}
+
 TEST_P(RecordStoreTest, ManyWritersAtOnceLoseNothing) {
   auto store = open();
   std::vector<std::thread> writers;
@@ -134,7 +185,9 @@ TEST(SqliteStore, AFileOfTheFirstLayoutIsMigratedKeepingItsRecords) {
             SQLITE_OK);
   sqlite3_close(db);
   SqliteStore store(file);
-  EXPECT_EQ(store.schemaVersion(), 2);
+  EXPECT_EQ(store.schemaVersion(), 3);
+  EXPECT_FALSE(store.state("0000"));
+  EXPECT_TRUE(store.putState("0000", 0, {1, "s", 1}).kept);
   ASSERT_EQ(store.list("0000").size(), 1u);
   EXPECT_EQ(store.list("0000")[0].received, 7);
   EXPECT_TRUE(store.addPlayer("alice", {"s", "h"}, 1));
