@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include <httplib.h>
 
 #include "LocalServer.h"
@@ -139,18 +142,63 @@ TEST(SyncUpload, EachKindOfFailureKeepsTheRecordAndClearsIsSend) {
   pageThread.join();
 }
 
-// The client gives up after its 10-second time-out; the log keeps the record.
+// The real client between the game and libcurl, with the time-out shortened: what the
+// game asks for is kept, so the test sees it, and the transfer gives up after `shortMs`.
+class ShortTimeoutHttp : public Http {
+ public:
+  ShortTimeoutHttp(CurlHttp& real, long shortMs) : real_(real), shortMs_(shortMs) {}
+  RequestId post(FormPost request, Listener listener) override {
+    asked.push_back(request.timeoutMs);
+    request.timeoutMs = shortMs_;
+    return real_.post(std::move(request), std::move(listener));
+  }
+  RequestId getToFile(FileGet request, Listener listener) override {
+    asked.push_back(request.timeoutMs);
+    request.timeoutMs = shortMs_;
+    return real_.getToFile(std::move(request), std::move(listener));
+  }
+  void cancel(RequestId id) override { real_.cancel(id); }
+  void poll() override { real_.poll(); }
+  std::size_t openRequests() const override { return real_.openRequests(); }
+
+  std::vector<long> asked;  // the time-out of each request, as the game gave it
+
+ private:
+  CurlHttp& real_;
+  long shortMs_;
+};
+
+// The game gives each post 10 seconds; a server slower than that loses the post and the
+// log keeps the record. The server here is slower than the shortened time-out only, so
+// the test takes a fraction of a second.
 TEST(SyncUpload, ATimedOutPostKeepsTheRecord) {
   server::ServerOptions slow;
-  slow.delayMs = 12000;
+  slow.delayMs = 5000;  // released at once when the server stops
   LocalServer server(slow);
-  Game game(server);
-  game.dm().foodEmpty_toServer(1);
-  game.dm().sendSyncToServer();
-  ASSERT_TRUE(pumpUntil(game.http, [&] { return !game.dm().isSend(); }, std::chrono::milliseconds(20000)));
-  EXPECT_EQ(game.dm().SyncData().size(), 1u);
-  EXPECT_TRUE(game.world.console.contains("timed out"));
-  EXPECT_TRUE(game.world.console.contains("发送失败，。。。。。。"));
+  CurlHttp curl;
+  ShortTimeoutHttp http(curl, 300);
+  TestWorld::Options o;
+  o.http = &http;
+  o.host.userLoginStatus = [] { return 1; };
+  o.host.getSSID = [] { return std::string("player-1"); };
+  const LocalServer::Session session = server.login("player-1");
+  o.host.getCheck = [&session] { return session.check; };
+  o.host.getVerify = [&session] { return session.verify; };
+  TestWorld world(o);
+  world.registry().services.settings.serverUrl = server.baseUrl();
+  DataManager& dm = *world.registry().dataManager;
+
+  dm.foodEmpty_toServer(1);
+  const auto start = std::chrono::steady_clock::now();
+  dm.sendSyncToServer();
+  ASSERT_TRUE(pumpUntil(curl, [&] { return !dm.isSend(); }, std::chrono::milliseconds(4000)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+  EXPECT_EQ(http.asked, std::vector<long>{NetWorkManager::TIMEOUT_MS});
+  EXPECT_EQ(NetWorkManager::TIMEOUT_MS, 10000);
+  EXPECT_EQ(dm.SyncData().size(), 1u);
+  EXPECT_EQ(server.store.list("player-1").size(), 0u);
+  EXPECT_TRUE(world.console.contains("timed out"));
+  EXPECT_TRUE(world.console.contains("发送失败，。。。。。。"));
 }
 
 // Every second reply is lost after the server stored the record: the retry of the same
