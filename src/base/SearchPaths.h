@@ -25,6 +25,23 @@ class SearchPaths {
   // The twelve directories the game adds at start, in order.
   static const std::vector<std::string>& gameDirs();
 
+  // Where an installed or built game's resource root may be, in the order it is looked
+  // for: each of `besideProgram` taken relative to the program's directory (for example
+  // "../share/mirelux" beside bin/, ".." in a build tree), then "mirelux" in each XDG data
+  // directory: $XDG_DATA_HOME (or ~/.local/share), then $XDG_DATA_DIRS (or
+  // /usr/local/share and /usr/share). Relative XDG values are ignored, as the XDG rules ask.
+  struct Environment {
+    const char* dataHome = nullptr;  // $XDG_DATA_HOME
+    const char* dataDirs = nullptr;  // $XDG_DATA_DIRS
+    const char* home = nullptr;      // $HOME
+  };
+  static std::vector<std::filesystem::path> rootCandidates(const std::filesystem::path& programDir,
+                                                           const std::vector<std::string>& besideProgram,
+                                                           const Environment& env);
+  // The first candidate that holds `marker` (a file relative to the root), or nothing.
+  static std::optional<std::filesystem::path> firstRootHolding(const std::vector<std::filesystem::path>& candidates,
+                                                               const std::string& marker);
+
  private:
   std::filesystem::path root_;
   std::vector<std::string> dirs_;

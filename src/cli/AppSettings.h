@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <vector>
 
 #include "core/Services.h"
 
@@ -13,7 +14,12 @@ std::filesystem::path defaultDataDir();
 // (MIRELUX_STATE_KEY, MIRELUX_STATE_SECRET, MIRELUX_SERVER) over the build defaults.
 Settings settingsFromEnvironment();
 
-// The resource root the game uses when --res is not given: the built tree.
+// Where the game looks for its resource root when --res is not given, in order: beside
+// the program (an installed game's share/mirelux, then a build tree), then the XDG data
+// directories.
+std::vector<std::filesystem::path> resourceRootCandidates();
+
+// The first of those that holds the configuration tables, or an empty path.
 std::filesystem::path defaultResourceRoot();
 
 }  // namespace mirelux

@@ -8,6 +8,7 @@
 
 #include "cli/AppSettings.h"
 #include "base/ScaledClock.h"
+#include "core/ConfigTables.h"
 
 namespace mirelux {
 
@@ -57,13 +58,37 @@ void readSecrets(const std::string& path, Settings& s) {
   s.stateSecret = secret;
 }
 
+// What a run needs from outside, checked before the run creates anything (the data
+// directory, its database, the window): the script file and the configuration tables.
+void checkBeforeStart(Options& o, bool resourceRootGiven) {
+  if (!o.script.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.script, ec))
+      throw UsageError{"--script: \"" + o.script.string() + "\" is not a file"};
+    if (!std::ifstream(o.script)) throw UsageError{"--script: \"" + o.script.string() + "\" cannot be read"};
+  }
+  std::error_code ec;
+  if (resourceRootGiven) {
+    if (!std::filesystem::is_regular_file(o.resourceRoot / THINGS_TABLE_FILE, ec))
+      throw UsageError{"--res: \"" + o.resourceRoot.string() + "\" holds no " + THINGS_TABLE_FILE};
+    return;
+  }
+  o.resourceRoot = defaultResourceRoot();
+  if (o.resourceRoot.empty()) {
+    std::string looked;
+    for (const auto& dir : resourceRootCandidates()) looked += "\n  " + dir.string();
+    throw UsageError{std::string("the game's resources (") + THINGS_TABLE_FILE + ") are in none of:" + looked +
+                     "\ngive their directory with --res DIR"};
+  }
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironment) {
   Options o;
   o.settings = std::move(fromEnvironment);
   o.dataDir = defaultDataDir();
-  o.resourceRoot = defaultResourceRoot();
+  bool resourceRootGiven = false;
   if (const char* g = std::getenv("MIRELUX_SIGNIN_GOLD"))
     o.signinGold = wholeValue<long long>("MIRELUX_SIGNIN_GOLD", g, 0, 1'000'000'000);
 
@@ -90,6 +115,7 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
       o.dataDir = value();
     } else if (a == "--res") {
       o.resourceRoot = value();
+      resourceRootGiven = true;
     } else if (a == "--server") {
       o.settings.serverUrl = value();
       if (o.settings.serverUrl.empty() || o.settings.serverUrl.back() != '/')
@@ -123,6 +149,7 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
   }
   if (!o.script.empty() && !o.headless) throw UsageError{"--script needs --headless"};
   if (o.clock && !o.headless) throw UsageError{"--clock needs --headless"};
+  if (o.command == Options::Command::Play) checkBeforeStart(o, resourceRootGiven);
   return o;
 }
 
@@ -137,7 +164,9 @@ std::string usageText() {
 Options:
   --data-dir DIR        writable directory for saves (default: $XDG_DATA_HOME/mirelux
                         or ~/.local/share/mirelux)
-  --res DIR             resource root holding res/ (default: the built resources)
+  --res DIR             resource root holding res/ (default: share/mirelux beside the
+                        program's bin/, else the build tree, else mirelux/ in
+                        $XDG_DATA_HOME and $XDG_DATA_DIRS)
   --server URL          game server base URL ending in "/" (default: http://127.0.0.1:8765/;
                         environment: MIRELUX_SERVER)
   --host desktop|none   host application: the desktop stand-in (default) or none
@@ -155,6 +184,10 @@ Options:
   --state-secrets FILE  file with the state key and signing secret on two lines
                         (environment: MIRELUX_STATE_KEY, MIRELUX_STATE_SECRET)
   --help                show this text
+
+Saves, the desktop host's login and its database are in the data directory; remove it
+to start afresh. Events are posted to the game server (run mirelux-server beside the
+game, or they wait in the game until it answers). See mirelux(6).
 )";
 }
 

@@ -20,7 +20,7 @@ struct Options {
   std::vector<std::string> subcommandArgs;  // everything after "save", "sync", "yield" or "balance"
 
   std::filesystem::path dataDir;       // --data-dir (default: the per-user data directory)
-  std::filesystem::path resourceRoot;  // --res (default: the built resources)
+  std::filesystem::path resourceRoot;  // --res (default: beside the program, else the XDG data dirs)
   std::string host = "desktop";        // --host desktop|none
   bool android = false;                // --platform android|desktop
   std::string scene = "LoadingView";   // --scene LoadingView|AnalyseScene|MainScene

@@ -11,12 +11,9 @@
 #include "core/Registry.h"
 #include "base/SeededRandom.h"
 #include "base/ScaledClock.h"
+#include "cli/AppSettings.h"
 #include "cli/CommandWords.h"
 #include "cli/StreamConsole.h"
-
-#ifndef MIRELUX_DEFAULT_RES
-#define MIRELUX_DEFAULT_RES "."
-#endif
 
 namespace mirelux {
 
@@ -32,14 +29,15 @@ const char* USAGE =
     "  --runs N    runs in the series, 1 to 1000000 (default 100)\n"
     "  --seed S    seed of the random source (default: the clock)\n"
     "  --json      print the series as one JSON document\n"
-    "  --res DIR   resource root holding res/SystemData (default: the built tree)\n";
+    "  --res DIR   resource root holding res/SystemData (default: the installed or\n"
+    "              built game's, as for the game itself)\n";
 
 struct YieldOptions {
   std::optional<std::int64_t> food;
   int runs = 100;
   std::optional<std::uint64_t> seed;
   bool json = false;
-  std::filesystem::path res = MIRELUX_DEFAULT_RES;
+  std::filesystem::path res;  // empty: found as the game finds it
   bool help = false;
 };
 
@@ -121,6 +119,11 @@ int yieldCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   if (o.help) {
     out << USAGE;
     return 0;
+  }
+  if (o.res.empty()) o.res = defaultResourceRoot();
+  if (o.res.empty()) {
+    err << "mirelux yield: the game's resources were not found; give their directory with --res DIR\n";
+    return 2;
   }
 
   ScaledClock clock;
