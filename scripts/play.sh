@@ -12,6 +12,15 @@ data="${XDG_DATA_HOME:-}"
 data="$data/mirelux"
 port="${MIRELUX_SERVER_PORT:-8765}"
 mkdir -p "$data"
+# A --data-dir given to the game is where its saves go.
+saves="$data"
+for ((k = 1; k <= $#; k++)); do
+  if [[ "${!k}" == --data-dir ]]; then next=$((k + 1)); saves="${!next:-$data}"; fi
+done
+
+echo "play: the game     $PWD/build/src/mirelux (resources in $PWD/build/res)"
+echo "play: the server   $PWD/build/src/mirelux-server"
+echo "play: saves        $saves (remove it to start afresh)"
 
 # True when a mirelux-server answers on the port.
 server_answers() {
@@ -50,11 +59,12 @@ else
     sleep 0.1
   done
   if [[ -n "$server_pid" ]]; then
-    echo "play: mirelux-server on port $port (records in $data/mirelux-server.sqlite3)"
+    echo "play: mirelux-server on port $port: records in $data/mirelux-server.sqlite3, log in $log"
   fi
 fi
 
 export MIRELUX_SERVER="${MIRELUX_SERVER:-http://127.0.0.1:$port/}"
+echo "play: events go to $MIRELUX_SERVER"
 status=0
 ./build/src/mirelux "$@" || status=$?
 exit "$status"
