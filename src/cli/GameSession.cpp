@@ -119,7 +119,16 @@ int GameSession::run() {
   // The game server client; its transfers move on and report once per frame.
   p.http = std::make_unique<CurlHttp>();
   s.http = p.http.get();
-  p.director->addFrameHook([http = p.http.get()](double) { http->poll(); });
+  // On the virtual clock of a headless run a frame waits for the open transfers' answers
+  // (the client's time-out bounds it), so that how far a script gets with the server does
+  // not depend on how fast the machine runs it.
+  p.director->addFrameHook([http = p.http.get(), settle = options_.headless](double) {
+    http->poll();
+    while (settle && http->openRequests() > 0) {
+      http->wait(20);
+      http->poll();
+    }
+  });
   s.resourceRoot = options_.resourceRoot;
   s.settings = options_.settings;
   if (options_.host == "desktop") {
