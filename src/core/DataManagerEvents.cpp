@@ -111,6 +111,7 @@ void DataManager::logAs(const char* operation, EventRecord record) {
 
 // On disk at once (in one write for the whole change), so that the events survive the
 // game being killed before it goes to the background.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): its records are moved into the log
 void DataManager::appendToLog(std::deque<PendingEvent> events) {
   syncFile().hold();
   for (auto& [operation, record] : events) {

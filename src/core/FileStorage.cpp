@@ -1,9 +1,9 @@
 #include "core/FileStorage.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "core/DurableReplace.h"
 #include "core/PosixFileSystem.h"

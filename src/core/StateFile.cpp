@@ -113,7 +113,7 @@ std::variant<json, StateFile::Failure> StateFile::decode(const std::string& file
 }
 
 std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, const Check& check) const {
-  auto fail = [&](StateFileError e, std::string reason = {}) -> std::variant<json, Failure> {
+  auto fail = [&](StateFileError e, const std::string& reason = {}) -> std::variant<json, Failure> {
     return Failure{file, e, reason.empty() ? describe(e) : std::string(describe(e)) + ": " + reason};
   };
   if (!storage_.exists(file)) return fail(StateFileError::Missing);

@@ -129,7 +129,7 @@ void SyncLogFile::release(const std::deque<EventRecord>& log) {
   if (--holds_ == 0 && (!pending_.empty() || behind_)) flush(log);
 }
 
-void SyncLogFile::journal(std::string lines, const std::deque<EventRecord>& log) {
+void SyncLogFile::journal(const std::string& lines, const std::deque<EventRecord>& log) {
   pending_ += lines;
   if (holds_ == 0) flush(log);
 }
@@ -282,7 +282,7 @@ void SyncLogFile::readJournal(std::deque<EventRecord>& log, SideFile side) {
     const std::string_view line =
         std::string_view(bytes).substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
     at = next;
-    const auto change = parseBoundedJson(line, LARGE_FILE_LIMITS, nullptr);
+    auto change = parseBoundedJson(line, LARGE_FILE_LIMITS, nullptr);
     const bool add = change && change->is_object() && change->contains("add") && (*change)["add"].is_object();
     const bool drop = change && change->is_object() && change->contains("drop");
     if (add) {

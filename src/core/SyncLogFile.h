@@ -64,7 +64,7 @@ class SyncLogFile {
   bool continuesSideFile(const nlohmann::json& header) const;
   std::string sideFileText(const std::deque<EventRecord>& log) const;
   std::string journalHeader() const;
-  void journal(std::string lines, const std::deque<EventRecord>& log);
+  void journal(const std::string& lines, const std::deque<EventRecord>& log);
   void flush(const std::deque<EventRecord>& log);
   bool flushToJournal(const std::string& lines);
   void keepAside(const char* file, const std::string& why);

@@ -22,7 +22,8 @@ std::uint32_t loadLe(const unsigned char* p) {
   return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
-void storeLe(std::uint32_t w, char* p) {
+// Needed on big-endian machines only.
+[[maybe_unused]] void storeLe(std::uint32_t w, char* p) {
   p[0] = static_cast<char>(w & 0xff);
   p[1] = static_cast<char>((w >> 8) & 0xff);
   p[2] = static_cast<char>((w >> 16) & 0xff);

@@ -13,7 +13,7 @@ ListView::ListView() : inner_(Node::create()) {
 void ListView::pushBackCustomItem(std::shared_ptr<Widget> item) {
   if (!item) throw PlatformError(context("list") + ": no item given");
   items_.push_back(item);
-  inner_->addChild(item);
+  inner_->addChild(std::move(item));
   relayout();
 }
 

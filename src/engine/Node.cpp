@@ -40,10 +40,11 @@ void Node::addChild(Ptr child, int z) {
   child->parent_ = this;
   child->z_ = z;
   child->arrival_ = nextArrival_++;
-  children_.push_back(child);
+  Node* added = child.get();
+  children_.push_back(std::move(child));
   sortDirty_ = true;
   markChanged();
-  if (running_) child->enterStage();
+  if (running_) added->enterStage();
 }
 
 void Node::addChild(Ptr child, int z, const std::string& name) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -28,7 +31,7 @@ struct PictureBox {
 
 // The colour with the node's displayed opacity as alpha.
 inline Color withOpacity(Color c, double opacity) {
-  c.a = std::uint8_t(std::clamp(opacity * c.a / 255.0, 0.0, 255.0) + 0.5);
+  c.a = static_cast<std::uint8_t>(std::lround(std::clamp(opacity * c.a / 255.0, 0.0, 255.0)));
   return c;
 }
 

@@ -31,7 +31,7 @@ void drawTransition(Canvas& canvas, const Transition& t, double progress, Scene&
     (first ? from : to).visit(canvas, id, 255);
     double a = first ? progress / 0.5 : (1 - progress) / 0.5;
     Color c = t.color;
-    c.a = std::uint8_t(std::clamp(a, 0.0, 1.0) * 255 + 0.5);
+    c.a = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
     if (c.a) canvas.fillRect(id, {0, 0, view.width, view.height}, c);
     return;
   }
@@ -43,7 +43,7 @@ void drawTransition(Canvas& canvas, const Transition& t, double progress, Scene&
   canvas.endOffscreen();
   int cols = int(std::ceil(view.width / TILE)), rows = int(std::ceil(view.height / TILE));
   std::vector<Canvas::Piece> pieces;
-  pieces.reserve(size_t(cols * rows));
+  pieces.reserve(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       double s = tileScale(c, r, cols, rows, progress);
