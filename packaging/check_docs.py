@@ -92,14 +92,17 @@ def main():
         gaps += ["%s does not mention %s" % (page, o) for o in sorted(listed - named)]
         gaps += ["%s names %s, which the program does not list in --help" % (page, o) for o in sorted(named - listed)]
 
+    server_env = variables(os.path.join(a.sources, "server"), SOURCE_ENV, (".cpp", ".h"))
     source_env = variables(a.sources, SOURCE_ENV, (".cpp", ".h"))
+    game_env = source_env - server_env
     script_env = variables(a.scripts, SCRIPT_ENV, (".sh",))
     for var in sorted(source_env | script_env):
         if not re.search(r"\b%s\b" % var, readme):
             gaps.append("README.md does not mention the environment variable %s" % var)
-    for var in sorted(v for v in source_env if v.startswith("MIRELUX_")):
-        if not re.search(r"\b%s\b" % var, pages["mirelux.6"][0]):
-            gaps.append("mirelux.6 does not mention the environment variable %s" % var)
+    for page, own in (("mirelux.6", game_env), ("mirelux-server.1", server_env)):
+        for var in sorted(v for v in own if v.startswith("MIRELUX_")):
+            if not re.search(r"\b%s\b" % var, pages[page][0]):
+                gaps.append("%s does not mention the environment variable %s" % (page, var))
 
     for g in gaps:
         print(g)
