@@ -22,7 +22,10 @@ std::atomic<long long> heapNow{0};
 std::atomic<long long> heapPeak{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The replacements are kept out of line: inlined into a call site, the compiler sees the
+// malloc() of one paired with the free() of the other and warns of a mismatch
+// (-Wmismatched-new-delete) that is not there.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
   const long long now = heapNow.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
@@ -32,11 +35,11 @@ void* operator new(std::size_t size) {
   }
   return p;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (p) heapNow.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace mirelux {
 namespace {
