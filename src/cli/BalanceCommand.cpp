@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "cli/AppSettings.h"
 #include "cli/BalanceCommandPlot.h"
 #include "cli/BalanceCommandText.h"
 #include "cli/CommandWords.h"
@@ -14,10 +15,6 @@
 #include "core/AnalyseBalance.h"
 #include "core/AnalyseBalanceGoals.h"
 #include "core/ConfigTables.h"
-
-#ifndef MIRELUX_DEFAULT_RES
-#define MIRELUX_DEFAULT_RES "."
-#endif
 
 namespace mirelux {
 
@@ -43,7 +40,8 @@ std::string usage() {
          "  --check           exit with 3 when a goal is broken\n"
          "  --threads N       players played at once, 1 to 64 (default: the processors, at most 4);\n"
          "                    the report is the same for any N\n"
-         "  --res DIR         resource root holding res/SystemData (default: the built tree)\n";
+         "  --res DIR         resource root holding res/SystemData (default: the installed or\n"
+         "                    built game's, as for the game itself)\n";
 }
 
 struct BalanceOptions {
@@ -124,7 +122,6 @@ int balanceCommand(const std::vector<std::string>& args) { return balanceCommand
 
 int balanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   BalanceOptions o;
-  o.setup.resourceRoot = MIRELUX_DEFAULT_RES;
   o.setup.dailyReward = DEFAULT_SIGNIN_GOLD;
   o.setup.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   if (auto fault = parse(args, o)) {
@@ -134,6 +131,11 @@ int balanceCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (o.help) {
     out << usage();
     return 0;
+  }
+  if (o.setup.resourceRoot.empty()) o.setup.resourceRoot = defaultResourceRoot();
+  if (o.setup.resourceRoot.empty()) {
+    err << "mirelux balance: the game's resources were not found; give their directory with --res DIR\n";
+    return 2;
   }
 
   const auto began = std::chrono::steady_clock::now();
