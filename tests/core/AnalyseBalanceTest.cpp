@@ -75,7 +75,9 @@ TEST(BalancePlayer, EveryProfilePlaysByTheGamesRules) {
     if (run.daysToComplete) {
       const auto day = static_cast<std::size_t>(std::floor(*run.daysToComplete));
       EXPECT_EQ(run.petsByDay.at(day), static_cast<int>(tables.PetsTable.size()));
-      if (day > 0) EXPECT_LT(run.petsByDay.at(day - 1), static_cast<int>(tables.PetsTable.size()));
+      if (day > 0) {
+        EXPECT_LT(run.petsByDay.at(day - 1), static_cast<int>(tables.PetsTable.size()));
+      }
     }
 
     ASSERT_FALSE(run.units.empty());
@@ -135,10 +137,11 @@ TEST(BalancePlayer, CollectorPutsTheFoodThatPromisesTheMissingPet) {
   EXPECT_TRUE(std::any_of(run.units.begin(), run.units.end(), [](const UnitYield& u) { return u.foodId == 2; }));
   bool metOne = false;
   for (const UnitYield& u : run.units) {
-    if (u.put > done)
+    if (u.put > done) {
       EXPECT_EQ(u.foodId, 1) << "the book is full: the cheapest food";
-    else if (metOne)
+    } else if (metOne) {
       EXPECT_EQ(u.foodId, 2) << "only food 2 can bring pet 2";
+    }
     metOne = metOne || u.pets.count(1);
   }
 }
