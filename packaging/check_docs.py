@@ -3,8 +3,8 @@
 
     check_docs.py --game BIN --server BIN --readme README.md --man DIR --sources src --scripts scripts
 
-Every option that `mirelux --help`, `mirelux yield --help` and `mirelux-server --help`
-list must appear in the README and in the program's manual page, and every option a
+Every option that `mirelux --help`, `mirelux yield --help`, `mirelux balance --help` and
+`mirelux-server --help` list must appear in the README and in the program's manual page, and every option a
 manual page names must be one the program lists. Every environment variable the
 programs read (getenv in src/) and the scripts take (${MIRELUX_...} in scripts/) must
 appear in the README; the game's own ones also in mirelux.6. Every link of the README
@@ -76,7 +76,9 @@ def main():
         ap.add_argument(name, required=True)
     a = ap.parse_args()
 
-    game = help_options(a.game, "--help") | help_options(a.game, "yield", "--help")
+    game = set()
+    for command in ([], ["yield"], ["balance"]):
+        game |= help_options(a.game, *command, "--help")
     server = help_options(a.server, "--help")
     readme = read(a.readme)
     gaps = broken_links(readme, os.path.dirname(os.path.abspath(a.readme)))
