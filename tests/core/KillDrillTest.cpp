@@ -119,7 +119,9 @@ TEST(KillDrill, RandomKillsLeaveTheMainFileValidAndEveryFinishedSaveAndEvent) {
         << "kill " << kill << ": a stored event is gone";
     ASSERT_TRUE(std::is_sorted(found.events.begin(), found.events.end())) << "kill " << kill;
     ASSERT_TRUE(std::adjacent_find(found.events.begin(), found.events.end()) == found.events.end()) << "kill " << kill;
-    if (!found.events.empty()) ASSERT_LE(found.events.back(), highest) << "kill " << kill;
+    if (!found.events.empty()) {
+      ASSERT_LE(found.events.back(), highest) << "kill " << kill;
+    }
   }
   FileStorage storage(dir);
   storage.sweepTemporaryFiles();

@@ -87,11 +87,17 @@ TEST(PowerCut, AtEveryStepOfASaveTheMainFileIsThereAndValid) {
           ASSERT_TRUE(main) << "cut " << cut << ": the main file is missing or damaged";
           EXPECT_TRUE(*main == saves || (!saved && *main == saves - 1)) << "cut " << cut << " gold " << *main;
         }
-        if (saved) EXPECT_EQ(main, saves) << "cut " << cut << ": a save that reported success is gone";
+        if (saved) {
+          EXPECT_EQ(main, saves) << "cut " << cut << ": a save that reported success is gone";
+        }
         if (saves >= 2) {
           const auto backup = goldIn(disk.file(), "UserFile.txt.bak");
-          if (saves >= 3 || main == saves) EXPECT_TRUE(backup) << "cut " << cut;
-          if (backup) EXPECT_TRUE(*backup == *main - 1 || *backup == *main) << "cut " << cut;
+          if (saves >= 3 || main == saves) {
+            EXPECT_TRUE(backup) << "cut " << cut;
+          }
+          if (backup) {
+            EXPECT_TRUE(*backup == *main - 1 || *backup == *main) << "cut " << cut;
+          }
         }
         disk.storage().sweepTemporaryFiles();
         EXPECT_FALSE(hasTemporaryFiles(back)) << "cut " << cut;

@@ -169,7 +169,9 @@ TEST_F(StateFileTest, AChangedSecretMovesNothingAndSavesNothing) {
     SCOPED_TRACE(c.what);
     MemoryStorage disk;
     StateFile before = openGameStateFile(disk, "m1rx", "old55", console);
-    if (c.withBackup) ASSERT_EQ(before.save(state(40), 100), std::nullopt);
+    if (c.withBackup) {
+      ASSERT_EQ(before.save(state(40), 100), std::nullopt);
+    }
     ASSERT_EQ(before.save(state(41), 101), std::nullopt);
     if (c.damagedMain) disk.files["UserFile.txt"].resize(30);
     const auto files = disk.files;
