@@ -53,7 +53,7 @@ void start() {
   game = new WebGame;
   WebGame& g = *game;
   g.storage = std::make_unique<SyncedStorage>(std::make_unique<FileStorage>(DATA_DIR), [] { mx_sync_files(); });
-  g.prefs = std::make_unique<StoragePreferences>(*g.storage, g.console);
+  g.prefs = std::make_unique<StoragePreferences>(*g.storage, g.console, g.clock);
   g.director = std::make_unique<Director>(WebBackend::setUpCanvas());
   char* platform = mx_platform();
   g.director->setPlatformName(platform);
