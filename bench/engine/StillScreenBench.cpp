@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "engine/Animate.h"
+#include "engine/Animation.h"
 #include "engine/Button.h"
+#include "engine/CompositeActions.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/ListItem.h"
 #include "engine/ListView.h"
+#include "engine/MotionActions.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "backends/headless/HeadlessBackend.h"
@@ -104,6 +108,75 @@ void BM_StillShopShareOfACore(benchmark::State& state) {
   state.counters["wakeups_per_second"] = wakeupsPerSecond;
 }
 BENCHMARK(BM_StillShopShareOfACore)->Unit(benchmark::kMicrosecond);
+
+// A screen like the main island in a 450 × 800 window: a background, a sea that changes
+// picture five times a second, an airship that drifts 80 points in 4 s and back, and a
+// music note (with the music on) that turns once every 3 s.
+ScenePtr slowlyMovingIsland(bool musicNote) {
+  auto scene = Scene::create();
+  auto bg = ImageView::create();
+  bg->loadTexture("bench_bg.png");
+  bg->setPosition(375, 667);
+  scene->addChild(bg);
+  auto sea = Sprite::create();
+  sea->setSpriteFrame("pet1.png");
+  sea->setScale(4);
+  sea->setPosition(375, 200);
+  sea->runAction(RepeatForever::create(Animate::create(Animation::fromPattern("pet%d.png", 1, 8, 0.2))));
+  scene->addChild(sea);
+  auto airship = Button::create("pets.png");
+  airship->setScale(0.15);
+  airship->setPosition(600, 1100);
+  airship->runAction(RepeatForever::create(Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
+  scene->addChild(airship);
+  auto note = Sprite::create();
+  note->setSpriteFrame("pet2.png");
+  note->setScale(0.3);
+  note->setPosition(80, 1250);
+  note->runAction(RepeatForever::create(RotateBy::create(3, 360)));
+  if (musicNote) scene->addChild(note);
+  return scene;
+}
+
+// Eight seconds of that island (a whole airship round) at 60 frames a second, drawn only
+// when a moving node's picture is a pixel out of date, with the music off (0) and on (1).
+// Figure: the share of one core and the draws per second, beside what drawing every
+// frame costs in the same run.
+void BM_SlowMotionShareOfACore(benchmark::State& state) {
+  useBenchResources();
+  Resources::shared().addSpriteSheet("pets.plist");
+  Director director(Size{450, 800});
+  HeadlessBackend backend(director);
+  director.runWithScene(slowlyMovingIsland(state.range(0) != 0));
+  director.frame(0);
+  backend.drawFrame();
+  const int FRAMES = 480;
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < FRAMES; ++i) {
+    director.frame(1.0 / 60);
+    benchmark::DoNotOptimize(backend.drawFrame());
+  }
+  double everyFrame = seconds(std::chrono::steady_clock::now() - t0);
+  double spent = 0;
+  unsigned long draws = 0;
+  for (auto _ : state) {
+    unsigned long before = director.drawCount();
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < FRAMES; ++i) {
+      director.frame(1.0 / 60);
+      if (director.needsDraw()) benchmark::DoNotOptimize(backend.drawFrame());
+    }
+    spent += seconds(std::chrono::steady_clock::now() - t1);
+    draws += director.drawCount() - before;
+  }
+  double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double ROUND_SECONDS = FRAMES / 60.0;
+  state.counters["moving_percent_of_core"] = spent / rounds / ROUND_SECONDS * 100;
+  state.counters["draws_per_second"] = double(draws) / rounds / ROUND_SECONDS;
+  state.counters["drawn_every_frame_percent_of_core"] = everyFrame / ROUND_SECONDS * 100;
+  state.counters["goal_percent_of_core_half_of_every_frame"] = everyFrame / ROUND_SECONDS * 100 / 2;
+}
+BENCHMARK(BM_SlowMotionShareOfACore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 size_t residentBytes() {
   std::ifstream in("/proc/self/statm");

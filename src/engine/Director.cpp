@@ -167,7 +167,9 @@ void Director::frame(double dt) {
 }
 
 bool Director::needsDraw() const {
-  return drawAsked_ || outgoing_ || overlay_->hasChanged() || (running_ && running_->hasChanged());
+  if (drawAsked_ || outgoing_ || overlay_->hasChanged() || (running_ && running_->hasChanged())) return true;
+  // Moves of less than a pixel are drawn once the motion has stopped.
+  return !actionsRunning_ && (overlay_->isSettling() || (running_ && running_->isSettling()));
 }
 
 bool Director::isIdle() const {
@@ -198,6 +200,9 @@ void Director::updateFrameRate(double work) {
 
 void Director::draw(Canvas& canvas) {
   double began = showFps_ ? steadySeconds() : 0;
+  overlay_->setPixelsPerPoint(pixelsPerPoint());
+  if (running_) running_->setPixelsPerPoint(pixelsPerPoint());
+  if (outgoing_) outgoing_->setPixelsPerPoint(pixelsPerPoint());
   canvas.clear(Color::black());
   Affine id;
   if (outgoing_ && running_) {

@@ -1,6 +1,8 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/Action.h"
 #include "engine/Canvas.h"
@@ -27,10 +29,49 @@ void Node::setLocalZOrder(int z) {
   markChanged();
 }
 
-void Node::markChanged() {
+Node& Node::root() {
   Node* n = this;
   while (n->parent_) n = n->parent_;
-  n->changed_ = true;
+  return *n;
+}
+
+void Node::markChanged() { root().changed_ = true; }
+
+double Node::pixelsFromDrawn() const {
+  if (!drawn_) return std::numeric_limits<double>::infinity();
+  const Node* r = this;
+  while (r->parent_) r = r->parent_;
+  double points = std::hypot(position_.x - drawnPosition_.x, position_.y - drawnPosition_.y);
+  if (rotation_ != drawnRotation_) {
+    // What a node holds may reach anywhere: only a box of its own is measured.
+    if (!children_.empty()) return std::numeric_limits<double>::infinity();
+    // The corner furthest from the anchor travels furthest, along a chord of its circle.
+    double reach = std::hypot(std::max(anchor_.x, 1 - anchor_.x) * size_.width * std::abs(scaleX_),
+                              std::max(anchor_.y, 1 - anchor_.y) * size_.height * std::abs(scaleY_));
+    double turn = std::abs(rotation_ - drawnRotation_) * 3.14159265358979323846 / 180.0;
+    points += 2 * reach * std::sin(std::min(turn, 3.14159265358979323846) / 2);
+  }
+  return points * drawnParentScale_ * r->pixelsPerPoint_;
+}
+
+void Node::moveTo(Vec2 p) {
+  if (position_ == p) return;
+  position_ = p;
+  markMoved();
+}
+
+void Node::turnTo(double degrees) {
+  if (rotation_ == degrees) return;
+  rotation_ = degrees;
+  markMoved();
+}
+
+void Node::markMoved() {
+  // Once a whole pixel away the picture is out of date; below that it only settles.
+  if (pixelsFromDrawn() >= 1)
+    markChanged();
+  else
+    root().settling_ = true;
 }
 
 void Node::addChild(Ptr child, int z) {
@@ -194,6 +235,11 @@ Affine Node::nodeToWorldTransform() const {
 
 void Node::visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity) {
   if (!visible_) return;
+  drawn_ = true;
+  drawnPosition_ = position_;
+  drawnRotation_ = rotation_;
+  // How far a step of the parent's points goes on the stage: the larger of its axes.
+  drawnParentScale_ = std::max(std::hypot(parentWorld.a, parentWorld.b), std::hypot(parentWorld.c, parentWorld.d));
   Affine world = parentWorld * nodeToParentTransform();
   double op = parentOpacity * opacity_ / 255.0;
   const auto& kids = sortedChildren();

@@ -38,10 +38,10 @@ class Node : public std::enable_shared_from_this<Node> {
   void setTag(int t) { tag_ = t; }
 
   Vec2 position() const { return position_; }
-  void setPosition(Vec2 p) { changeTo(position_, p); }
-  void setPosition(double x, double y) { changeTo(position_, Vec2{x, y}); }
-  void setPositionX(double x) { changeTo(position_.x, x); }
-  void setPositionY(double y) { changeTo(position_.y, y); }
+  void setPosition(Vec2 p) { moveTo(p); }
+  void setPosition(double x, double y) { moveTo({x, y}); }
+  void setPositionX(double x) { moveTo({x, position_.y}); }
+  void setPositionY(double y) { moveTo({position_.x, y}); }
   Vec2 anchor() const { return anchor_; }
   void setAnchor(Vec2 a) { changeTo(anchor_, a); }
   Size contentSize() const { return size_; }
@@ -53,7 +53,7 @@ class Node : public std::enable_shared_from_this<Node> {
   void setScaleX(double s) { changeTo(scaleX_, s); }
   void setScaleY(double s) { changeTo(scaleY_, s); }
   double rotation() const { return rotation_; }  // degrees, clockwise
-  void setRotation(double degrees) { changeTo(rotation_, degrees); }
+  void setRotation(double degrees) { turnTo(degrees); }
   double opacity() const { return opacity_; }  // 0–255
   void setOpacity(double o) { changeTo(opacity_, std::clamp(o, 0.0, 255.0)); }
   bool isVisible() const { return visible_; }
@@ -143,9 +143,21 @@ class Node : public std::enable_shared_from_this<Node> {
   // what the node shows (a property set, a picture loaded, a child added or removed)
   // marks the tree it belongs to; the frame loop asks the root and draws only then.
   void markChanged();
+  // A move is cheaper: it marks the tree changed only once the node has moved at least
+  // one device pixel from where it was last drawn (a turn too, for a node without
+  // children, by how far the corners of its box went). A smaller move leaves the tree
+  // "settling" instead, and the frame loop draws it once the motion stops, so the
+  // picture always ends where the node is.
   // Whether something in this tree changed since the last `clearChanged` (asked of a root).
   bool hasChanged() const { return changed_; }
-  void clearChanged() { changed_ = false; }
+  // Whether a node of this tree moved by less than a pixel since it was drawn (asked of a root).
+  bool isSettling() const { return settling_; }
+  void clearChanged() { changed_ = settling_ = false; }
+  // The device pixels one point of this root covers (the director sets it before a draw).
+  void setPixelsPerPoint(double p) { pixelsPerPoint_ = p; }
+  // How far, in device pixels, the node is from where it was last drawn (a large value
+  // when it was never drawn).
+  double pixelsFromDrawn() const;
 
   // Drawing: visit draws this node and its children; draw only the node itself.
   virtual void visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity);
@@ -164,6 +176,10 @@ class Node : public std::enable_shared_from_this<Node> {
 
  private:
   void collectLayouts(std::vector<std::string>& out) const;
+  void moveTo(Vec2 p);
+  void turnTo(double degrees);
+  void markMoved();
+  Node& root();
 
   std::string name_;
   std::string layoutFile_;
@@ -177,6 +193,12 @@ class Node : public std::enable_shared_from_this<Node> {
   unsigned nextArrival_ = 0;
   bool sortDirty_ = false;
   bool changed_ = true;
+  bool settling_ = false;
+  bool drawn_ = false;
+  Vec2 drawnPosition_;
+  double drawnRotation_ = 0;
+  double drawnParentScale_ = 1;  // points of the stage per point of the parent, when drawn
+  double pixelsPerPoint_ = 1;    // of a root
   bool running_ = false;
   bool updatingActions_ = false;
   Node* parent_ = nullptr;

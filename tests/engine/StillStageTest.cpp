@@ -2,7 +2,9 @@
 // the frame loop may sleep.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/CompositeActions.h"
@@ -150,6 +152,136 @@ TEST_F(StillStageTest, TheFrameRateReadoutShowsFramesPerSecondAndMilliseconds) {
   director->setFrameRateShown(false);
   backend->drawFrame();
   EXPECT_TRUE(director->frameRateText().empty());
+}
+
+// A window 450 pixels wide, where one design point covers 0.6 pixels: a move is drawn once
+// the node is a whole pixel from where it was last drawn, and a slow move is drawn when it stops.
+class SlowMotionTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    director = std::make_unique<Director>(Size{450, 800});
+    backend = std::make_unique<HeadlessBackend>(*director);
+    scene = Scene::create();
+    holder = Node::create();
+    scene->addChild(holder);
+    sprite = Sprite::create("red.png");
+    sprite->setPosition(200, 200);
+    holder->addChild(sprite);
+    director->runWithScene(scene);
+    director->frame(0);
+    backend->drawFrame();
+  }
+  void TearDown() override {
+    scene.reset();
+    holder.reset();
+    sprite.reset();
+    backend.reset();
+    PlatformTest::TearDown();
+  }
+  std::unique_ptr<HeadlessBackend> backend;
+  ScenePtr scene;
+  std::shared_ptr<Node> holder;
+  std::shared_ptr<Sprite> sprite;
+};
+
+TEST_F(SlowMotionTest, AMoveIsDrawnOnceItReachesAWholePixel) {
+  struct Case {
+    const char* what;
+    double holderScale;
+    std::vector<Vec2> moves;  // each by this much from where the sprite is
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a point is 0.6 pixels", 1, {{1, 0}}, false},
+      {"two points are 1.2 pixels", 1, {{2, 0}}, true},
+      {"a diagonal of 1.2 × 1.2 points is 1.02 pixels", 1, {{1.2, 1.2}}, true},
+      {"a diagonal of 1.1 × 1.1 points is 0.93 pixels", 1, {{1.1, 1.1}}, false},
+      {"small moves add up from where it was drawn", 1, {{0.6, 0}, {0.6, 0}, {0.6, 0}}, true},
+      {"small moves that come back add up to nothing", 1, {{1.5, 0}, {-1.5, 0}, {1.5, 0}}, false},
+      {"a point under a parent scaled 2 is 1.2 pixels", 2, {{1, 0}}, true},
+      {"two points under a parent scaled 0.5 are 0.6 pixels", 0.5, {{2, 0}}, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    holder->setScale(c.holderScale);
+    sprite->setPosition(200, 200);
+    backend->drawFrame();
+    director->frame(1.0 / 60);
+    ASSERT_FALSE(director->needsDraw());
+    for (Vec2 m : c.moves) sprite->setPosition(sprite->position() + m);
+    EXPECT_EQ(scene->hasChanged(), c.drawn);
+    EXPECT_TRUE(c.drawn || scene->isSettling());
+    // With nothing else in motion the small move is the last: it is drawn at once.
+    EXPECT_TRUE(director->needsDraw());
+  }
+}
+
+TEST_F(SlowMotionTest, ASlowActionIsDrawnAtEveryPixelAndWhereItStops) {
+  // 60 points in 4 s: 0.15 points (0.09 pixels) a frame, 36 pixels in all.
+  sprite->runAction(MoveBy::create(4, {0, -60}));
+  int frames = 0, draws = 0;
+  double furthest = 0;
+  while (sprite->numberOfRunningActions() > 0) {
+    director->frame(1.0 / 60);
+    ++frames;
+    furthest = std::max(furthest, sprite->pixelsFromDrawn());
+    if (director->needsDraw()) {
+      backend->drawFrame();
+      ++draws;
+    }
+  }
+  EXPECT_NEAR(frames, 240, 1);
+  EXPECT_LT(furthest, 1.1);  // never more than a frame's step past a whole pixel
+  EXPECT_GE(draws, 32);
+  EXPECT_LE(draws, 37);
+  // The last frames moved less than a pixel: once the motion stops it is drawn where it ended.
+  director->frame(1.0 / 60);
+  if (director->needsDraw()) backend->drawFrame();
+  EXPECT_DOUBLE_EQ(sprite->pixelsFromDrawn(), 0);
+  EXPECT_NEAR(sprite->position().y, 140, 1e-9);
+  director->frame(1.0 / 60);
+  EXPECT_FALSE(director->needsDraw());
+  EXPECT_TRUE(director->isIdle());
+}
+
+TEST_F(SlowMotionTest, ATurnIsDrawnOnceACornerOfTheBoxHasGoneAPixel) {
+  // red.png is 40 × 20 turning about its centre: the corners are 22.4 points (13.4
+  // pixels) out, so a degree moves them 0.23 pixels and 4.3 degrees a whole pixel.
+  const double reachPixels = std::hypot(20, 10) * 0.6;
+  int steps = 0;
+  while (!scene->hasChanged() && steps < 100) {
+    sprite->setRotation(sprite->rotation() + 0.5);
+    ++steps;
+  }
+  double turned = steps * 0.5 * 3.14159265358979323846 / 180;
+  double chord = 2 * reachPixels * std::sin(turned / 2);
+  EXPECT_GE(chord, 1);
+  EXPECT_LT(chord, 1 + reachPixels * 0.5 * 3.14159265358979323846 / 180);
+  EXPECT_EQ(steps, 9);
+
+  // A node that holds others is drawn for any turn: what it holds may reach anywhere.
+  backend->drawFrame();
+  holder->setRotation(0.01);
+  EXPECT_TRUE(scene->hasChanged());
+}
+
+TEST_F(SlowMotionTest, ANodeNotYetDrawnCountsAsFarFromItsPicture) {
+  auto box = Node::create();
+  box->setVisible(false);
+  auto leaf = Sprite::create("red.png");
+  box->addChild(leaf);
+  scene->addChild(box);
+  backend->drawFrame();
+  EXPECT_TRUE(std::isinf(leaf->pixelsFromDrawn()));
+  leaf->setPosition(0.1, 0);
+  EXPECT_TRUE(scene->hasChanged());
+  box->setVisible(true);
+  backend->drawFrame();
+  EXPECT_DOUBLE_EQ(leaf->pixelsFromDrawn(), 0);
+  leaf->setPosition(0.2, 0);
+  EXPECT_FALSE(scene->hasChanged());  // drawn now, so a tenth of a point only settles
+  EXPECT_TRUE(scene->isSettling());
 }
 
 }  // namespace
