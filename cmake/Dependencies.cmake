@@ -16,6 +16,7 @@ find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+find_package(ALSA)  # optional: quiets the sound library when there is no sound card
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 if(MIRELUX_BENCH)
   find_package(benchmark REQUIRED)

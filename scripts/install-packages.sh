@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libnotify-dev
   librsvg2-bin sox python3 fonts-wqy-microhei fonts-comfortaa
   libboost-dev libpq-dev postgresql
-  clang-format clang-tidy desktop-file-utils
+  clang-format clang-tidy desktop-file-utils libasound2-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

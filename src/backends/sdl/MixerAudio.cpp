@@ -5,9 +5,12 @@
 
 #include <iostream>
 
+#include "backends/sdl/QuietAlsa.h"
+
 namespace mirelux {
 
 MixerAudio::MixerAudio() {
+  QuietAlsa quiet;  // no card: one line of ours below instead of a screenful of the library's
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     std::cerr << "audio: no audio device, playing silently (" << Mix_GetError() << ")\n";
     return;
