@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "core/Services.h"
+#include "host/DesktopHost.h"
 
 namespace mirelux {
-
-// The desktop host's daily sign-in reward, in gold, unless the command line says otherwise;
-// the balance simulation's daily reward by default.
-inline constexpr long long DEFAULT_SIGNIN_GOLD = 100;
 
 // What the command line asks for.
 struct Options {

@@ -25,6 +25,10 @@ class Storage;
 // the game server (POST "api/login") and hands the session it gets (the check and
 // verify values) to the game's requests; it logs in again at each start and, when it
 // has no session, at most every RETRY_SECONDS as the game asks for the cookie.
+// The stand-in host's daily sign-in reward, in gold, unless it is told otherwise (the
+// desktop's command line); the balance simulation's daily reward by default.
+inline constexpr long long DEFAULT_SIGNIN_GOLD = 100;
+
 class DesktopHost {
  public:
   static constexpr const char* STATE_FILE = "desktophost.json";

@@ -25,26 +25,49 @@
 #include "host/DesktopHostPanels.h"
 #include "web/SyncedStorage.h"
 #include "web/WebHttp.h"
+#include "web/WebNotifier.h"
+#include "base/LocalTime.h"
+#include "core/NoticeService.h"
 
 namespace mirelux {
 namespace {
 
 constexpr const char* DATA_DIR = "/data";          // on IndexedDB
-constexpr long long DAILY_REWARD = 300;            // the stand-in host's sign-in gold
 
 struct WebGame {
   ScaledClock clock;
   SeededRandom random;
   StdConsole console;
   std::unique_ptr<SyncedStorage> storage;
-  std::unique_ptr<StoragePreferences> prefs;
+  std::unique_ptr<StoragePreferences> storedPrefs;
+  std::unique_ptr<NoticeAskingPreferences> prefs;
   WebHttp http;
   std::unique_ptr<Director> director;
   std::unique_ptr<DesktopHost> host;
   std::unique_ptr<DesktopHostPanels> panels;
   std::unique_ptr<WebBackend> backend;
   std::unique_ptr<MyApp> app;
+  WebNotifier notifier;
+  std::unique_ptr<NoticeService> notices;
 };
+
+// Notices from the timeline for a player who opted in, while the page is open.
+void startNotices(WebGame& g) {
+  Registry& r = reg();
+  auto settings = [prefs = g.prefs.get()](std::int64_t now) {
+    NoticeSettings s;
+    s.enabled = prefs->getBool(NOTICES_PREFERENCE).value_or(false);
+    s.utcOffsetSeconds = localUtcOffset(now);
+    return s;
+  };
+  auto state = [&r]() -> const GameState* { return r.gmOpened ? &r.GM : nullptr; };
+  auto petName = [&r](std::int64_t petId) {
+    auto it = r.tables.PetsTable.find(petId);
+    return it == r.tables.PetsTable.end() ? std::string("a stranger") : it->second.petName;
+  };
+  g.notices = std::make_unique<NoticeService>(g.clock, g.notifier, settings, state, petName);
+  g.notices->start(g.director->scheduler());
+}
 
 // The game lives as long as the page.
 WebGame* game = nullptr;
@@ -53,7 +76,8 @@ void start() {
   game = new WebGame;
   WebGame& g = *game;
   g.storage = std::make_unique<SyncedStorage>(std::make_unique<FileStorage>(DATA_DIR), [] { mx_sync_files(); });
-  g.prefs = std::make_unique<StoragePreferences>(*g.storage, g.console, g.clock);
+  g.storedPrefs = std::make_unique<StoragePreferences>(*g.storage, g.console, g.clock);
+  g.prefs = std::make_unique<NoticeAskingPreferences>(*g.storedPrefs);
   g.director = std::make_unique<Director>(WebBackend::setUpCanvas());
   char* platform = mx_platform();
   g.director->setPlatformName(platform);
@@ -73,7 +97,7 @@ void start() {
   char* origin = mx_origin();
   s.settings.serverUrl = origin;
   std::free(origin);
-  g.host = std::make_unique<DesktopHost>(g.clock, *g.storage, g.console, DAILY_REWARD);
+  g.host = std::make_unique<DesktopHost>(g.clock, *g.storage, g.console, DEFAULT_SIGNIN_GOLD);
   g.panels = std::make_unique<DesktopHostPanels>(*g.director);
   g.host->setUi(g.panels.get());
   // Quitting leaves the page; the game stays as it is, saved after its last change.
@@ -97,6 +121,7 @@ void start() {
     g.backend = std::make_unique<WebBackend>(*g.director);
     g.app = std::make_unique<MyApp>(*g.director, reg());
     g.app->run("LoadingView");
+    startNotices(g);
     g.backend->run();
   } catch (const PlatformError& e) {
     std::cerr << "mirelux: " << e.what() << "\n";

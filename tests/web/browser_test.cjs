@@ -179,9 +179,9 @@ async function main() {
     await waitForNode(page, 'goldnum_text');
     await page.waitForTimeout(1200);
     await page.screenshot({path: path.join(a.out, 'shop.png')});
-    check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '300', 'the shop shows the 300 gold of the sign-in');
+    check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '100', 'the shop shows the 100 gold of the sign-in');
     check(await colours(page) > 60, 'the shop is drawn');
-    // The reference shows 1234 gold where this shop shows 300: that corner is allowed.
+    // The reference shows 1234 gold where this shop shows 100: that corner is allowed.
     const shop = await differenceFromReference(page, path.join(a.references, 'shop.png'));
     check(shop.share <= SAME_PICTURE, 'the shop looks like the native one (' + (100 * shop.share).toFixed(2) +
           ' % of pixels differ' + (shop.why ? ', ' + shop.why : '') + ')');
@@ -214,7 +214,7 @@ async function main() {
     await page.reload();
     await tap(page, 'btn_Shop');
     await waitForNode(page, 'goldnum_text');
-    check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '300', 'after a reload the gold is kept');
+    check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '100', 'after a reload the gold is kept');
 
     // On an Android browser the screens take their Android variant: the browser's back is
     // the back key; on the main island the first asks to press again, the second quits,

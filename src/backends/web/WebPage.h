@@ -27,4 +27,8 @@ char* mx_platform();
 void mx_leave_page();
 void mx_offer_cookie(const char* pairs);
 void mx_audio(int call, const char* path, int loop);
+// Shows a notice through the service worker when the player allowed notifications; 0 when not.
+int mx_notify(const char* text);
+// Asks the browser for leave to show notifications (once: it remembers the answer).
+void mx_ask_notices();
 }

@@ -119,6 +119,24 @@ var MireluxWeb = {
     }
   },
 
+  // Notices from the timeline: through the service worker's registration, so that a page in
+  // the background or an installed game can show them; a plain Notification otherwise.
+  mx_notify: function (text) {
+    if (typeof Notification === 'undefined' || Notification.permission !== 'granted') return 0;
+    var body = UTF8ToString(text);
+    var options = {body: body, icon: 'icons/icon-192.png', tag: 'mirelux-' + body};
+    var plain = function () { try { new Notification('Mirelux', options); } catch (e) { console.error(e); } };
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+      navigator.serviceWorker.ready.then(function (r) { return r.showNotification('Mirelux', options); }).catch(plain);
+    } else {
+      plain();
+    }
+    return 1;
+  },
+  mx_ask_notices: function () {
+    if (typeof Notification === 'undefined' || Notification.permission !== 'default') return;
+    try { Notification.requestPermission(); } catch (e) { console.error(e); }
+  },
   mx_sync_files__deps: ['$MX'],
   mx_sync_files: function () { MX.syncFiles(); },
 
