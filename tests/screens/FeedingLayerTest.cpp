@@ -4,6 +4,7 @@
 #include "app/layer/FeedingLayer.h"
 #include "app/scenes/MainIsland.h"
 #include "engine/Button.h"
+#include "engine/DialogStack.h"
 #include "engine/Sprite.h"
 #include "screens/OwnIslandTestSupport.h"
 #include "screens/ScreenshotCompare.h"
@@ -38,16 +39,21 @@ TEST(FeedingLayer, OpensOverADimmedIslandWithTheCatBoxDisabled) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(run.running(), island);
   EXPECT_FALSE(run.node<Button>("btn_catbox").isEnabled());
-  // The backdrop: "gray_bg.png" at twice its size, centred over the island's layout.
-  Node* layout = dialog->parent();
-  ASSERT_NE(layout, nullptr);
+  // On the island's dialog stack, over its backdrop: "gray_bg.png" at twice its size,
+  // centred over the island's layout, on the dimmer that takes the touches around it.
+  auto* stack = dynamic_cast<DialogStack*>(dialog->parent());
+  ASSERT_NE(stack, nullptr);
+  EXPECT_EQ(stack->top(), dialog);
+  EXPECT_EQ(stack->parent(), run.node<Button>("btn_catbox").parent()) << "in the island layout's points";
+  Node* dimmer = stack->child("dialog_dimmer");
+  ASSERT_NE(dimmer, nullptr);
   Sprite* backdrop = nullptr;
-  for (const auto& child : layout->children())
+  for (const auto& child : dimmer->children())
     if (auto* s = dynamic_cast<Sprite*>(child.get()); s && s->pictureName() == "gray_bg.png") backdrop = s;
   ASSERT_NE(backdrop, nullptr);
   EXPECT_EQ(backdrop->position(), (Vec2{375, 667}));
   EXPECT_EQ(backdrop->scaleX(), 2);
-  EXPECT_LT(backdrop->localZOrder(), dialog->localZOrder()) << "the dialog lies above its backdrop";
+  EXPECT_LT(dimmer->localZOrder(), dialog->localZOrder()) << "the dialog lies above its backdrop";
   EXPECT_EQ(dialog->position(), (Vec2{375, 667}));
   EXPECT_EQ(dialog->scaleX(), 1.7);
   EXPECT_EQ(dialog->scaleY(), 1.7);
@@ -101,6 +107,7 @@ TEST(FeedingLayer, CancelChangesNothingAndTheNextOpeningShowsTheSameFood) {
   run.script("tap btn_catbox\ntap btn_right\ntap btn_right\ntap btn_cancel");
   EXPECT_EQ(island->feedingLayer(), nullptr);
   EXPECT_EQ(run.visible("food_icon"), nullptr);
+  EXPECT_EQ(run.visible("dialog_dimmer"), nullptr) << "backdrop left";
   for (const auto& child : run.node<Button>("btn_catbox").parent()->children())
     if (auto* s = dynamic_cast<Sprite*>(child.get())) {
       EXPECT_NE(s->pictureName(), "gray_bg.png") << "backdrop left";

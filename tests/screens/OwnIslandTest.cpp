@@ -4,6 +4,8 @@
 
 #include "core/Capture.h"
 #include "core/Registry.h"
+#include "app/layer/FeedingLayer.h"
+#include "app/layer/PetInfoLayer.h"
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
 #include "app/kit/ScreenParams.h"
@@ -294,6 +296,40 @@ TEST(OwnIslandSwipe, MoreThanFifteenPointsRightLeadsToANewMainIsland) {
     }
     EXPECT_EQ(run.sounds(Call::PlayEffect, "btn.wav"), 0u) << "silent, and the button it began on did not click";
   }
+}
+
+// The food choice opens on the island's dialog stack: nothing beneath it hears a touch.
+// A pet panel opened before it stays above it (it has no backdrop) and still closes.
+TEST(OwnIslandDialogs, TheFoodChoiceTakesEveryTouchButThePetPanelsAboveIt) {
+  GameRun run(freshOptions(returning()));
+  toMainIsland(run);
+  run.registry().GM.FoodData = {{1, 2}};
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
+  run.script("wait 1.1");
+  auto* island = run.screen<OwnIsland>();
+  ASSERT_NE(island, nullptr);
+  run.registry().myGM.clear("OwnIsland");
+  island->refreshUI(snapshotOf({5, 0, 0, 0, 6}, 0));
+  run.script("tap btn_pos5");
+  ASSERT_EQ(island->petInfoLayers().size(), 1u);
+  island->Feeding();  // the panel covers the middle of the box
+  FeedingLayer* feeding = island->feedingLayer();
+  ASSERT_NE(feeding, nullptr);
+  auto panel = island->petInfoLayers()[0];
+  ASSERT_EQ(panel->parent(), feeding->parent()->parent()) << "the panel and the stack share the layout";
+  EXPECT_GT(panel->localZOrder(), feeding->parent()->localZOrder()) << "the pet panel lies above the food choice";
+
+  run.script("tap 110 900\nswipe 300 300 400 300");  // place 1, and a swipe to the main island
+  EXPECT_EQ(island->petInfoLayers().size(), 1u) << "the place beneath the food choice did not answer";
+  EXPECT_EQ(run.running(), island) << "nor did the swipe";
+  run.script("tap btn_return");
+  EXPECT_TRUE(island->petInfoLayers().empty());
+  EXPECT_EQ(island->feedingLayer(), feeding) << "the food choice stays";
+  run.script("back");
+  EXPECT_EQ(island->feedingLayer(), nullptr);
+  EXPECT_TRUE(run.node<Button>("btn_catbox").isEnabled());
+  run.script("tap 110 900");
+  EXPECT_EQ(island->petInfoLayers().size(), 1u) << "the island answers again";
 }
 
 TEST(OwnIslandSwipe, AndroidBackKeyClosesTheTopDialogFirstThenLeadsToTheMainIsland) {

@@ -23,6 +23,7 @@
 #include "engine/Animation.h"
 #include "engine/Button.h"
 #include "engine/CompositeActions.h"
+#include "engine/DialogStack.h"
 #include "engine/Director.h"
 #include "engine/MotionActions.h"
 #include "engine/Resources.h"
@@ -32,9 +33,7 @@
 namespace mirelux {
 
 namespace {
-constexpr int Z_BACKDROP = 20;
-constexpr int Z_FEEDING = 21;
-constexpr int Z_PET_INFO = 30;
+constexpr int Z_PET_INFO = DialogStack::Z + 1;
 
 // The way back from the shop and the map: a new own island, showing the state of then.
 // The island that hands it over is gone by then; the context is not.
@@ -56,6 +55,10 @@ OwnIsland::OwnIsland(ScreenContext& context)
 void OwnIsland::initUI() {
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
+  // In the layout's own points, as the dialogs are placed.
+  dialogs_ = DialogStack::create();
+  dialogs_->setContentSize(root_->contentSize());
+  root_->addChild(dialogs_, DialogStack::Z);
   btnCatbox_ = &root_->require<Button>("btn_catbox");
   goldText_ = &root_->require<Text>("goldnum_text");
   showGold();
@@ -225,17 +228,23 @@ void OwnIsland::Feeding() {
   if (curSel < 1 || curSel > static_cast<int>(foods.size())) curSel = 1;
 
   const Size layout = root_->contentSize();
-  backdrop_ = Sprite::create(BACKDROP);
-  backdrop_->setPosition(layout.width / 2, layout.height / 2);
-  backdrop_->setScale(BACKDROP_SCALE);
-  root_->addChild(backdrop_, Z_BACKDROP);
+  DialogStack::Options over;
+  auto backdrop = Sprite::create(BACKDROP);
+  backdrop->setPosition(layout.width / 2, layout.height / 2);
+  backdrop->setScale(BACKDROP_SCALE);
+  over.backdrop = backdrop;
+  // However it closes (cancel, confirm, the back key), the box answers again.
+  over.onClosed = [this] {
+    feeding_.reset();
+    btnCatbox_->setEnabled(true);
+  };
 
   btnCatbox_->setEnabled(false);
 
   feeding_ = std::make_shared<FeedingLayer>();
   feeding_->setPosition(layout.width / 2, layout.height / 2);
   feeding_->setScale(FEEDING_SCALE);
-  root_->addChild(feeding_, Z_FEEDING);
+  dialogs_->push(feeding_, std::move(over));
 
   Node& dialog = feeding_->root();
   ScreenContext::onClick(dialog.require<Button>("btn_left"), [this] { pageFood(-1); });
@@ -277,11 +286,7 @@ void OwnIsland::pageFood(int step) {
 }
 
 void OwnIsland::closeFeeding() {
-  if (feeding_) feeding_->removeFromParent();
-  if (backdrop_) backdrop_->removeFromParent();
-  feeding_.reset();
-  backdrop_.reset();
-  btnCatbox_->setEnabled(true);
+  if (feeding_) dialogs_->remove(feeding_.get());
 }
 
 // One unit of the chosen food goes into the box (the core's put-food action: the unit

@@ -16,6 +16,7 @@
 namespace mirelux {
 
 class Button;
+class DialogStack;
 class FeedingLayer;
 class PetInfoLayer;
 class ScreenContext;
@@ -100,7 +101,9 @@ class OwnIsland : public Scene, public RegisteredScreen {
   Button* btnCatbox_ = nullptr;
   Text* goldText_ = nullptr;
   double touchStartX_ = 0;
-  std::shared_ptr<Sprite> backdrop_;
+  // The food choice opens on this stack, over the gray backdrop; the pet information
+  // panels lie above it, as they have no backdrop and let the touches around them through.
+  std::shared_ptr<DialogStack> dialogs_;
   std::shared_ptr<FeedingLayer> feeding_;
   std::vector<std::shared_ptr<PetInfoLayer>> petInfos_;
 };
