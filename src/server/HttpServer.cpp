@@ -1,5 +1,7 @@
 #include "server/HttpServer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -38,8 +40,8 @@ std::string lower(std::string s) {
 }
 
 std::string errorBody(int ret, const std::string& msg) {
-  // The same {ret, msg, res} shape as every reply of the game server; msg is plain ASCII here.
-  return "{\"msg\":\"" + msg + "\",\"res\":{},\"ret\":" + std::to_string(ret) + "}";
+  // The same {ret, msg, res} shape as every reply of the game server.
+  return nlohmann::json{{"msg", msg}, {"res", nlohmann::json::object()}, {"ret", ret}}.dump();
 }
 
 // The open file limit leaves room for the store, the logs and the listening socket.

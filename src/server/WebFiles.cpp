@@ -1,5 +1,7 @@
 #include "server/WebFiles.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <map>
 #include <regex>
@@ -19,7 +21,7 @@ constexpr std::uintmax_t MAX_FILE = 256ull << 20;
 HttpResponse plain(int status, const std::string& message) {
   HttpResponse r;
   r.status = status;
-  r.body = "{\"msg\":\"" + message + "\",\"res\":{},\"ret\":" + std::to_string(status) + "}";
+  r.body = nlohmann::json{{"msg", message}, {"res", nlohmann::json::object()}, {"ret", status}}.dump();
   return r;
 }
 
