@@ -9,6 +9,7 @@
 #include "core/GameStateJson.h"
 #include "core/GameStateText.h"
 #include "core/JsonShape.h"
+#include "core/OnlineState.h"
 #include "core/KeyValueFile.h"
 #include "core/NetWorkManager.h"
 #include "core/PlayerActions.h"
@@ -103,6 +104,13 @@ void DataManager::initGameState() {
   }
   reg_.gmOpened = true;
   logEventsOfLastChange();
+  online_ = std::make_unique<OnlineState>(reg_, *stateFile_, *network_,
+                                          OnlineState::Hooks{[this](GameState restored) {
+                                                               reg_.GM = std::move(restored);
+                                                               reg_.GM.LastEvents.clear();
+                                                             },
+                                                             {}});
+  online_->opened(reg_.GM.Changes);
 
   // 9. GM on the console. A long history is summed up: its last records are shown and
   // the earlier ones counted, so a player away for weeks does not start with a line of
@@ -231,9 +239,12 @@ void DataManager::writeGameState() {
     reg_.console().diag("saveGameState before initGameState: nothing saved");
     return;
   }
+  ++reg_.GM.Changes;
   if (auto why = stateFile_->saveText(stateText_->write(reg_.GM), reg_.clock().now())) {
     reg_.console().line("The game could not be saved (" + *why + "); the previous save is kept.");
     reg_.bridge.showToast(SAVE_FAILED_NOTICE);
+  } else if (online_) {
+    online_->saved(reg_.GM.Changes);
   }
 }
 

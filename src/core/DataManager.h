@@ -19,6 +19,7 @@ class NetWorkManager;
 class SyncLogFile;
 class StateFile;
 class GameStateText;
+class OnlineState;
 
 // The one store of the game's state: opens GM from the state file, saves it after every
 // change, takes the player's state from the host at login, keeps the two side files,
@@ -118,6 +119,8 @@ class DataManager {
   int saveCount() const { return saveCount_; }
   // The state file facility, set up by initGameState (nothing before).
   StateFile* stateFile() { return stateFile_.get(); }
+  // The state kept online, set up by initGameState (nothing before).
+  OnlineState* onlineState() { return online_.get(); }
 
  private:
   SyncLogFile& syncFile();
@@ -146,6 +149,7 @@ class DataManager {
   std::map<std::string, nlohmann::json> tableCache_;
   std::map<std::string, nlohmann::json> valueCache_;
   std::unique_ptr<StateFile> stateFile_;
+  std::unique_ptr<OnlineState> online_;
   std::unique_ptr<GameStateText> stateText_;  // the JSON text of GM, Sync kept between saves
 
   void logEventsOfLastChange();

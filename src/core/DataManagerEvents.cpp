@@ -5,6 +5,7 @@
 #include "base/Console.h"
 #include "core/DataManager.h"
 #include "core/NetWorkManager.h"
+#include "core/OnlineState.h"
 #include "core/Registry.h"
 #include "core/SyncLogFile.h"
 #include "core/EventKinds.h"
@@ -127,6 +128,7 @@ void DataManager::sendSyncToServer() {
   retrySyncWrites();  // a write that failed is tried again at every tick
   if (!posting_) return;
   if (isUserLogin() != 1) return;
+  if (online_) online_->tick();
   if (isSend_) return;
   if (syncData_.empty()) return;
   if (!backoff_.due(reg_.clock().now())) return;

@@ -64,6 +64,9 @@ struct GameState {
   // The events of the change this state was saved with. The state is written before its
   // events reach the log, so a start after a kill between the two logs them from here.
   std::vector<EventRecord> LastEvents;
+  // Raised by each save: of two copies of one player's state (this device's, the one
+  // saved online), the one with the higher counter has seen more changes.
+  std::int64_t Changes = 0;
 };
 
 }  // namespace mirelux

@@ -116,6 +116,7 @@ json gameStateToJson(const GameState& gm, json sync) {
            {"PetsData", std::move(pets)},  {"Sync", std::move(sync)},      {"Fate", fateToJson(*gm.fate)}};
   if (gm.SettledUntil != 0) out["SettledUntil"] = gm.SettledUntil;
   if (!gm.SigninDays.empty()) out["SigninDays"] = gm.SigninDays;
+  if (gm.Changes != 0) out["Changes"] = gm.Changes;
   if (!gm.LastEvents.empty()) {
     json events = json::array();
     for (const auto& e : gm.LastEvents) events.push_back(e.toJson());
@@ -134,6 +135,7 @@ GameState gameStateFromJson(const json& stored) {
   gm.Sync = listOf<SettlementRecord>(o, "Sync", "", settlementRecordFromJson);
   gm.fate = fateFrom(field(o, "Fate"), "Fate");
   gm.SettledUntil = notNegative(wholeNumberOr(o, "SettledUntil", 0, "GM"), "SettledUntil");
+  gm.Changes = notNegative(wholeNumberOr(o, "Changes", 0, "GM"), "Changes");
   if (const json* days = field(o, "SigninDays")) {
     arrayAt(*days, "SigninDays");
     for (std::size_t k = 0; k < days->size(); ++k)

@@ -4,6 +4,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameStateJson.h"
+#include "core/JsonShape.h"
 #include "core/KeyValueFile.h"
 #include "core/StateFile.h"
 #include "core/StateFileHook.h"
@@ -94,7 +95,30 @@ TEST(StoreRoundTrip, AFullStateComesBackFieldByField) {
   GameRun again(disk);
   again.open();
   EXPECT_TRUE(sameState(again.reg().GM, saved));
-  EXPECT_EQ(gameStateToJson(again.reg().GM), gameStateToJson(saved));
+  GameState written = saved;
+  written.Changes = saved.Changes + 1;  // the save raised the change counter
+  EXPECT_EQ(gameStateToJson(again.reg().GM), gameStateToJson(written));
+}
+
+// The change counter of a file written before there was one reads as 0; each save
+// raises it by one, and it is kept across a restart.
+TEST(StoreRoundTrip, EachSaveRaisesTheChangeCounter) {
+  MemoryStorage disk;
+  {
+    GameRun run(disk);
+    run.open();
+    EXPECT_EQ(run.reg().GM.Changes, 0);
+    for (int k = 0; k < 3; ++k) run.store().saveGameState();
+    EXPECT_EQ(run.reg().GM.Changes, 3);
+  }
+  GameRun again(disk);
+  again.open();
+  EXPECT_EQ(again.reg().GM.Changes, 3);
+  json old = gameStateToJson(again.reg().GM);
+  old.erase("Changes");
+  EXPECT_EQ(gameStateFromJson(old).Changes, 0);
+  old["Changes"] = -1;
+  EXPECT_THROW(gameStateFromJson(old), JsonShapeError);
 }
 
 TEST(StoreRoundTrip, StoredFormUsesTheGamesFieldNames) {

@@ -9,6 +9,7 @@
 #include "core/DataManager.h"
 #include "core/FileStorage.h"
 #include "core/NetWorkManager.h"
+#include "core/OnlineState.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {
@@ -261,6 +262,92 @@ TEST(SyncUpload, ARestartAfterAKillLosesNothing) {
   auto stored = storedRecords(server, "player-1");
   ASSERT_EQ(stored.size(), 12u);
   for (int k = 0; k < 12; ++k) EXPECT_EQ(stored[k].at("giftId"), 3001 + k);
+}
+
+// Frames until the state kept online has settled: compared, and no upload open.
+bool settleOnline(Game& game) {
+  game.dm().sendSyncToServer();
+  OnlineState& online = *game.dm().onlineState();
+  return pumpUntil(game.http, [&] { return !online.uploading() && online.phase() != OnlineState::Phase::Comparing; });
+}
+
+void playSome(Game& game, std::int64_t gold, int pets) {
+  GameState& gm = game.world.registry().GM;
+  gm.GoldCount = gold;
+  gm.PetsData.clear();
+  for (int k = 0; k < pets; ++k) gm.PetsData.push_back(PetBookEntry{2001 + k, 2});
+  game.dm().saveGameState();
+}
+
+// A device move through two data directories and a real server: the first device's
+// saves go online; a second device with an empty directory, logged in as the same
+// player, gets the collection back and its saves go online over it; the first device,
+// saving over a state it has not seen, is refused and keeps its own, and nothing on
+// either side is overwritten.
+TEST(StateOnline, ANewDeviceGetsTheCollectionBackAndAStaleDeviceOverwritesNothing) {
+  LocalServer server;
+  ScratchDir dirA("device-a"), dirB("device-b");
+  FileStorage diskA(dirA.path), diskB(dirB.path);
+  Game a(server, &diskA, "mover");
+  a.dm().initGameState();
+  playSome(a, 1240, 14);
+  ASSERT_TRUE(settleOnline(a));
+  EXPECT_EQ(a.dm().onlineState()->phase(), OnlineState::Phase::InStep);
+  playSome(a, 1300, 14);
+  ASSERT_TRUE(settleOnline(a));
+  const std::int64_t aChanges = a.world.registry().GM.Changes;
+  auto online = server.store.state("mover");
+  ASSERT_TRUE(online);
+  EXPECT_EQ(online->changes, aChanges);
+  EXPECT_EQ(a.dm().onlineState()->inStepAt(), aChanges);
+
+  Game b(server, &diskB, "mover");
+  b.dm().initGameState();
+  EXPECT_EQ(b.world.registry().GM.GoldCount, 0);
+  ASSERT_TRUE(settleOnline(b));
+  const GameState& restored = b.world.registry().GM;
+  EXPECT_EQ(restored.GoldCount, 1300);
+  EXPECT_EQ(restored.PetsData.size(), 14u);
+  EXPECT_EQ(restored.Changes, aChanges);
+  EXPECT_EQ(diskB.read("UserFile.txt"), diskA.read("UserFile.txt")) << "the state file itself came over";
+  playSome(b, 1500, 15);
+  ASSERT_TRUE(settleOnline(b));
+  EXPECT_EQ(server.store.state("mover")->changes, aChanges + 1);
+
+  // Device A goes on from what it last saw online: refused, compared again, apart.
+  playSome(a, 1400, 14);
+  ASSERT_TRUE(settleOnline(a));
+  a.world.clock.advance(OnlineState::RETRY_SECONDS);
+  ASSERT_TRUE(settleOnline(a));
+  EXPECT_EQ(a.dm().onlineState()->phase(), OnlineState::Phase::Differ);
+  EXPECT_EQ(server.store.state("mover")->changes, aChanges + 1) << "B's state stays online";
+  EXPECT_EQ(a.world.registry().GM.GoldCount, 1400) << "A's state stays on A";
+  EXPECT_TRUE(diskA.exists(OnlineState::SERVER_COPY)) << "the online copy is kept beside it";
+
+  // A restart of B that finds its directory as it left it is in step at once.
+  Game again(server, &diskB, "mover");
+  again.dm().initGameState();
+  EXPECT_EQ(again.world.registry().GM.GoldCount, 1500);
+  ASSERT_TRUE(settleOnline(again));
+  EXPECT_EQ(again.dm().onlineState()->phase(), OnlineState::Phase::InStep);
+  EXPECT_FALSE(again.dm().onlineState()->uploading());
+}
+
+// Saves while an upload is open wait for it; then only the newest goes.
+TEST(StateOnline, SavesWhileAnUploadIsOpenSendOnlyTheNewest) {
+  LocalServer server;
+  ScratchDir dir("coalesce");
+  FileStorage disk(dir.path);
+  Game game(server, &disk, "saver");
+  game.dm().initGameState();
+  ASSERT_TRUE(settleOnline(game));
+  const auto before = server.game->requestsSeen();
+  for (int k = 1; k <= 5; ++k) playSome(game, 100 * k, k);
+  EXPECT_TRUE(game.dm().onlineState()->uploading());
+  ASSERT_TRUE(settleOnline(game));
+  EXPECT_EQ(server.store.state("saver")->changes, game.world.registry().GM.Changes);
+  EXPECT_EQ(game.dm().onlineState()->inStepAt(), game.world.registry().GM.Changes);
+  EXPECT_EQ(server.game->requestsSeen(), before) << "no event record was posted by the state's uploads";
 }
 
 }  // namespace

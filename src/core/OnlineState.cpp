@@ -1,0 +1,175 @@
+#include "core/OnlineState.h"
+
+#include "base/Clock.h"
+#include "base/Console.h"
+#include "core/Base64.h"
+#include "core/GameStateJson.h"
+#include "core/JsonShape.h"
+#include "core/KeyValueFile.h"
+#include "core/NetWorkManager.h"
+#include "core/Registry.h"
+#include "core/StateFile.h"
+
+namespace mirelux {
+
+using nlohmann::json;
+
+OnlineState::OnlineState(Registry& registry, StateFile& file, NetWorkManager& network, Hooks hooks)
+    : reg_(registry), file_(file), network_(network), hooks_(std::move(hooks)) {
+  if (auto map = readKeyValueFile(reg_.storage(), FILE); map && map->value("changes", json()).is_number_integer())
+    synced_ = std::max<std::int64_t>(0, (*map)["changes"].get<std::int64_t>());
+}
+
+void OnlineState::opened(std::int64_t changes) { latest_ = changes; }
+
+void OnlineState::tick() {
+  if (inFlight_ || reg_.clock().now() < retryAt_) return;
+  if (phase_ == Phase::Unknown) return load();
+  if (phase_ == Phase::InStep && latest_ > synced_) upload();
+}
+
+void OnlineState::saved(std::int64_t changes) {
+  latest_ = changes;
+  if (phase_ == Phase::InStep && !inFlight_ && reg_.clock().now() >= retryAt_) upload();
+}
+
+void OnlineState::keepSynced(std::int64_t changes) {
+  synced_ = changes;
+  if (auto why = writeKeyValueFile(reg_.storage(), FILE, json{{"changes", changes}}))
+    reg_.console().diag(std::string(FILE) + ": " + *why);
+}
+
+void OnlineState::load() {
+  phase_ = Phase::Comparing;
+  inFlight_ = true;
+  network_.requestJudged(
+      LOAD_PATH, {},
+      [this](const json& res) {
+        inFlight_ = false;
+        compare(res);
+      },
+      [this](const std::string& message, bool) {
+        inFlight_ = false;
+        phase_ = Phase::Unknown;
+        retryAt_ = reg_.clock().now() + RETRY_SECONDS;
+        reg_.console().diag("the state saved online could not be loaded: " + message);
+      });
+}
+
+std::optional<GameState> OnlineState::readServerCopy(const std::string& bytes, std::string& error) {
+  if (auto why = reg_.storage().writeAtomic(SERVER_COPY, bytes)) {
+    error = *why;
+    return std::nullopt;
+  }
+  std::optional<GameState> state;
+  auto read = file_.read(SERVER_COPY, [&state](const json& values) -> std::optional<std::string> {
+    try {
+      state = gameStateFromJson(values);
+      return std::nullopt;
+    } catch (const JsonShapeError& e) {
+      return std::string(e.what());
+    }
+  });
+  if (auto* failure = std::get_if<StateFile::Failure>(&read)) {
+    error = failure->reason.empty() ? describe(failure->error) : failure->reason;
+    return std::nullopt;
+  }
+  return state;
+}
+
+void OnlineState::compare(const json& res) {
+  const json state = res.is_object() ? res.value("state", json()) : json();
+  const json changes = res.is_object() ? res.value("changes", json()) : json();
+  Storage& storage = reg_.storage();
+  const bool here = storage.exists(file_.fileName()) || storage.exists(file_.backupName());
+  if (state.is_null()) {
+    // The server has none (a first login, or a server that started afresh).
+    phase_ = Phase::InStep;
+    synced_ = 0;
+    if (here) upload();
+    return;
+  }
+  auto bytes = state.is_string() ? base64Decode(state.get<std::string>()) : std::nullopt;
+  std::string error = "its state is not base64 text";
+  std::optional<GameState> online;
+  if (bytes && changes.is_number_integer()) online = readServerCopy(*bytes, error);
+  if (!online) {
+    // Not a state this game can use: nothing here is replaced, and nothing uploaded over it.
+    phase_ = Phase::Unknown;
+    retryAt_ = reg_.clock().now() + RETRY_SECONDS;
+    reg_.console().line("The state saved online cannot be used (" + error + "); this device's state stays.");
+    return;
+  }
+  const std::int64_t serverChanges = changes.get<std::int64_t>();
+  if (!here) {
+    storage.remove(file_.fileName());
+    if (!storage.rename(SERVER_COPY, file_.fileName())) {
+      phase_ = Phase::Unknown;
+      retryAt_ = reg_.clock().now() + RETRY_SECONDS;
+      reg_.console().line("The state saved online could not be written to this device.");
+      return;
+    }
+    keepSynced(serverChanges);
+    latest_ = serverChanges;
+    phase_ = Phase::InStep;
+    reg_.console().line("The state saved online was restored (" + std::to_string(online->GoldCount) + " gold, " +
+                        std::to_string(online->PetsData.size()) + " pets).");
+    if (hooks_.restored) hooks_.restored(std::move(*online));
+    return;
+  }
+  const auto local = storage.read(file_.fileName());
+  if (local && *local == *bytes) {
+    storage.remove(SERVER_COPY);
+    keepSynced(serverChanges);
+    phase_ = Phase::InStep;
+    return;
+  }
+  if (serverChanges == synced_) {
+    // The server still holds the state this device's is based on.
+    storage.remove(SERVER_COPY);
+    phase_ = Phase::InStep;
+    if (latest_ > synced_) upload();
+    return;
+  }
+  phase_ = Phase::Differ;
+  reg_.console().line("The state saved online (change " + std::to_string(serverChanges) +
+                      ") and this device's (change " + std::to_string(latest_) +
+                      ") went apart; nothing is uploaded until one is chosen.");
+  if (hooks_.differ) {
+    Copy mine;
+    if (auto read = file_.read(file_.fileName()); auto* values = std::get_if<json>(&read)) {
+      try {
+        mine.state = gameStateFromJson(*values);
+      } catch (const JsonShapeError&) {
+      }
+    }
+    mine.changes = latest_;
+    Copy theirs{std::move(*online), serverChanges, res.value("saved", json(0)).is_number_integer() ? res["saved"].get<std::int64_t>() : 0};
+    hooks_.differ(mine, theirs);
+  }
+}
+
+void OnlineState::upload() {
+  const auto bytes = reg_.storage().read(file_.fileName());
+  if (!bytes || latest_ <= synced_) return;
+  inFlight_ = true;
+  const std::int64_t changes = latest_;
+  NetWorkManager::Request request;
+  request.data = json{{"base", synced_}, {"changes", changes}, {"state", base64Encode(*bytes)}};
+  network_.requestJudged(
+      SAVE_PATH, std::move(request),
+      [this, changes](const json&) {
+        inFlight_ = false;
+        keepSynced(changes);
+        if (latest_ > synced_) upload();  // saved again meanwhile: the newest goes next
+      },
+      [this](const std::string& message, bool refused) {
+        inFlight_ = false;
+        retryAt_ = reg_.clock().now() + RETRY_SECONDS;
+        // Refused (another device saved first): the two are compared again.
+        if (refused) phase_ = Phase::Unknown;
+        reg_.console().diag("the state could not be saved online: " + message);
+      });
+}
+
+}  // namespace mirelux
