@@ -109,7 +109,11 @@ void DataManager::initGameState() {
                                                                reg_.GM = std::move(restored);
                                                                reg_.GM.LastEvents.clear();
                                                              },
-                                                             {}});
+                                                             {},
+                                                             [this](std::int64_t changes) {
+                                                               reg_.GM.Changes = std::max(reg_.GM.Changes, changes);
+                                                               saveGameState();
+                                                             }});
   online_->opened(reg_.GM.Changes);
 
   // 9. GM on the console. A long history is summed up: its last records are shown and

@@ -1,5 +1,7 @@
 #include "core/OnlineState.h"
 
+#include <algorithm>
+
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/Base64.h"
@@ -135,18 +137,60 @@ void OnlineState::compare(const json& res) {
   reg_.console().line("The state saved online (change " + std::to_string(serverChanges) +
                       ") and this device's (change " + std::to_string(latest_) +
                       ") went apart; nothing is uploaded until one is chosen.");
-  if (hooks_.differ) {
-    Copy mine;
-    if (auto read = file_.read(file_.fileName()); auto* values = std::get_if<json>(&read)) {
-      try {
-        mine.state = gameStateFromJson(*values);
-      } catch (const JsonShapeError&) {
-      }
+  Copy mine;
+  if (auto read = file_.read(file_.fileName()); auto* values = std::get_if<json>(&read)) {
+    try {
+      mine.state = gameStateFromJson(*values);
+    } catch (const JsonShapeError&) {
     }
-    mine.changes = latest_;
-    Copy theirs{std::move(*online), serverChanges, res.value("saved", json(0)).is_number_integer() ? res["saved"].get<std::int64_t>() : 0};
-    hooks_.differ(mine, theirs);
   }
+  mine.changes = latest_;
+  mine.lastPlayed = mine.state.SettledUntil;
+  here_ = std::move(mine);
+  online_ = Copy{std::move(*online), serverChanges, 0};
+  online_->lastPlayed = online_->state.SettledUntil;
+  if (hooks_.differ) hooks_.differ(*here_, *online_);
+}
+
+std::string OnlineState::setAsideName(const std::string& stateFile, std::int64_t now) {
+  return stateFile + ".other-" + std::to_string(now);
+}
+
+std::optional<std::string> OnlineState::choose(Choice choice) {
+  if (phase_ != Phase::Differ || !online_ || inFlight_) return std::nullopt;
+  Storage& storage = reg_.storage();
+  const std::int64_t now = reg_.clock().now();
+  std::string aside = setAsideName(file_.fileName(), now);
+  for (int k = 1; storage.exists(aside); ++k) aside = setAsideName(file_.fileName(), now) + "-" + std::to_string(k);
+  const std::int64_t serverChanges = online_->changes;
+  if (choice == Choice::ThisDevice) {
+    // The online copy is kept here before this device's replaces it online.
+    if (!storage.rename(SERVER_COPY, aside)) return std::nullopt;
+    synced_ = serverChanges;
+    phase_ = Phase::InStep;
+    here_.reset();
+    online_.reset();
+    keepSynced(serverChanges);
+    reg_.console().line("This device's state was kept; the one saved online is kept as \"" + aside + "\".");
+    if (hooks_.resave) hooks_.resave(std::max(latest_, serverChanges));
+    return aside;
+  }
+  const auto mine = storage.read(file_.fileName());
+  if (!mine || storage.writeAtomic(aside, *mine)) return std::nullopt;
+  storage.remove(file_.fileName());
+  if (!storage.rename(SERVER_COPY, file_.fileName())) {
+    storage.rename(aside, file_.fileName());
+    return std::nullopt;
+  }
+  GameState chosen = std::move(online_->state);
+  here_.reset();
+  online_.reset();
+  keepSynced(serverChanges);
+  latest_ = serverChanges;
+  phase_ = Phase::InStep;
+  reg_.console().line("The state saved online was taken; this device's is kept as \"" + aside + "\".");
+  if (hooks_.restored) hooks_.restored(std::move(chosen));
+  return aside;
 }
 
 void OnlineState::upload() {

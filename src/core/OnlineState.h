@@ -32,19 +32,25 @@ class OnlineState {
   static constexpr std::int64_t RETRY_SECONDS = 30;
 
   enum class Phase { Unknown, Comparing, InStep, Differ };
+  enum class Choice { ThisDevice, Online };
 
   // One copy of the player's state, for the player to choose between.
   struct Copy {
     GameState state;
     std::int64_t changes = 0;
-    std::int64_t savedAt = 0;  // seconds since the epoch; 0 when not known
+    std::int64_t lastPlayed = 0;  // the state's last settled instant (0: never played)
   };
   struct Hooks {
     // The server's state, already the state file of this directory, to be used as GM.
     std::function<void(GameState)> restored;
     // This device's and the server's states differ.
     std::function<void(const Copy& here, const Copy& online)> differ;
+    // This device's state chosen over the online one: saved again with at least `changes`
+    // (then uploaded over the online one).
+    std::function<void(std::int64_t changes)> resave;
   };
+  // The name the copy not chosen is kept under: "UserFile.txt.other-<now>".
+  static std::string setAsideName(const std::string& stateFile, std::int64_t now);
 
   OnlineState(Registry& registry, StateFile& file, NetWorkManager& network, Hooks hooks);
 
@@ -54,6 +60,15 @@ class OnlineState {
   void tick();
   // After each save: the counter the state file now holds.
   void saved(std::int64_t changes);
+
+  // The player's choice while the phase is Differ. The copy not chosen is kept in this
+  // directory (setAsideName) before anything replaces it. Gives the name it is kept
+  // under, or nothing when there was no choice to make or the copy could not be kept
+  // (then nothing changes).
+  std::optional<std::string> choose(Choice choice);
+  // The two copies while the phase is Differ.
+  const std::optional<Copy>& here() const { return here_; }
+  const std::optional<Copy>& online() const { return online_; }
 
   Phase phase() const { return phase_; }
   std::int64_t inStepAt() const { return synced_; }
@@ -75,6 +90,7 @@ class OnlineState {
   std::int64_t latest_ = 0;  // the counter of the state file
   bool inFlight_ = false;
   std::int64_t retryAt_ = 0;
+  std::optional<Copy> here_, online_;
 };
 
 }  // namespace mirelux

@@ -350,5 +350,80 @@ TEST(StateOnline, SavesWhileAnUploadIsOpenSendOnlyTheNewest) {
   EXPECT_EQ(server.game->requestsSeen(), before) << "no event record was posted by the state's uploads";
 }
 
+// Two devices of one player whose states went apart: B saved online over the state A
+// last saw there, and A played on. A is left to choose.
+struct ApartDevices {
+  ApartDevices() : diskA(dirA.path), diskB(dirB.path), a(server, &diskA, "chooser"), b(server, &diskB, "chooser") {
+    a.dm().initGameState();
+    playSome(a, 1240, 14);
+    settleOnline(a);
+    b.dm().initGameState();
+    settleOnline(b);
+    playSome(b, 900, 16);
+    settleOnline(b);
+    playSome(a, 1300, 14);
+    settleOnline(a);
+    a.world.clock.advance(OnlineState::RETRY_SECONDS);
+    settleOnline(a);
+  }
+  LocalServer server;
+  ScratchDir dirA{"apart-a"}, dirB{"apart-b"};
+  FileStorage diskA, diskB;
+  Game a, b;
+};
+
+TEST(StateOnline, ChoosingTheOnlineStateKeepsThisDevicesAside) {
+  ApartDevices d;
+  OnlineState& online = *d.a.dm().onlineState();
+  ASSERT_EQ(online.phase(), OnlineState::Phase::Differ);
+  ASSERT_TRUE(online.here() && online.online());
+  EXPECT_EQ(online.here()->state.GoldCount, 1300);
+  EXPECT_EQ(online.online()->state.GoldCount, 900);
+  EXPECT_EQ(online.online()->state.PetsData.size(), 16u);
+  const auto mine = d.diskA.read("UserFile.txt");
+  const auto serverBefore = d.server.store.state("chooser");
+
+  auto aside = online.choose(OnlineState::Choice::Online);
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(aside->rfind("UserFile.txt.other-", 0), 0u) << *aside;
+  EXPECT_EQ(d.diskA.read(*aside), mine) << "this device's state is kept aside whole";
+  EXPECT_EQ(d.a.world.registry().GM.GoldCount, 900);
+  EXPECT_EQ(d.a.world.registry().GM.PetsData.size(), 16u);
+  EXPECT_EQ(d.diskA.read("UserFile.txt"), d.diskB.read("UserFile.txt"));
+  EXPECT_FALSE(d.diskA.exists(OnlineState::SERVER_COPY));
+  EXPECT_EQ(online.phase(), OnlineState::Phase::InStep);
+  EXPECT_EQ(d.server.store.state("chooser")->content, serverBefore->content) << "the online state is untouched";
+  EXPECT_FALSE(online.choose(OnlineState::Choice::Online)) << "nothing more to choose";
+
+  // Playing on from the chosen state goes online over it.
+  playSome(d.a, 950, 16);
+  ASSERT_TRUE(settleOnline(d.a));
+  EXPECT_EQ(d.server.store.state("chooser")->changes, d.a.world.registry().GM.Changes);
+}
+
+TEST(StateOnline, ChoosingThisDevicesStateKeepsTheOnlineOneAsideAndReplacesItOnline) {
+  ApartDevices d;
+  OnlineState& online = *d.a.dm().onlineState();
+  ASSERT_EQ(online.phase(), OnlineState::Phase::Differ);
+  const auto serverBefore = d.server.store.state("chooser");
+
+  auto aside = online.choose(OnlineState::Choice::ThisDevice);
+  ASSERT_TRUE(aside);
+  EXPECT_EQ(d.diskA.read(*aside), d.diskB.read("UserFile.txt")) << "the online state is kept here whole";
+  EXPECT_EQ(d.a.world.registry().GM.GoldCount, 1300);
+  ASSERT_TRUE(settleOnline(d.a));
+  const auto after = d.server.store.state("chooser");
+  EXPECT_GT(after->changes, serverBefore->changes) << "the chosen state is the newer one now";
+  EXPECT_EQ(after->changes, d.a.world.registry().GM.Changes);
+
+  // Device B, starting again, finds the online state moved past its own: apart, not overwritten.
+  Game b(d.server, &d.diskB, "chooser");
+  b.dm().initGameState();
+  ASSERT_TRUE(settleOnline(b));
+  EXPECT_EQ(b.dm().onlineState()->phase(), OnlineState::Phase::Differ);
+  EXPECT_EQ(b.world.registry().GM.GoldCount, 900);
+  EXPECT_EQ(d.server.store.state("chooser")->changes, after->changes);
+}
+
 }  // namespace
 }  // namespace mirelux
