@@ -2,6 +2,7 @@
 
 #include "app/ScreenClasses.h"
 #include "app/layer/AwayDiaryPanel.h"
+#include "app/layer/StateChoicePanel.h"
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "base/RandomSource.h"
@@ -34,6 +35,11 @@ void MyApp::run(const std::string& firstScene) {
     reg_.dataManager->stopPosting();
     reg_.dataManager->initGameState();
   }
+  // Two states of the player that went apart (this device's, the one saved online): the
+  // player chooses which to keep. (A developer scene posts nothing, so never meets one.)
+  reg_.dataManager->onStatesApart([this] {
+    if (auto* online = reg_.dataManager->onlineState()) StateChoicePanel::show(screens_, *online);
+  });
   enterScene(firstScene);
   // The player is here while the game runs: the away diary counts from the last minute.
   // (Not in a developer scene, which keeps its hands off what is stored.)

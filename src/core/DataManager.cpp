@@ -104,16 +104,21 @@ void DataManager::initGameState() {
   }
   reg_.gmOpened = true;
   logEventsOfLastChange();
-  online_ = std::make_unique<OnlineState>(reg_, *stateFile_, *network_,
-                                          OnlineState::Hooks{[this](GameState restored) {
-                                                               reg_.GM = std::move(restored);
-                                                               reg_.GM.LastEvents.clear();
-                                                             },
-                                                             {},
-                                                             [this](std::int64_t changes) {
-                                                               reg_.GM.Changes = std::max(reg_.GM.Changes, changes);
-                                                               saveGameState();
-                                                             }});
+  // The state kept online: a directory without a state file takes the server's, and a
+  // state chosen over the online one is saved again above its counter.
+  OnlineState::Hooks online;
+  online.restored = [this](GameState restored) {
+    reg_.GM = std::move(restored);
+    reg_.GM.LastEvents.clear();  // the other device's events went to the log there
+  };
+  online.differ = [this](const OnlineState::Copy&, const OnlineState::Copy&) {
+    if (statesApart_) statesApart_();
+  };
+  online.resave = [this](std::int64_t changes) {
+    reg_.GM.Changes = std::max(reg_.GM.Changes, changes);
+    saveGameState();
+  };
+  online_ = std::make_unique<OnlineState>(reg_, *stateFile_, *network_, std::move(online));
   online_->opened(reg_.GM.Changes);
 
   // 9. GM on the console. A long history is summed up: its last records are shown and

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -121,6 +122,9 @@ class DataManager {
   StateFile* stateFile() { return stateFile_.get(); }
   // The state kept online, set up by initGameState (nothing before).
   OnlineState* onlineState() { return online_.get(); }
+  // Runs when this device's state and the one saved online are found apart (the player
+  // is then to choose, see OnlineState::choose).
+  void onStatesApart(std::function<void()> apart) { statesApart_ = std::move(apart); }
 
  private:
   SyncLogFile& syncFile();
@@ -150,6 +154,7 @@ class DataManager {
   std::map<std::string, nlohmann::json> valueCache_;
   std::unique_ptr<StateFile> stateFile_;
   std::unique_ptr<OnlineState> online_;
+  std::function<void()> statesApart_;
   std::unique_ptr<GameStateText> stateText_;  // the JSON text of GM, Sync kept between saves
 
   void logEventsOfLastChange();

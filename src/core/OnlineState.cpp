@@ -73,7 +73,7 @@ std::optional<GameState> OnlineState::readServerCopy(const std::string& bytes, s
     }
   });
   if (auto* failure = std::get_if<StateFile::Failure>(&read)) {
-    error = failure->reason.empty() ? describe(failure->error) : failure->reason;
+    error = failure->reason.empty() ? mirelux::describe(failure->error) : failure->reason;
     return std::nullopt;
   }
   return state;
@@ -150,6 +150,39 @@ void OnlineState::compare(const json& res) {
   online_ = Copy{std::move(*online), serverChanges, 0};
   online_->lastPlayed = online_->state.SettledUntil;
   if (hooks_.differ) hooks_.differ(*here_, *online_);
+}
+
+namespace {
+
+std::string withThousands(std::int64_t n) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) out += ',';
+    out += digits[k];
+  }
+  return out;
+}
+
+std::string counted(std::int64_t n, const char* one, const char* many) {
+  return withThousands(n) + " " + (n == 1 ? one : many);
+}
+
+std::string ago(std::int64_t then, std::int64_t now) {
+  if (then <= 0) return "never played";
+  const std::int64_t s = now - then;
+  if (s < 60) return "just now";
+  if (s < 3600) return counted(s / 60, "minute", "minutes") + " ago";
+  if (s < 2 * 86400) return counted(s / 3600, "hour", "hours") + " ago";
+  return counted(s / 86400, "day", "days") + " ago";
+}
+
+}  // namespace
+
+std::string OnlineState::describe(const Copy& copy, std::int64_t now) {
+  return withThousands(copy.state.GoldCount) + " gold, " +
+         counted(static_cast<std::int64_t>(copy.state.PetsData.size()), "pet", "pets") + ", " +
+         ago(copy.lastPlayed, now);
 }
 
 std::string OnlineState::setAsideName(const std::string& stateFile, std::int64_t now) {

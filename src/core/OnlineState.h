@@ -49,6 +49,8 @@ class OnlineState {
     // (then uploaded over the online one).
     std::function<void(std::int64_t changes)> resave;
   };
+  // "1,240 gold, 14 pets, 2 hours ago" (the last instant played, seen at `now`).
+  static std::string describe(const Copy& copy, std::int64_t now);
   // The name the copy not chosen is kept under: "UserFile.txt.other-<now>".
   static std::string setAsideName(const std::string& stateFile, std::int64_t now);
 
