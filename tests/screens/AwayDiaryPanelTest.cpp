@@ -18,16 +18,6 @@ namespace {
 
 constexpr std::int64_t T = 1'700'000'000;
 
-std::vector<std::string> textsUnder(Node& node) {
-  std::vector<std::string> out;
-  if (auto* t = dynamic_cast<Text*>(&node)) out.push_back(t->getString());
-  for (const auto& child : node.children()) {
-    auto more = textsUnder(*child);
-    out.insert(out.end(), more.begin(), more.end());
-  }
-  return out;
-}
-
 bool has(const std::vector<std::string>& texts, const std::string& s) {
   return std::find(texts.begin(), texts.end(), s) != texts.end();
 }

@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/Text.h"
 #include "screens/GameRun.h"
 
 namespace mirelux::test {
@@ -48,6 +50,17 @@ inline SavedSettings returning() {
 }
 
 // Through the loading screen to the main island, with the screens not yet built standing in.
+// Every text under `node`, depth first.
+inline std::vector<std::string> textsUnder(Node& node) {
+  std::vector<std::string> out;
+  if (auto* t = dynamic_cast<Text*>(&node)) out.push_back(t->getString());
+  for (const auto& child : node.children()) {
+    auto more = textsUnder(*child);
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  return out;
+}
+
 inline void toMainIsland(GameRun& run) {
   registerProbes(run, {"OwnIsland", "ShopScene", "PackageScene"});
   run.script("wait 3");
