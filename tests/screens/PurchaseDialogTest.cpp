@@ -12,6 +12,7 @@
 #include "app/scenes/ShopCell.h"
 #include "app/scenes/ShopScene.h"
 #include "engine/Button.h"
+#include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/Sprite.h"
 #include "engine/Resources.h"
@@ -57,6 +58,42 @@ struct Purchase {
   std::int64_t price = 0;
   int savesBefore = 0;
 };
+
+// Held down, + steps again after 0.4 s and then every 0.08 s, until it is lifted; the lift
+// after a repeat adds no step, and a tap still adds one. − does the same downwards.
+TEST(PurchaseDialog, HoldingAQuantityButtonStepsAgainUntilLifted) {
+  Purchase p(1000000);
+  auto count = [&] { return std::stoi(textOf(p.tip(), "count_text")); };
+  auto hold = [&](const char* button, double seconds) {
+    const Vec2 at = p.tip().require<Button>(button).worldCentre();
+    p.run.director().postTouch(Director::TouchPhase::Began, at);
+    p.run.script("wait " + std::to_string(seconds));
+    const int held = count();
+    p.run.director().postTouch(Director::TouchPhase::Ended, at);
+    p.run.script("wait 0.2");
+    EXPECT_EQ(count(), held) << "the lift after a repeat adds nothing";
+    return held;
+  };
+  p.run.audio().clearRecord();
+  // A press lifted before the repeat is a tap.
+  const Vec2 add = p.tip().require<Button>("btn_add").worldCentre();
+  p.run.director().postTouch(Director::TouchPhase::Began, add);
+  p.run.script("wait 0.3");
+  EXPECT_EQ(count(), 1) << "not yet a repeat";
+  p.run.director().postTouch(Director::TouchPhase::Ended, add);
+  p.run.script("wait 0.2");
+  EXPECT_EQ(count(), 2);
+  // Held 0.8 s: a step at 0.4 s and five more by 0.8 s.
+  const int afterHold = hold("btn_add", 0.8);
+  EXPECT_GE(afterHold, 7);
+  EXPECT_LE(afterHold, 9);
+  EXPECT_TRUE(p.run.errors.empty());
+  EXPECT_EQ(textOf(p.tip(), "allprice_text"), std::to_string(p.price * afterHold));
+  p.press("btn_add");
+  EXPECT_EQ(count(), afterHold + 1);
+  EXPECT_EQ(hold("btn_reduce", 3), 1) << "down to one, and no further";
+  EXPECT_EQ(p.run.sounds(Call::PlayEffect), 0u) << "the quantity buttons are silent";
+}
 
 TEST(PurchaseDialog, OpensOverABackdropWithOneUnitAndDisablesTheShop) {
   Purchase p(100, {}, 2);

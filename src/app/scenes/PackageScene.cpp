@@ -15,6 +15,7 @@
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PresentCell.h"
 #include "app/kit/GoldText.h"
+#include "app/kit/QuantityStepper.h"
 #include "app/kit/ScreenContext.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -186,6 +187,7 @@ void PackageScene::closeDialog() {
   if (backdrop_) backdrop_->removeFromParent();
   backdrop_.reset();
   saleCell_.reset();
+  stepper_.reset();
   quantity_.reset();
   setListEnabled(true);
 }
@@ -260,15 +262,12 @@ void PackageScene::Selling(size_t index) {
   tip.require<Text>("num_text").setString(std::to_string(shown));
   showSaleQuantity();
 
-  // The quantity buttons are silent.
-  ScreenContext::onClick(tip.require<Button>("btn_add"), [this] {
-    quantity_->add();
-    showSaleQuantity();
-  });
-  ScreenContext::onClick(tip.require<Button>("btn_reduce"), [this] {
-    quantity_->reduce();
-    showSaleQuantity();
-  });
+  stepper_ = std::make_unique<QuantityStepper>(ctx_.director.scheduler(), tip.require<Button>("btn_reduce"),
+                                               tip.require<Button>("btn_add"), [this](int by) {
+                                                 if (!quantity_) return;
+                                                 by < 0 ? quantity_->reduce() : quantity_->add();
+                                                 showSaleQuantity();
+                                               });
   ScreenContext::onClick(tip.require<Button>("btn_closetip"), [this] {
     ctx_.playButtonSound();
     closeDialog();

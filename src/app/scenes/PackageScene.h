@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/QuantityStepper.h"
 #include "core/QuantityChoice.h"
 #include "core/ScreenRegistry.h"
 #include "core/SideData.h"
@@ -100,6 +101,7 @@ class PackageScene : public Scene, public RegisteredScreen {
   size_t entryIndex_ = 0;
   std::shared_ptr<PresentCell> saleCell_;
   std::optional<QuantityChoice> quantity_;
+  std::unique_ptr<QuantityStepper> stepper_;
 };
 
 }  // namespace mirelux

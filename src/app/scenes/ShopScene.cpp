@@ -13,6 +13,7 @@
 #include "app/layer/BuySuccessLayer.h"
 #include "app/layer/BuyTipLayer.h"
 #include "app/kit/GoldText.h"
+#include "app/kit/QuantityStepper.h"
 #include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
 #include "app/scenes/PackageScene.h"
@@ -116,6 +117,7 @@ Node& ShopScene::dialogContent() const { return openDialog()->content(); }
 
 void ShopScene::closeAll() {
   dialogs_->clear();
+  stepper_.reset();
   quantity_.reset();
   setShopEnabled(true);
 }
@@ -134,15 +136,12 @@ void ShopScene::Buying(std::int64_t thingId) {
   tip.require<ImageView>("item_icon").loadTexture(thing.thingsIcon);
   showQuantity();
 
-  // The quantity buttons are silent.
-  ScreenContext::onClick(tip.require<Button>("btn_add"), [this] {
-    quantity_->add();
-    showQuantity();
-  });
-  ScreenContext::onClick(tip.require<Button>("btn_reduce"), [this] {
-    quantity_->reduce();
-    showQuantity();
-  });
+  stepper_ = std::make_unique<QuantityStepper>(ctx_.director.scheduler(), tip.require<Button>("btn_reduce"),
+                                               tip.require<Button>("btn_add"), [this](int by) {
+                                                 if (!quantity_) return;
+                                                 by < 0 ? quantity_->reduce() : quantity_->add();
+                                                 showQuantity();
+                                               });
   ScreenContext::onClick(tip.require<Button>("btn_nobuy"), [this] {
     ctx_.playButtonSound();
     closeAll();
@@ -163,6 +162,7 @@ void ShopScene::showQuantity() {
 void ShopScene::buy() {
   const std::int64_t count = quantity_->count();
   const auto bought = ctx_.actions.buyFood(thingId_, count, quantity_->total());
+  stepper_.reset();
   quantity_.reset();
   if (!bought) {
     replaceDialog(std::make_shared<BuyGoldTipLayer>(ctx_));

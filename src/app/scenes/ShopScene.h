@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/kit/QuantityStepper.h"
 #include "core/QuantityChoice.h"
 #include "core/ScreenRegistry.h"
 #include "core/SideData.h"
@@ -84,6 +85,7 @@ class ShopScene : public Scene, public RegisteredScreen {
   std::shared_ptr<DialogStack> dialogs_;
   std::int64_t thingId_ = 0;
   std::optional<QuantityChoice> quantity_;
+  std::unique_ptr<QuantityStepper> stepper_;
 };
 
 }  // namespace mirelux
