@@ -80,6 +80,7 @@ void DataManager::initGameState() {
   // 5, 6. The state itself: the main file, else the backup.
   if (reg_.debugging()) reg_.console().line("======== DataManager: loading the game state ========");
   std::optional<GameState> read;
+  const bool fresh = !reg_.storage().exists(stateFile_->fileName()) && !reg_.storage().exists(stateFile_->backupName());
   auto loaded = stateFile_->load(reg_.clock().now(), [&read](const json& values) -> std::optional<std::string> {
     try {
       read = gameStateFromJson(values);
@@ -119,7 +120,7 @@ void DataManager::initGameState() {
     saveGameState();
   };
   online_ = std::make_unique<OnlineState>(reg_, *stateFile_, *network_, std::move(online));
-  online_->opened(reg_.GM.Changes);
+  online_->opened(reg_.GM.Changes, fresh);
 
   // 9. GM on the console. A long history is summed up: its last records are shown and
   // the earlier ones counted, so a player away for weeks does not start with a line of

@@ -22,7 +22,10 @@ OnlineState::OnlineState(Registry& registry, StateFile& file, NetWorkManager& ne
     synced_ = std::max<std::int64_t>(0, (*map)["changes"].get<std::int64_t>());
 }
 
-void OnlineState::opened(std::int64_t changes) { latest_ = changes; }
+void OnlineState::opened(std::int64_t changes, bool fresh) {
+  latest_ = changes;
+  fresh_ = fresh;
+}
 
 void OnlineState::tick() {
   if (inFlight_ || reg_.clock().now() < retryAt_) return;
@@ -103,7 +106,16 @@ void OnlineState::compare(const json& res) {
     return;
   }
   const std::int64_t serverChanges = changes.get<std::int64_t>();
-  if (!here) {
+  // A new device: the state it began before its first login is kept aside.
+  const bool newDevice = fresh_ && synced_ == 0 && !storage.exists(FILE);
+  if (!here || newDevice) {
+    std::optional<std::string> aside;
+    if (here && !(aside = keepThisDevicesAside())) {
+      phase_ = Phase::Unknown;
+      retryAt_ = reg_.clock().now() + RETRY_SECONDS;
+      reg_.console().line("This device's state could not be kept aside; the state saved online is not taken.");
+      return;
+    }
     storage.remove(file_.fileName());
     if (!storage.rename(SERVER_COPY, file_.fileName())) {
       phase_ = Phase::Unknown;
@@ -115,7 +127,8 @@ void OnlineState::compare(const json& res) {
     latest_ = serverChanges;
     phase_ = Phase::InStep;
     reg_.console().line("The state saved online was restored (" + std::to_string(online->GoldCount) + " gold, " +
-                        std::to_string(online->PetsData.size()) + " pets).");
+                        std::to_string(online->PetsData.size()) + " pets)." +
+                        (aside ? " The state begun on this device is kept as \"" + *aside + "\"." : ""));
     if (hooks_.restored) hooks_.restored(std::move(*online));
     return;
   }
@@ -189,6 +202,16 @@ std::string OnlineState::setAsideName(const std::string& stateFile, std::int64_t
   return stateFile + ".other-" + std::to_string(now);
 }
 
+std::optional<std::string> OnlineState::keepThisDevicesAside() {
+  Storage& storage = reg_.storage();
+  const std::int64_t now = reg_.clock().now();
+  std::string aside = setAsideName(file_.fileName(), now);
+  for (int k = 1; storage.exists(aside); ++k) aside = setAsideName(file_.fileName(), now) + "-" + std::to_string(k);
+  const auto mine = storage.read(file_.fileName());
+  if (!mine || storage.writeAtomic(aside, *mine)) return std::nullopt;
+  return aside;
+}
+
 std::optional<std::string> OnlineState::choose(Choice choice) {
   if (phase_ != Phase::Differ || !online_ || inFlight_) return std::nullopt;
   Storage& storage = reg_.storage();
@@ -208,8 +231,9 @@ std::optional<std::string> OnlineState::choose(Choice choice) {
     if (hooks_.resave) hooks_.resave(std::max(latest_, serverChanges));
     return aside;
   }
-  const auto mine = storage.read(file_.fileName());
-  if (!mine || storage.writeAtomic(aside, *mine)) return std::nullopt;
+  auto kept = keepThisDevicesAside();
+  if (!kept) return std::nullopt;
+  aside = *kept;
   storage.remove(file_.fileName());
   if (!storage.rename(SERVER_COPY, file_.fileName())) {
     storage.rename(aside, file_.fileName());

@@ -56,8 +56,10 @@ class OnlineState {
 
   OnlineState(Registry& registry, StateFile& file, NetWorkManager& network, Hooks hooks);
 
-  // The state as opened at start: its counter.
-  void opened(std::int64_t changes);
+  // The state as opened at start: its counter, and whether the directory had no state
+  // file (a new device: what it saves before its first login is kept aside, and the
+  // server's state is taken).
+  void opened(std::int64_t changes, bool fresh = false);
   // Called while the player is online (each tick of the event log's upload).
   void tick();
   // After each save: the counter the state file now holds.
@@ -81,6 +83,9 @@ class OnlineState {
   void compare(const nlohmann::json& res);
   void upload();
   void keepSynced(std::int64_t changes);
+  // A free "UserFile.txt.other-<now>" name holding this device's state file; nothing
+  // when it cannot be written.
+  std::optional<std::string> keepThisDevicesAside();
   std::optional<GameState> readServerCopy(const std::string& bytes, std::string& error);
 
   Registry& reg_;
@@ -91,6 +96,7 @@ class OnlineState {
   std::int64_t synced_ = 0;  // the server's counter this device's state is based on
   std::int64_t latest_ = 0;  // the counter of the state file
   bool inFlight_ = false;
+  bool fresh_ = false;
   std::int64_t retryAt_ = 0;
   std::optional<Copy> here_, online_;
 };

@@ -85,5 +85,44 @@ TEST(GameToServer, EventsOfAScriptedRunReachTheServerInOrderAndSurviveARestart) 
   EXPECT_EQ(distinct.size(), records.size()) << "none twice";
 }
 
+// A device move with the game program: the player's state goes online from one data
+// directory; a second one, holding only the player's login (the host's file), gets the
+// state back at its first login.
+TEST(GameToServer, ASecondDataDirectoryWithThePlayersLoginGetsTheStateBack) {
+  test::LocalServer server;
+  test::ScratchDir first("device-first"), second("device-second");
+  const auto common = [](const test::LocalServer& s, const test::ScratchDir& d) {
+    return "--headless --host desktop --res " + std::string(MIRELUX_BUILD_DIR) + " --data-dir " + d.path.string() +
+           " --server " + s.baseUrl() + " --seed 3 ";
+  };
+  std::ofstream(first / "play.txt") << "login on\nwait 3\nsignin 9\nwait 600\n";
+  std::string out;
+  ASSERT_EQ(runGame(common(server, first) + "--clock 1800000000 --script " + (first / "play.txt").string(), out), 0)
+      << out;
+  const std::string ssid = playerOf(first.path);
+  for (int start = 0; start < 5 && !server.store.state(ssid); ++start) {
+    out.clear();
+    std::ofstream(first / "later.txt") << "wait 60\n";
+    ASSERT_EQ(runGame(common(server, first) + "--clock " + std::to_string(1800000700 + 100 * start) + " --script " +
+                          (first / "later.txt").string(),
+                      out),
+              0)
+        << out;
+  }
+  const auto online = server.store.state(ssid);
+  ASSERT_TRUE(online) << out;
+
+  std::filesystem::copy_file(first / "desktophost.json", second / "desktophost.json");
+  std::ofstream(second / "come.txt") << "login on\nwait 600\n";
+  out.clear();
+  ASSERT_EQ(runGame(common(server, second) + "--clock 1800001500 --script " + (second / "come.txt").string(), out), 0)
+      << out;
+  EXPECT_NE(out.find("The state saved online was restored"), std::string::npos) << out;
+  EXPECT_EQ(out.find("went apart"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(second / "UserFile.txt"));
+  EXPECT_EQ(playerOf(second.path), ssid);
+  EXPECT_GE(server.store.state(ssid)->changes, online->changes) << "the second device goes on from it";
+}
+
 }  // namespace
 }  // namespace mirelux

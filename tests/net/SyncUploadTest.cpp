@@ -425,5 +425,32 @@ TEST(StateOnline, ChoosingThisDevicesStateKeepsTheOnlineOneAsideAndReplacesItOnl
   EXPECT_EQ(d.server.store.state("chooser")->changes, after->changes);
 }
 
+// A new device that saved before its first login (the day's reward) takes the online
+// state and keeps what it began aside.
+TEST(StateOnline, ANewDeviceThatSavedBeforeItsFirstLoginKeepsThatAsideAndTakesTheOnlineState) {
+  LocalServer server;
+  ScratchDir dirA("early-a"), dirB("early-b");
+  FileStorage diskA(dirA.path), diskB(dirB.path);
+  Game a(server, &diskA, "early");
+  a.dm().initGameState();
+  playSome(a, 1240, 14);
+  ASSERT_TRUE(settleOnline(a));
+
+  Game b(server, &diskB, "early");
+  b.dm().initGameState();
+  playSome(b, 20, 0);
+  const auto begun = diskB.read("UserFile.txt");
+  ASSERT_TRUE(settleOnline(b));
+  EXPECT_EQ(b.world.registry().GM.GoldCount, 1240);
+  EXPECT_EQ(b.dm().onlineState()->phase(), OnlineState::Phase::InStep);
+  int kept = 0;
+  for (const auto& name : diskB.list())
+    if (name.rfind("UserFile.txt.other-", 0) == 0) {
+      ++kept;
+      EXPECT_EQ(diskB.read(name), begun);
+    }
+  EXPECT_EQ(kept, 1);
+}
+
 }  // namespace
 }  // namespace mirelux

@@ -36,8 +36,8 @@ void play(Registry& r, std::int64_t gold, int pets, std::int64_t lastPlayed) {
 }
 
 // The game on the main island with a state saved online (900 gold, 16 pets, played two
-// hours ago, 40 changes) that this device's (1,240 gold, 14 pets, now) went apart from:
-// the panel is open.
+// hours ago, 40 changes) that this device's (1,240 gold, 14 pets, now), last in step at
+// change 2, went apart from: the panel is open.
 struct ApartRun {
   ApartRun() : run(options()) {
     toMainIsland(run);
@@ -45,6 +45,8 @@ struct ApartRun {
     play(r, 900, 16, T - 2 * 3600);
     onlineBytes = *run.storage().read("UserFile.txt");
     play(r, 1240, 14, T);
+    // This device was in step with the server once (it is no new device).
+    run.storage().writeAtomic(OnlineState::FILE, R"({"changes":2})");
     r.services.http = &http;
     r.dataManager->onlineState()->tick();
     const std::string reply = R"({"ret":0,"msg":"","res":{"ssid":"x","changes":40,"saved":1,"state":")" +
