@@ -59,8 +59,8 @@ struct ApartRun {
     o.clock = T;
     return o;
   }
+  FakeHttp http;  // outlives the game, which cancels its open requests as it goes
   GameRun run;
-  FakeHttp http;
   std::string onlineBytes;
 };
 
