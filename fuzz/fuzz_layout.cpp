@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     mirelux::LayoutLoader::parse(std::string(reinterpret_cast<const char*>(data), size), "Fuzz.csb");
-  } catch (const mirelux::PlatformError&) {
-  }
+  } catch (const mirelux::PlatformError&) {}
   return 0;
 }

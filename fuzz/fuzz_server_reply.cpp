@@ -44,13 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Registry registry(services);
   NetWorkManager net(registry);
   int successes = 0, failures = 0;
-  net.requestData("api/sync/add", {nlohmann::json::object(), {}}, [&](const nlohmann::json&) { ++successes; },
-                  [&](const std::string&) { ++failures; });
+  net.requestData(
+      "api/sync/add", {nlohmann::json::object(), {}}, [&](const nlohmann::json&) { ++successes; },
+      [&](const std::string&) { ++failures; });
   Http::Report report;
   switch (data[0] % 3) {
-    case 0: report.kind = Http::Report::Kind::Completion; break;
-    case 1: report.kind = Http::Report::Kind::Failure; report.errorCode = 7; break;
-    default: report.kind = Http::Report::Kind::Progress; break;
+    case 0:
+      report.kind = Http::Report::Kind::Completion;
+      break;
+    case 1:
+      report.kind = Http::Report::Kind::Failure;
+      report.errorCode = 7;
+      break;
+    default:
+      report.kind = Http::Report::Kind::Progress;
+      break;
   }
   report.status = data[1] % 2 ? 200 : 100 + data[1];
   report.body.assign(reinterpret_cast<const char*>(data + 2), size - 2);

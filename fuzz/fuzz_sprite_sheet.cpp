@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     mirelux::readSpriteSheet(std::string(reinterpret_cast<const char*>(data), size), "fuzz.plist");
-  } catch (const mirelux::PlatformError&) {
-  }
+  } catch (const mirelux::PlatformError&) {}
   return 0;
 }

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Base64.h"
 #include "base/Console.h"
+#include "core/Base64.h"
 #include "core/GameStateJson.h"
 #include "core/MemoryStorage.h"
 #include "core/StateFile.h"
@@ -33,9 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string file;
   switch (mode) {
-    case 0: file = rest; break;
-    case 1: file = StateFile::frame(rest, SECRET); break;
-    case 2: file = StateFile::frame(json{{"data", rest}}.dump(-1, ' ', false, json::error_handler_t::replace), SECRET); break;
+    case 0:
+      file = rest;
+      break;
+    case 1:
+      file = StateFile::frame(rest, SECRET);
+      break;
+    case 2:
+      file = StateFile::frame(json{{"data", rest}}.dump(-1, ' ', false, json::error_handler_t::replace), SECRET);
+      break;
     default: {
       const Xxtea cipher(Xxtea::widenKey(KEY));
       file = StateFile::frame(json{{"data", base64Encode(cipher.encrypt(rest))}}.dump(), SECRET);

@@ -1,8 +1,8 @@
 // A yield series of 100 runs, as the analysis screen and `mirelux yield` run it.
 #include <benchmark/benchmark.h>
 
-#include "core/Analyse.h"
 #include "SimBenchSupport.h"
+#include "core/Analyse.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

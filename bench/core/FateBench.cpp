@@ -1,9 +1,9 @@
 // The regeneration that runs when the player puts food into the box.
 #include <benchmark/benchmark.h>
 
+#include "SimBenchSupport.h"
 #include "core/Capture.h"
 #include "core/DataManager.h"
-#include "SimBenchSupport.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

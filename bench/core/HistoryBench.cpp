@@ -28,11 +28,10 @@ std::atomic<long long> heapPeak{0};
 [[gnu::noinline]] void* operator new(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
-  const long long now = heapNow.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
-                        static_cast<long long>(malloc_usable_size(p));
+  const long long now =
+      heapNow.fetch_add(static_cast<long long>(malloc_usable_size(p))) + static_cast<long long>(malloc_usable_size(p));
   long long peak = heapPeak.load();
-  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
-  }
+  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {}
   return p;
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept {

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "SimBenchSupport.h"
 #include "core/Capture.h"
 #include "core/DataManager.h"
 #include "core/FileStorage.h"
 #include "core/SyncManager.h"
-#include "SimBenchSupport.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {
@@ -41,11 +41,12 @@ void BM_QuietTick(benchmark::State& state) {
 BENCHMARK(BM_QuietTick)->Unit(benchmark::kMicrosecond);
 
 struct ReplayWorld {
-  explicit ReplayWorld(Storage* storage) : world([storage] {
-    test::TestWorld::Options o;
-    o.storage = storage;
-    return o;
-  }()) {
+  explicit ReplayWorld(Storage* storage)
+      : world([storage] {
+          test::TestWorld::Options o;
+          o.storage = storage;
+          return o;
+        }()) {
     r.services.console = &quiet;
     r.dataManager->initGameState();  // opens the state file: saves are written from here on
     food = bench::longestFoodOf(r);

@@ -19,7 +19,8 @@ inline std::filesystem::path benchResources() {
   SDL_Surface* bg = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
   for (int y = 0; y < 1334; ++y)
     for (int x = 0; x < 750; ++x)
-      static_cast<Uint32*>(bg->pixels)[y * bg->pitch / 4 + x] = SDL_MapRGBA(bg->format, 94 + x % 40, 200, 229 - y % 30, 255);
+      static_cast<Uint32*>(bg->pixels)[y * bg->pitch / 4 + x] =
+          SDL_MapRGBA(bg->format, 94 + x % 40, 200, 229 - y % 30, 255);
   IMG_SavePNG(bg, (dir / "bench_bg.png").string().c_str());
   SDL_FreeSurface(bg);
   const int N = 8, S = 160;
@@ -33,13 +34,16 @@ inline std::filesystem::path benchResources() {
         static_cast<Uint32*>(sheet->pixels)[y * sheet->pitch / 4 + f * S + x] =
             SDL_MapRGBA(sheet->format, 255, 138, 91 + f * 10, in ? 255 : 0);
       }
-    frames += "<key>pet" + std::to_string(f + 1) + ".png</key><dict><key>frame</key><string>{{" + std::to_string(f * S) +
+    frames += "<key>pet" + std::to_string(f + 1) + ".png</key><dict><key>frame</key><string>{{" +
+              std::to_string(f * S) +
               ",0},{160,160}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
-              "<key>sourceColorRect</key><string>{{0,0},{160,160}}</string><key>sourceSize</key><string>{160,160}</string></dict>";
+              "<key>sourceColorRect</key><string>{{0,0},{160,160}}</string><key>sourceSize</key><string>{160,160}</"
+              "string></dict>";
   }
   IMG_SavePNG(sheet, (dir / "pets.png").string().c_str());
   SDL_FreeSurface(sheet);
-  std::ofstream(dir / "pets.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" << frames
+  std::ofstream(dir / "pets.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+                                    << frames
                                     << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
                                        "<key>textureFileName</key><string>pets.png</string><key>size</key><string>{"
                                     << N * S << "," << S << "}</string></dict></dict></plist>";

@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "BenchScene.h"
+#include "backends/headless/HeadlessBackend.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/LayoutLoader.h"
-#include "backends/headless/HeadlessBackend.h"
 
 namespace mirelux::bench {
 namespace {

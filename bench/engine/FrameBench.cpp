@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchScene.h"
+#include "backends/headless/HeadlessBackend.h"
 #include "engine/Animate.h"
 #include "engine/CompositeActions.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/MotionActions.h"
 #include "engine/Sprite.h"
-#include "backends/headless/HeadlessBackend.h"
 
 namespace mirelux::bench {
 namespace {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "BenchScene.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/SdlCanvas.h"
+#include "backends/sdl/WindowBackend.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/Button.h"
@@ -21,9 +24,6 @@
 #include "engine/MotionActions.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "backends/headless/HeadlessBackend.h"
-#include "backends/sdl/SdlCanvas.h"
-#include "backends/sdl/WindowBackend.h"
 
 namespace mirelux::bench {
 namespace {
@@ -99,7 +99,8 @@ void BM_StillShopShareOfACore(benchmark::State& state) {
     director.frame(WindowBackend::MAX_IDLE_WAIT);
     if (director.needsDraw()) benchmark::DoNotOptimize(backend.drawFrame());
   }
-  double wakeup = seconds(std::chrono::steady_clock::now() - t1) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  double wakeup = seconds(std::chrono::steady_clock::now() - t1) /
+                  double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   if (director.drawCount() != draws) state.SkipWithError("the still screen was drawn again");
   double wakeupsPerSecond = 1 / WindowBackend::MAX_IDLE_WAIT;
   state.counters["still_percent_of_core"] = wakeup * wakeupsPerSecond * 100;
@@ -127,7 +128,8 @@ ScenePtr slowlyMovingIsland(bool musicNote) {
   auto airship = Button::create("pets.png");
   airship->setScale(0.15);
   airship->setPosition(600, 1100);
-  airship->runAction(RepeatForever::create(Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
+  airship->runAction(
+      RepeatForever::create(Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
   scene->addChild(airship);
   auto note = Sprite::create();
   note->setSpriteFrame("pet2.png");

@@ -53,8 +53,12 @@ std::string petCome(int client, std::int64_t k) {
                         {"ver", "1.0.0"},
                         {"params",
                          {{"sync",
-                           {{"name", "pet_come"}, {"type", 6}, {"synctime", 1'700'000'000 + k}, {"petId", 2000 + client},
-                            {"before", {{"petState", 2}}}, {"after", {{"petState", 2}}}}}}}}
+                           {{"name", "pet_come"},
+                            {"type", 6},
+                            {"synctime", 1'700'000'000 + k},
+                            {"petId", 2000 + client},
+                            {"before", {{"petState", 2}}},
+                            {"after", {{"petState", 2}}}}}}}}
       .dump();
 }
 
@@ -68,8 +72,10 @@ class Connection {
 
   // POSTs a form with the one field postData; gives the status and the body.
   std::pair<int, std::string> post(const std::string& path, const std::string& cookie, const std::string& postData) {
-    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"postData\"\r\n\r\n" + postData + "\r\n--b--\r\n";
-    std::string request = "POST " + path + " HTTP/1.1\r\nHost: bench\r\nContent-Type: multipart/form-data; boundary=b\r\n";
+    const std::string body =
+        "--b\r\nContent-Disposition: form-data; name=\"postData\"\r\n\r\n" + postData + "\r\n--b--\r\n";
+    std::string request =
+        "POST " + path + " HTTP/1.1\r\nHost: bench\r\nContent-Type: multipart/form-data; boundary=b\r\n";
     if (!cookie.empty()) request += "Cookie: " + cookie + "\r\n";
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     if (!ok_ || ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
@@ -140,10 +146,10 @@ class ServerProcess {
 
 std::string login(int port, const std::string& ssid) {
   Connection c(port);
-  const auto [status, body] = c.post("/api/login", "",
-                                     nlohmann::json{{"idx", 0}, {"ver", "1.0.0"},
-                                                    {"params", {{"ssid", ssid}, {"key", "bench-login-key-0123"}}}}
-                                         .dump());
+  const auto [status, body] =
+      c.post("/api/login", "",
+             nlohmann::json{{"idx", 0}, {"ver", "1.0.0"}, {"params", {{"ssid", ssid}, {"key", "bench-login-key-0123"}}}}
+                 .dump());
   if (status != 200) return {};
   const auto res = nlohmann::json::parse(body).at("res");
   return "korvandel_ssid=" + ssid + ";korvandel_check=" + res.at("check").get<std::string>() +
@@ -164,8 +170,8 @@ double storeLimit(const std::string& db, std::size_t rows) {
   const auto start = Clock::now();
   for (std::size_t k = 0; k < rows; ++k) {
     const int player = static_cast<int>(k % 128);
-    batch.push_back({"limit" + std::to_string(player), checkPostData(petCome(player, static_cast<std::int64_t>(k))).record->dump(),
-                     1'700'000'000});
+    batch.push_back({"limit" + std::to_string(player),
+                     checkPostData(petCome(player, static_cast<std::int64_t>(k))).record->dump(), 1'700'000'000});
     if (batch.size() == LIMIT_BATCH) {
       store->addBatch(batch);
       batch.clear();
@@ -202,7 +208,8 @@ void BM_ServerAdds(benchmark::State& state) {
     }
   }
   std::vector<std::string> cookies;
-  for (int c = 0; c < clients; ++c) cookies.push_back(login(servers[c % processes]->port(), "bench" + std::to_string(c)));
+  for (int c = 0; c < clients; ++c)
+    cookies.push_back(login(servers[c % processes]->port(), "bench" + std::to_string(c)));
 
   std::atomic<long> stored{0}, failures{0};
   std::vector<std::vector<double>> latencies(clients);

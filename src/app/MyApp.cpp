@@ -10,8 +10,8 @@
 #include "core/AwayWatch.h"
 #include "core/DataManager.h"
 #include "core/OverlayStorage.h"
-#include "core/SyncManager.h"
 #include "core/Registry.h"
+#include "core/SyncManager.h"
 #include "engine/Resources.h"
 
 namespace mirelux {

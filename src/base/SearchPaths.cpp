@@ -70,8 +70,8 @@ std::vector<std::filesystem::path> SearchPaths::rootCandidates(const std::filesy
   return out;
 }
 
-std::optional<std::filesystem::path> SearchPaths::firstRootHolding(
-    const std::vector<std::filesystem::path>& candidates, const std::string& marker) {
+std::optional<std::filesystem::path> SearchPaths::firstRootHolding(const std::vector<std::filesystem::path>& candidates,
+                                                                   const std::string& marker) {
   std::error_code ec;
   for (const auto& root : candidates)
     if (std::filesystem::is_regular_file(root / marker, ec)) return root;
@@ -80,9 +80,18 @@ std::optional<std::filesystem::path> SearchPaths::firstRootHolding(
 
 const std::vector<std::string>& SearchPaths::gameDirs() {
   static const std::vector<std::string> dirs = {
-      "res/",           "res/Music/",           "res/LoadingView/",        "res/Warehouse/",
-      "res/Shopping/",  "res/Shopping/shoplist", "res/Shopping/buytip",     "res/Shopping/BuySuccess",
-      "res/OwnIsland/", "res/MainIsland/",       "res/OwnIsland/Pets/",     "res/MapView/",
+      "res/",
+      "res/Music/",
+      "res/LoadingView/",
+      "res/Warehouse/",
+      "res/Shopping/",
+      "res/Shopping/shoplist",
+      "res/Shopping/buytip",
+      "res/Shopping/BuySuccess",
+      "res/OwnIsland/",
+      "res/MainIsland/",
+      "res/OwnIsland/Pets/",
+      "res/MapView/",
   };
   return dirs;
 }

@@ -139,8 +139,8 @@ int balanceCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
 
   const auto began = std::chrono::steady_clock::now();
-  err << "mirelux balance: " << o.setup.players << " players of each profile over " << o.setup.days
-      << " days, seed " << o.setup.seed << "\n";
+  err << "mirelux balance: " << o.setup.players << " players of each profile over " << o.setup.days << " days, seed "
+      << o.setup.seed << "\n";
   BalanceReport report;
   FoodNames names;
   try {

@@ -68,8 +68,8 @@ void panel(std::ostringstream& o, const BalanceReport& r, double y0, const std::
   auto x = [&](double day) { return LEFT + plotWidth * day / std::max(1, days); };
   auto y = [&](double v) { return y0 + PANEL - PANEL * std::clamp(v / top, 0.0, 1.0); };
 
-  o << "<text x=\"" << LEFT << "\" y=\"" << num(y0 - 10) << "\" font-size=\"15\" font-weight=\"bold\">"
-    << escape(title) << "</text>\n";
+  o << "<text x=\"" << LEFT << "\" y=\"" << num(y0 - 10) << "\" font-size=\"15\" font-weight=\"bold\">" << escape(title)
+    << "</text>\n";
   const double ystep = niceStep(top, 5);
   for (double v = 0; v <= top + 1e-9; v += ystep) {
     o << "<line x1=\"" << LEFT << "\" y1=\"" << num(y(v)) << "\" x2=\"" << num(LEFT + plotWidth) << "\" y2=\""
@@ -79,8 +79,8 @@ void panel(std::ostringstream& o, const BalanceReport& r, double y0, const std::
   }
   const double xstep = std::max(1.0, niceStep(days, 10));
   for (double d = 0; d <= days + 1e-9; d += xstep) {
-    o << "<line x1=\"" << num(x(d)) << "\" y1=\"" << num(y0) << "\" x2=\"" << num(x(d)) << "\" y2=\""
-      << num(y0 + PANEL) << "\" stroke=\"#eeeeee\"/>\n";
+    o << "<line x1=\"" << num(x(d)) << "\" y1=\"" << num(y0) << "\" x2=\"" << num(x(d)) << "\" y2=\"" << num(y0 + PANEL)
+      << "\" stroke=\"#eeeeee\"/>\n";
     o << "<text x=\"" << num(x(d)) << "\" y=\"" << num(y0 + PANEL + 16) << "\" font-size=\"11\" text-anchor=\"middle\">"
       << static_cast<long long>(d) << "</text>\n";
   }
@@ -89,8 +89,8 @@ void panel(std::ostringstream& o, const BalanceReport& r, double y0, const std::
   o << "<rect x=\"" << LEFT << "\" y=\"" << num(y0) << "\" width=\"" << num(plotWidth) << "\" height=\"" << PANEL
     << "\" fill=\"none\" stroke=\"#888888\"/>\n";
   if (goalLine) {
-    o << "<line x1=\"" << LEFT << "\" y1=\"" << num(y(*goalLine)) << "\" x2=\"" << num(LEFT + plotWidth)
-      << "\" y2=\"" << num(y(*goalLine)) << "\" stroke=\"#555555\" stroke-dasharray=\"6 4\"/>\n";
+    o << "<line x1=\"" << LEFT << "\" y1=\"" << num(y(*goalLine)) << "\" x2=\"" << num(LEFT + plotWidth) << "\" y2=\""
+      << num(y(*goalLine)) << "\" stroke=\"#555555\" stroke-dasharray=\"6 4\"/>\n";
     o << "<text x=\"" << num(LEFT + 4) << "\" y=\"" << num(y(*goalLine) - 4) << "\" font-size=\"11\" fill=\"#555555\">"
       << static_cast<long long>(std::llround(*goalLine)) << "</text>\n";
   }
@@ -126,8 +126,8 @@ void panel(std::ostringstream& o, const BalanceReport& r, double y0, const std::
 std::string balancePlot(const BalanceReport& r) {
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << WIDTH << "\" height=\"" << HEIGHT
-    << "\" viewBox=\"0 0 " << WIDTH << " " << HEIGHT << "\" font-family=\"sans-serif\">\n";
+  o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << WIDTH << "\" height=\"" << HEIGHT << "\" viewBox=\"0 0 "
+    << WIDTH << " " << HEIGHT << "\" font-family=\"sans-serif\">\n";
   o << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 
   double topGold = 100;
@@ -142,8 +142,9 @@ std::string balancePlot(const BalanceReport& r) {
       {goals.steadyLeast, "steady: from day " + std::to_string(static_cast<int>(goals.steadyLeast))},
       {goals.steadyMost, "steady: to day " + std::to_string(static_cast<int>(goals.steadyMost))},
       {goals.casualMost, "casual: by day " + std::to_string(static_cast<int>(goals.casualMost))}};
-  panel(o, r, TOP, "Pets met (median, band: 10th to 90th percentile)", std::max(1.0, pets + 2),
-        [](const DayFigures& d) -> const Spread& { return d.pets; }, pets, marks);
+  panel(
+      o, r, TOP, "Pets met (median, band: 10th to 90th percentile)", std::max(1.0, pets + 2),
+      [](const DayFigures& d) -> const Spread& { return d.pets; }, pets, marks);
   panel(o, r, TOP + PANEL + GAP, "Gold at the day's end", topGold,
         [](const DayFigures& d) -> const Spread& { return d.gold; }, std::nullopt, {});
 

@@ -126,8 +126,7 @@ std::string balanceText(const BalanceReport& r, const std::vector<BalanceGoal>& 
       << pad(std::to_string(f.price), 7, true) << pad(hoursText(f.duration), 8, true)
       << pad(std::to_string(f.units), 8, true) << pad(fixed(f.meanIncome, 1), 9, true)
       << pad(fixed(f.meanProfit, 1), 9, true)
-      << pad(fixed(f.duration > 0 ? f.meanProfit * 3600 / static_cast<double>(f.duration) : 0, 1), 10, true)
-      << "\n";
+      << pad(fixed(f.duration > 0 ? f.meanProfit * 3600 / static_cast<double>(f.duration) : 0, 1), 10, true) << "\n";
 
   int broken = 0;
   o << "\nGoals\n";
@@ -135,8 +134,8 @@ std::string balanceText(const BalanceReport& r, const std::vector<BalanceGoal>& 
     broken += !g.met;
     o << "  " << (g.met ? "met     " : "BROKEN  ") << g.name << ": " << g.figure << " (goal: " << g.band << ")\n";
   }
-  o << (broken == 0 ? "Every goal is met.\n" : std::to_string(broken) + " of " + std::to_string(goals.size()) +
-                                                   " goals broken.\n");
+  o << (broken == 0 ? "Every goal is met.\n"
+                    : std::to_string(broken) + " of " + std::to_string(goals.size()) + " goals broken.\n");
   return o.str();
 }
 
@@ -191,7 +190,9 @@ json balanceJson(const BalanceReport& r, const std::vector<BalanceGoal>& goals, 
               {"foods", std::move(foods)},
               {"pets", std::move(pets)},
               {"purposes",
-               {{"everyday", purpose.everyday}, {"night", purpose.night}, {"rareCats", purpose.rareCats},
+               {{"everyday", purpose.everyday},
+                {"night", purpose.night},
+                {"rareCats", purpose.rareCats},
                 {"dogs", purpose.dogs}}},
               {"goals", std::move(checked)}};
 }

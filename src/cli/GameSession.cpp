@@ -3,36 +3,36 @@
 #include <iostream>
 
 #include "BuildSettings.h"
-#include "base/Console.h"
-#include "cli/DataDirectoryLock.h"
-#include "core/DataManager.h"
-#include "core/GameStateJson.h"
-#include "core/StateFileHook.h"
-#include "core/FileStorage.h"
-#include "base/ManualClock.h"
-#include "core/Registry.h"
-#include "base/SeededRandom.h"
-#include "core/StoragePreferences.h"
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
-#include "host/DesktopHost.h"
-#include "host/DesktopHostPanels.h"
-#include "host/DesktopNotifier.h"
-#include "core/NoticeService.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/NoDisplayError.h"
+#include "backends/sdl/WindowBackend.h"
+#include "base/Console.h"
 #include "base/LocalTime.h"
-#include "host/DesktopScriptHost.h"
-#include "host/NoHost.h"
-#include "net/CurlHttp.h"
-#include "net/SqliteDatabase.h"
+#include "base/ManualClock.h"
+#include "base/ScaledClock.h"
+#include "base/SeededRandom.h"
+#include "cli/DataDirectoryLock.h"
+#include "core/DataManager.h"
+#include "core/FileStorage.h"
+#include "core/GameStateJson.h"
+#include "core/NoticeService.h"
+#include "core/Registry.h"
+#include "core/StateFileHook.h"
+#include "core/StoragePreferences.h"
 #include "engine/Director.h"
 #include "engine/ErrorHandler.h"
 #include "engine/PlatformError.h"
 #include "engine/Resources.h"
-#include "base/ScaledClock.h"
 #include "engine/ScriptRunner.h"
-#include "backends/headless/HeadlessBackend.h"
-#include "backends/sdl/NoDisplayError.h"
-#include "backends/sdl/WindowBackend.h"
+#include "host/DesktopHost.h"
+#include "host/DesktopHostPanels.h"
+#include "host/DesktopNotifier.h"
+#include "host/DesktopScriptHost.h"
+#include "host/NoHost.h"
+#include "net/CurlHttp.h"
+#include "net/SqliteDatabase.h"
 
 namespace mirelux {
 
@@ -97,7 +97,8 @@ int GameSession::run() {
   // starts from nothing, and leave every file where it is.
   {
     CapturingConsole quiet;
-    const StateFile file = openGameStateFile(*p.storage, options_.settings.stateKey, options_.settings.stateSecret, quiet);
+    const StateFile file =
+        openGameStateFile(*p.storage, options_.settings.stateKey, options_.settings.stateSecret, quiet);
     if (file.inspect(gameStateProblem).secretMismatch) {
       std::cerr << "mirelux: the state secret does not match this save (" << p.storage->describe(file.fileName())
                 << "); set MIRELUX_STATE_SECRET to the one that wrote it. No file was changed.\n";
@@ -166,7 +167,8 @@ int GameSession::run() {
     if (options_.headless)
       p.headless = std::make_unique<HeadlessBackend>(*p.director);
     else
-      p.window = std::make_unique<WindowBackend>(*p.director, WindowBackend::Options{"Mirelux", options_.timeScale, ""});
+      p.window =
+          std::make_unique<WindowBackend>(*p.director, WindowBackend::Options{"Mirelux", options_.timeScale, ""});
 
     p.app = std::make_unique<MyApp>(*p.director, registry, options_.seed);
     p.app->run(options_.scene);

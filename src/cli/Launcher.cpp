@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "core/ConfigTables.h"
 #include "cli/AppSettings.h"
 #include "cli/BalanceCommand.h"
 #include "cli/GameSession.h"
@@ -10,6 +9,7 @@
 #include "cli/SaveCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/YieldCommand.h"
+#include "core/ConfigTables.h"
 
 namespace mirelux {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/AppSettings.h"
 #include "base/ScaledClock.h"
+#include "cli/AppSettings.h"
 #include "core/ConfigTables.h"
 
 namespace mirelux {
@@ -28,8 +28,7 @@ double positiveReal(const std::string& option, const std::string& text) {
     std::size_t used = 0;
     double v = std::stod(text, &used);
     if (used == text.size() && std::isfinite(v) && v > 0) return v;
-  } catch (...) {
-  }
+  } catch (...) {}
   throw UsageError{option + ": \"" + text + "\" is not a positive number"};
 }
 
@@ -137,8 +136,8 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
     } else if (a == "--time-scale") {
       o.timeScale = positiveReal(a, value());
       if (!ScaledClock::saneScale(o.timeScale))
-        throw UsageError{a + ": " + formatScale(o.timeScale) + " is outside the range " + formatScale(ScaledClock::MIN_SCALE) +
-                         " to " + formatScale(ScaledClock::MAX_SCALE)};
+        throw UsageError{a + ": " + formatScale(o.timeScale) + " is outside the range " +
+                         formatScale(ScaledClock::MIN_SCALE) + " to " + formatScale(ScaledClock::MAX_SCALE)};
     } else if (a == "--signin-gold") {
       o.signinGold = wholeValue<long long>(a, value(), 0, 1'000'000'000);
     } else if (a == "--state-secrets") {

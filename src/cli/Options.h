@@ -16,18 +16,18 @@ struct Options {
   Command command = Command::Play;
   std::vector<std::string> subcommandArgs;  // everything after "save", "sync", "yield" or "balance"
 
-  std::filesystem::path dataDir;       // --data-dir (default: the per-user data directory)
-  std::filesystem::path resourceRoot;  // --res (default: beside the program, else the XDG data dirs)
-  std::string host = "desktop";        // --host desktop|none
-  bool android = false;                // --platform android|desktop
-  std::string scene = "LoadingView";   // --scene LoadingView|AnalyseScene|MainScene
-  bool headless = false;               // --headless
-  std::filesystem::path script;        // --script FILE
-  std::optional<std::int64_t> clock;   // --clock EPOCH (virtual clock of a headless run)
-  std::optional<std::uint64_t> seed;   // --seed N
-  double timeScale = 1.0;              // --time-scale X
+  std::filesystem::path dataDir;               // --data-dir (default: the per-user data directory)
+  std::filesystem::path resourceRoot;          // --res (default: beside the program, else the XDG data dirs)
+  std::string host = "desktop";                // --host desktop|none
+  bool android = false;                        // --platform android|desktop
+  std::string scene = "LoadingView";           // --scene LoadingView|AnalyseScene|MainScene
+  bool headless = false;                       // --headless
+  std::filesystem::path script;                // --script FILE
+  std::optional<std::int64_t> clock;           // --clock EPOCH (virtual clock of a headless run)
+  std::optional<std::uint64_t> seed;           // --seed N
+  double timeScale = 1.0;                      // --time-scale X
   long long signinGold = DEFAULT_SIGNIN_GOLD;  // --signin-gold N: the desktop host's daily reward
-  Settings settings;                   // secrets and server URL
+  Settings settings;                           // secrets and server URL
 };
 
 // Thrown for an unknown option or a bad value; the message says which.

@@ -4,10 +4,10 @@
 #include <variant>
 
 #include "base/Console.h"
+#include "cli/AppSettings.h"
 #include "core/FileStorage.h"
 #include "core/GameStateJson.h"
 #include "core/StateFileHook.h"
-#include "cli/AppSettings.h"
 
 namespace mirelux {
 

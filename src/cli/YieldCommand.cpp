@@ -5,15 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ScaledClock.h"
+#include "base/SeededRandom.h"
+#include "cli/AppSettings.h"
+#include "cli/CommandWords.h"
+#include "cli/StreamConsole.h"
 #include "core/Analyse.h"
 #include "core/ConfigTables.h"
 #include "core/MemoryStorage.h"
 #include "core/Registry.h"
-#include "base/SeededRandom.h"
-#include "base/ScaledClock.h"
-#include "cli/AppSettings.h"
-#include "cli/CommandWords.h"
-#include "cli/StreamConsole.h"
 
 namespace mirelux {
 

@@ -40,8 +40,8 @@ struct RunYield {
   std::vector<Visit> visits;  // places 1 to 5, each in list order
   std::int64_t income = 0;
   std::int64_t profit = 0;
-  KindsSeen kinds;            // seen in runs 1 to this one
-  bool counted = false;       // part of the average (profit below 50)
+  KindsSeen kinds;       // seen in runs 1 to this one
+  bool counted = false;  // part of the average (profit below 50)
 };
 
 // What a series yielded.
@@ -50,8 +50,8 @@ struct SeriesYield {
   std::vector<RunYield> runs;
   int countedRuns = 0;
   std::int64_t incomingSum = 0;
-  double average = 0;     // mean profit of the counted runs; 0 when no run was counted
-  double meanOfAll = 0;   // mean profit of every run; 0 for a series of no runs
+  double average = 0;    // mean profit of the counted runs; 0 when no run was counted
+  double meanOfAll = 0;  // mean profit of every run; 0 for a series of no runs
 };
 
 // The yield analysis: the twin of the live generator (the same rules, the same code)

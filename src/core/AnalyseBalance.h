@@ -40,13 +40,13 @@ struct DayFigures {
 struct ProfileFigures {
   PlayerProfile profile = PlayerProfile::Steady;
   int players = 0;
-  int completed = 0;           // players whose book was full within the days played
+  int completed = 0;  // players whose book was full within the days played
   Spread daysToComplete;
   std::vector<DayFigures> byDay;
   std::int64_t rewardGold = 0;  // summed over the players
   std::int64_t giftGold = 0;
   std::int64_t spentGold = 0;
-  std::int64_t units = 0;       // food units put
+  std::int64_t units = 0;  // food units put
   // The reward's share of the gold gained (the reward plus the gifts sold less the food
   // bought); 1 when the pets gained nothing.
   double rewardShare() const;
@@ -56,16 +56,16 @@ struct FoodFigures {
   std::int64_t foodId = 0;
   std::int64_t price = 0;
   std::int64_t duration = 0;
-  std::int64_t units = 0;                  // units put, over every player
-  double meanIncome = 0;                   // gold of a unit's gifts
-  double meanProfit = 0;                   // that less the price
+  std::int64_t units = 0;                   // units put, over every player
+  double meanIncome = 0;                    // gold of a unit's gifts
+  double meanProfit = 0;                    // that less the price
   std::map<std::int64_t, double> petShare;  // by pet: share of the units it came in
 };
 
 struct BalanceReport {
   BalanceSetup setup;
   std::vector<ProfileFigures> profiles;
-  std::vector<FoodFigures> foods;               // by food id
+  std::vector<FoodFigures> foods;                // by food id
   std::map<std::int64_t, std::string> petNames;  // by pet id, every pet of the table
   std::map<std::int64_t, std::string> giftNames;
 

@@ -181,8 +181,7 @@ std::optional<std::int64_t> AnalysePlayer::chooseFood() {
       total += w;
       if (!met.count(pet)) missing += w;
     }
-    const double chance =
-        total > 0 ? missing / total * static_cast<double>(r.tables.ThingsTable.at(f).duration) : 0.0;
+    const double chance = total > 0 ? missing / total * static_cast<double>(r.tables.ThingsTable.at(f).duration) : 0.0;
     if (chance > bestChance || (best && chance == bestChance && chance > 0 && price(f) < price(*best))) {
       best = f;
       bestChance = chance;
@@ -219,8 +218,8 @@ void AnalysePlayer::creditUnits() {
   auto& units = run_.units;
   for (const SettlementRecord& rec : r.GM.Sync) {
     if (rec.type != RECORD_STAY_ENDED) continue;
-    auto after = std::partition_point(units.begin(), units.end(),
-                                      [&](const UnitYield& u) { return u.put < rec.begin; });
+    auto after =
+        std::partition_point(units.begin(), units.end(), [&](const UnitYield& u) { return u.put < rec.begin; });
     if (after == units.begin()) continue;
     UnitYield& unit = *std::prev(after);
     unit.pets.insert(rec.petId);

@@ -51,10 +51,10 @@ struct PlayerSetup {
 // for the stays it drew.
 struct UnitYield {
   std::int64_t foodId = 0;
-  std::int64_t put = 0;          // the moment it was put
-  std::set<std::int64_t> pets;   // pets that came during it (at least one stay)
+  std::int64_t put = 0;         // the moment it was put
+  std::set<std::int64_t> pets;  // pets that came during it (at least one stay)
   std::int64_t stays = 0;
-  std::int64_t income = 0;       // gold its gifts sell for
+  std::int64_t income = 0;  // gold its gifts sell for
 };
 
 // What one simulated player went through.

@@ -22,7 +22,8 @@ AwayDiary diaryBetween(const GameState& state, std::int64_t from, std::int64_t t
     if (r.type != RECORD_STAY_ENDED) continue;
     if (r.begin < from) seenBefore.insert(r.petId);
     if (!touches(r.begin, r.over, from, to)) continue;
-    diary.entries.push_back({r.begin, r.over, static_cast<int>(r.positionId), r.petId, r.giftId, r.giftNum, false, false});
+    diary.entries.push_back(
+        {r.begin, r.over, static_cast<int>(r.positionId), r.petId, r.giftId, r.giftNum, false, false});
   }
   if (state.fate) {
     for (int p = 1; p <= PLACE_COUNT; ++p)

@@ -26,7 +26,8 @@ json getTableFormJsonFile(const std::filesystem::path& resourceRoot, const std::
 namespace {
 
 const json& topLevel(const json& doc, const char* file, const char* key) {
-  if (!doc.is_object() || !doc.contains(key)) throw TableError(std::string(file) + ": missing top-level key \"" + key + "\"");
+  if (!doc.is_object() || !doc.contains(key))
+    throw TableError(std::string(file) + ": missing top-level key \"" + key + "\"");
   return doc[key];
 }
 
@@ -62,7 +63,8 @@ ThingsTableT loadThings(const std::filesystem::path& root) {
   const json doc = getTableFormJsonFile(root, THINGS_TABLE_FILE);
   ThingsTableT table;
   int n = 0;
-  for (const json* r : arrayRecords(topLevel(doc, THINGS_TABLE_FILE, "ThingsTable"), THINGS_TABLE_FILE, "ThingsTable")) {
+  for (const json* r :
+       arrayRecords(topLevel(doc, THINGS_TABLE_FILE, "ThingsTable"), THINGS_TABLE_FILE, "ThingsTable")) {
     const std::string at = "ThingsTable[" + std::to_string(n++) + "]";
     ThingRecord t = field(THINGS_TABLE_FILE, [&] {
       objectAt(*r, at);
@@ -115,7 +117,8 @@ PetsTableT loadPets(const std::filesystem::path& root) {
 FoodAttractionT loadAttraction(const std::filesystem::path& root) {
   const json doc = getTableFormJsonFile(root, ATTRACTION_TABLE_FILE);
   const json& top = topLevel(doc, ATTRACTION_TABLE_FILE, "FoodAttractionTable");
-  if (!top.is_object()) throw TableError(std::string(ATTRACTION_TABLE_FILE) + ": \"FoodAttractionTable\" is not an object");
+  if (!top.is_object())
+    throw TableError(std::string(ATTRACTION_TABLE_FILE) + ": \"FoodAttractionTable\" is not an object");
   FoodAttractionT table;
   for (const auto& [foodKey, row] : top.items()) {
     const std::int64_t food = decimalKey(foodKey, ATTRACTION_TABLE_FILE, "food id");
@@ -179,8 +182,8 @@ ConfigTables ConfigTables::load(const std::filesystem::path& resourceRoot) {
                        std::to_string(pet.giftId) + ", which " + GIFTS_TABLE_FILE + " does not have");
   for (const auto& [id, thing] : t.ThingsTable)
     if (!t.FoodAttraction.count(id))
-      throw TableError(std::string(ATTRACTION_TABLE_FILE) + ": food " + std::to_string(id) + " of " + THINGS_TABLE_FILE +
-                       " has no attraction row");
+      throw TableError(std::string(ATTRACTION_TABLE_FILE) + ": food " + std::to_string(id) + " of " +
+                       THINGS_TABLE_FILE + " has no attraction row");
   return t;
 }
 

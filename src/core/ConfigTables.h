@@ -13,8 +13,8 @@ namespace mirelux {
 struct ThingRecord {
   std::int64_t thingsId = 0;
   std::string thingsName, thingsIcon, thingsDesc, thingsTip;  // picture file names
-  std::int64_t thingsPrice = 0;                                // gold per unit
-  std::int64_t duration = 0;                                   // seconds one unit lasts
+  std::int64_t thingsPrice = 0;                               // gold per unit
+  std::int64_t duration = 0;                                  // seconds one unit lasts
 };
 
 // A pet. `raw` is the whole record as the file gives it, passed on to the host in the

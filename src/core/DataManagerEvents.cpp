@@ -4,12 +4,12 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
+#include "core/DeadLetters.h"
+#include "core/EventKinds.h"
 #include "core/NetWorkManager.h"
 #include "core/OnlineState.h"
 #include "core/Registry.h"
 #include "core/SyncLogFile.h"
-#include "core/EventKinds.h"
-#include "core/DeadLetters.h"
 
 namespace mirelux {
 

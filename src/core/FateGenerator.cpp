@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/Console.h"
-#include "core/FatePicture.h"
 #include "base/RandomSource.h"
+#include "core/FatePicture.h"
 #include "core/Registry.h"
 
 namespace mirelux {
@@ -153,7 +153,9 @@ void FateGenerator::printCatboxAndPosition(std::int64_t start, std::int64_t spli
   for (const std::string& line : FatePicture(fate(), start, split).lines()) reg_.console().line(line);
 }
 
-std::string FateGenerator::printCatboxText(std::int64_t start) { return FatePicture(fate(), start, 0).printCatboxText(); }
+std::string FateGenerator::printCatboxText(std::int64_t start) {
+  return FatePicture(fate(), start, 0).printCatboxText();
+}
 
 std::string FateGenerator::printPositionText(int positionId, std::int64_t start) {
   return FatePicture(fate(), start, 0).printPositionText(positionId);

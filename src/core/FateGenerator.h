@@ -44,11 +44,11 @@ class FateGenerator {
   virtual Fate& fate() = 0;
 
   // --- draws, from the injected random source ---
-  double getRndFloatNum();                                     // 0 <= r < 1
-  std::int64_t getRndIntNum(std::int64_t n);                   // 1..n
+  double getRndFloatNum();                                           // 0 <= r < 1
+  std::int64_t getRndIntNum(std::int64_t n);                         // 1..n
   std::int64_t getRndIntNumInRange(std::int64_t a, std::int64_t b);  // a..b
-  std::int64_t getWaitingTime();                               // 5..7245 s
-  std::int64_t getStayingTime();                               // 0..7200 s
+  std::int64_t getWaitingTime();                                     // 5..7245 s
+  std::int64_t getStayingTime();                                     // 0..7200 s
 
   // --- the pets ---
   std::set<std::int64_t> getAllStateByTime(std::int64_t from, std::int64_t to);

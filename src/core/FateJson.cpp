@@ -12,7 +12,7 @@ json foodIntervalToJson(const FoodInterval& i) {
 
 json placeIntervalToJson(const PlaceInterval& i) {
   if (!i.state) return json{{"begin", i.begin}, {"over", i.over}, {"state", false}};
-  return json{{"begin", i.begin},   {"over", i.over},       {"state", true},         {"petId", i.petId},
+  return json{{"begin", i.begin},   {"over", i.over},       {"state", true},       {"petId", i.petId},
               {"giftId", i.giftId}, {"giftNum", i.giftNum}, {"syncing", i.syncing}};
 }
 

@@ -112,8 +112,8 @@ json gameStateToJson(const GameState& gm, json sync) {
   for (const auto& g : gm.GiftsData) gifts.push_back({{"giftId", g.giftId}, {"giftNum", g.giftNum}});
   json pets = json::array();
   for (const auto& p : gm.PetsData) pets.push_back({{"petId", p.petId}, {"petState", p.petState}});
-  json out{{"GoldCount", gm.GoldCount}, {"FoodData", std::move(foods)}, {"GiftsData", std::move(gifts)},
-           {"PetsData", std::move(pets)},  {"Sync", std::move(sync)},      {"Fate", fateToJson(*gm.fate)}};
+  json out{{"GoldCount", gm.GoldCount},   {"FoodData", std::move(foods)}, {"GiftsData", std::move(gifts)},
+           {"PetsData", std::move(pets)}, {"Sync", std::move(sync)},      {"Fate", fateToJson(*gm.fate)}};
   if (gm.SettledUntil != 0) out["SettledUntil"] = gm.SettledUntil;
   if (!gm.SigninDays.empty()) out["SigninDays"] = gm.SigninDays;
   if (gm.Changes != 0) out["Changes"] = gm.Changes;

@@ -23,11 +23,11 @@ class Http {
   struct Report {
     enum class Kind { Progress, Completion, Failure };
     Kind kind = Kind::Progress;
-    int errorCode = 0;        // non-zero exactly for Failure
-    std::string message;      // the client's error message (Failure)
-    long status = 0;          // HTTP status (Completion)
-    std::string body;         // reply body (Completion of a post)
-    std::uint64_t sent = 0;   // bytes uploaded so far (Progress)
+    int errorCode = 0;       // non-zero exactly for Failure
+    std::string message;     // the client's error message (Failure)
+    long status = 0;         // HTTP status (Completion)
+    std::string body;        // reply body (Completion of a post)
+    std::uint64_t sent = 0;  // bytes uploaded so far (Progress)
     std::uint64_t sendTotal = 0;
     std::uint64_t received = 0;      // bytes downloaded so far (Progress)
     std::uint64_t receiveTotal = 0;  // 0 when the size is not known yet

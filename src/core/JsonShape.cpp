@@ -24,7 +24,8 @@ std::int64_t wholeNumberAt(const nlohmann::json& obj, const char* key, const std
   return wholeNumber(*it, where + "." + key);
 }
 
-std::int64_t wholeNumberOr(const nlohmann::json& obj, const char* key, std::int64_t fallback, const std::string& where) {
+std::int64_t wholeNumberOr(const nlohmann::json& obj, const char* key, std::int64_t fallback,
+                           const std::string& where) {
   auto it = obj.find(key);
   if (it == obj.end() || it->is_null()) return fallback;
   return wholeNumber(*it, where + "." + key);

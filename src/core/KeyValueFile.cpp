@@ -25,8 +25,8 @@ std::optional<json> readKeyValueFile(const Storage& storage, const std::string& 
   return map;
 }
 
-std::optional<json> readSideFile(Storage& storage, const std::string& name, const JsonLimits& limits,
-                                 std::int64_t now, Console& console, const std::string& consequence) {
+std::optional<json> readSideFile(Storage& storage, const std::string& name, const JsonLimits& limits, std::int64_t now,
+                                 Console& console, const std::string& consequence) {
   if (!storage.exists(name)) return std::nullopt;
   std::string error;
   if (auto map = readKeyValueFile(storage, name, &error, limits)) return map;

@@ -130,7 +130,8 @@ void NetWorkManager::judge(const std::string& path, const Http::Report& report, 
     std::string message;
     if (msg != reply.end() && msg->is_string()) message = msg->get<std::string>();
     if (message.empty())
-      message = ret == reply.end() ? "the server's reply has no ret" : "the server refused the call (ret " + ret->dump() + ")";
+      message = ret == reply.end() ? "the server's reply has no ret"
+                                   : "the server refused the call (ret " + ret->dump() + ")";
     console.line(message);
     fail(message, ret != reply.end() && ret->is_number() && *ret == RET_BAD_INPUT);
     return;
@@ -141,8 +142,8 @@ void NetWorkManager::judge(const std::string& path, const Http::Report& report, 
   }
 }
 
-void NetWorkManager::getUrlFile(const std::string& url, const std::string& filePath, Done onSuccess,
-                                Failure onFailure, Progress onProgress) {
+void NetWorkManager::getUrlFile(const std::string& url, const std::string& filePath, Done onSuccess, Failure onFailure,
+                                Progress onProgress) {
   Console& console = reg_.console();
   const std::string failedLine = "save file failed!, file name is " + filePath;
   Http* h = http();
@@ -171,7 +172,8 @@ void NetWorkManager::getUrlFile(const std::string& url, const std::string& fileP
         if (report.status != 200) {
           console.line("HTTP status " + std::to_string(report.status));
           console.line(failedLine);
-          if (onFailure) onFailure(report.message.empty() ? "HTTP status " + std::to_string(report.status) : report.message);
+          if (onFailure)
+            onFailure(report.message.empty() ? "HTTP status " + std::to_string(report.status) : report.message);
           return;
         }
         if (onSuccess) onSuccess();

@@ -14,12 +14,12 @@ inline constexpr const char* NOTICES_PREFERENCE = "notices";
 
 // What a player who opted in may be told, and when not.
 struct NoticeSettings {
-  bool enabled = false;               // notices are opt-in
-  int quietBeginMinute = 22 * 60;     // local time of day the quiet hours start
-  int quietEndMinute = 8 * 60;        // ... and end (may wrap past midnight)
-  int mostPerDay = 3;                 // per local day, the earliest win
-  std::int64_t foodLeadSeconds = 600; // how long before the box runs empty
-  std::int64_t utcOffsetSeconds = 0;  // local time = UTC + offset
+  bool enabled = false;                // notices are opt-in
+  int quietBeginMinute = 22 * 60;      // local time of day the quiet hours start
+  int quietEndMinute = 8 * 60;         // ... and end (may wrap past midnight)
+  int mostPerDay = 3;                  // per local day, the earliest win
+  std::int64_t foodLeadSeconds = 600;  // how long before the box runs empty
+  std::int64_t utcOffsetSeconds = 0;   // local time = UTC + offset
 };
 
 enum class NoticeKind { FoodRunsOut, NewPet };

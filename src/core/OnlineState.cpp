@@ -154,8 +154,7 @@ void OnlineState::compare(const json& res) {
   if (auto read = file_.read(file_.fileName()); auto* values = std::get_if<json>(&read)) {
     try {
       mine.state = gameStateFromJson(*values);
-    } catch (const JsonShapeError&) {
-    }
+    } catch (const JsonShapeError&) {}
   }
   mine.changes = latest_;
   mine.lastPlayed = mine.state.SettledUntil;

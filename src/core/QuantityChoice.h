@@ -9,7 +9,8 @@ namespace mirelux {
 // beyond either end leave it as it is. The total is the unit price times the count.
 class QuantityChoice {
  public:
-  QuantityChoice(std::int64_t unitPrice, std::int64_t most) : unitPrice_(unitPrice), most_(std::max<std::int64_t>(1, most)) {}
+  QuantityChoice(std::int64_t unitPrice, std::int64_t most)
+      : unitPrice_(unitPrice), most_(std::max<std::int64_t>(1, most)) {}
 
   void add() {
     if (count_ < most_) ++count_;

@@ -1,9 +1,9 @@
 #include "core/Registry.h"
 
+#include "base/Console.h"
 #include "core/Analyse.h"
 #include "core/AwayWatch.h"
 #include "core/Capture.h"
-#include "base/Console.h"
 #include "core/DataManager.h"
 #include "core/PlayerActions.h"
 #include "core/SyncManager.h"

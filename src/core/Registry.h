@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "core/ConfigTables.h"
+#include "core/EventKinds.h"
 #include "core/GameState.h"
+#include "core/HostBridge.h"
 #include "core/ScreenRegistry.h"
 #include "core/Services.h"
 #include "core/SideData.h"
 #include "core/StateSnapshot.h"
-#include "core/EventKinds.h"
-#include "core/HostBridge.h"
 
 namespace mirelux {
 
@@ -50,7 +50,7 @@ class Registry {
   std::unique_ptr<Capture> capture;
   std::unique_ptr<Analyse> analyse;
   std::unique_ptr<SyncManager> syncManager;
-  std::unique_ptr<AwayWatch> awayWatch;  // when the player was last here
+  std::unique_ptr<AwayWatch> awayWatch;    // when the player was last here
   std::unique_ptr<PlayerActions> actions;  // buy, sell, put food, sign-in
 
   std::optional<MusicSettings> MusicData;

@@ -64,7 +64,8 @@ void takeIn(GameState& gm, const json& r) {
         if (!it->state || it->petId != pet) continue;
         if (name == "pet_come" && it->begin == time) it->syncing = true;
         if (name == "pet_leave" && it->over == time) {
-          gm.Sync.push_back({RECORD_STAY_ENDED, it->over, it->begin, it->over, 0, p, it->petId, it->giftId, it->giftNum});
+          gm.Sync.push_back(
+              {RECORD_STAY_ENDED, it->over, it->begin, it->over, 0, p, it->petId, it->giftId, it->giftNum});
           list.erase(it);
           break;
         }
@@ -75,7 +76,8 @@ void takeIn(GameState& gm, const json& r) {
     auto& box = fate.catbox;
     for (auto it = box.begin(); it != box.end();) {
       if (it->state && it->over == time) {
-        if (!it->syncing) gm.Sync.push_back({RECORD_FOOD_BEGAN, it->begin, it->begin, it->over, it->foodId, 0, 0, 0, 0});
+        if (!it->syncing)
+          gm.Sync.push_back({RECORD_FOOD_BEGAN, it->begin, it->begin, it->over, it->foodId, 0, 0, 0, 0});
         gm.Sync.push_back({RECORD_FOOD_ENDED, it->over, it->begin, it->over, it->foodId, 0, 0, 0, 0});
         it = box.erase(it);
       } else {

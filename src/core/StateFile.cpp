@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/HmacSha256.h"
 #include "core/BoundedJson.h"
+#include "core/HmacSha256.h"
 #include "core/MoveAside.h"
 
 namespace mirelux {
@@ -50,17 +50,26 @@ void header(std::string& out) {
 
 const char* describe(StateFileError e) {
   switch (e) {
-    case StateFileError::Missing: return "missing";
-    case StateFileError::Unreadable: return "cannot be read";
-    case StateFileError::Truncated: return "truncated";
-    case StateFileError::Foreign: return "not a state file";
-    case StateFileError::OtherVersion: return "written in another format version";
-    case StateFileError::Malformed: return "malformed";
-    case StateFileError::BadSignature: return "fails its signature check (altered)";
+    case StateFileError::Missing:
+      return "missing";
+    case StateFileError::Unreadable:
+      return "cannot be read";
+    case StateFileError::Truncated:
+      return "truncated";
+    case StateFileError::Foreign:
+      return "not a state file";
+    case StateFileError::OtherVersion:
+      return "written in another format version";
+    case StateFileError::Malformed:
+      return "malformed";
+    case StateFileError::BadSignature:
+      return "fails its signature check (altered)";
     case StateFileError::OtherSecret:
       return "signed with another state secret (set MIRELUX_STATE_SECRET to the one that wrote it)";
-    case StateFileError::Undecodable: return "cannot be decrypted and decoded";
-    case StateFileError::Rejected: return "does not hold a usable game state";
+    case StateFileError::Undecodable:
+      return "cannot be decrypted and decoded";
+    case StateFileError::Rejected:
+      return "does not hold a usable game state";
   }
   return "unknown fault";
 }
@@ -126,7 +135,8 @@ std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, 
     // A whole frame whose content decodes was signed with another secret; anything
     // else that fails the signature was altered.
     if (*e == StateFileError::BadSignature) {
-      const std::string_view content = std::string_view(*bytes).substr(HEADER_SIZE, bytes->size() - HEADER_SIZE - SIGNATURE_SIZE);
+      const std::string_view content =
+          std::string_view(*bytes).substr(HEADER_SIZE, bytes->size() - HEADER_SIZE - SIGNATURE_SIZE);
       if (std::holds_alternative<json>(decode(file, content, {}))) return fail(StateFileError::OtherSecret);
     }
     return fail(*e);
@@ -177,8 +187,7 @@ std::optional<std::string> StateFile::save(const json& values, std::int64_t now)
 }
 
 std::optional<std::string> StateFile::saveText(std::string_view valuesText, std::int64_t now) {
-  if (secretMismatch_)
-    return name_ + ": not saved, the file was signed with another state secret and is left as it is";
+  if (secretMismatch_) return name_ + ": not saved, the file was signed with another state secret and is left as it is";
   std::optional<json> table = hook_.save ? hook_.save(valuesText) : std::nullopt;
   if (!table || !table->is_object()) return name_ + ": the game state could not be encoded";
   std::string bytes;

@@ -106,13 +106,14 @@ class StateFile {
 
  private:
   void report(const Failure& f) const;
-  std::variant<nlohmann::json, Failure> decode(const std::string& file, std::string_view payload, const Check& check) const;
+  std::variant<nlohmann::json, Failure> decode(const std::string& file, std::string_view payload,
+                                               const Check& check) const;
 
   Storage& storage_;
   std::string name_;
   std::string secret_;
   Hook hook_;
-  bool mainKnownGood_ = false;  // the main file is one this object read or wrote whole
+  bool mainKnownGood_ = false;   // the main file is one this object read or wrote whole
   bool secretMismatch_ = false;  // the last load met a file signed with another secret
 };
 

@@ -1,8 +1,8 @@
 #include "core/StateFileHook.h"
 
+#include "base/Console.h"
 #include "core/Base64.h"
 #include "core/BoundedJson.h"
-#include "base/Console.h"
 #include "core/Xxtea.h"
 
 namespace mirelux {

@@ -37,7 +37,8 @@ class Storage {
   virtual std::optional<std::string> writeAtomicKeeping(const std::string& name, const std::string& backup,
                                                         const std::string& bytes) {
     if (auto current = read(name)) {
-      if (auto why = writeAtomic(backup, *current)) return "cannot keep the previous " + name + " as " + backup + ": " + *why;
+      if (auto why = writeAtomic(backup, *current))
+        return "cannot keep the previous " + name + " as " + backup + ": " + *why;
     }
     return writeAtomic(name, bytes);
   }

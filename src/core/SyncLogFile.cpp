@@ -262,7 +262,8 @@ void SyncLogFile::readJournal(std::deque<EventRecord>& log, SideFile side) {
   Console& console = reg_.console();
   if (!storage.exists(JOURNAL)) return;
   if (auto size = storage.size(JOURNAL); size && *size > LARGE_FILE_LIMITS.maxBytes) {
-    keepAside(JOURNAL, "larger than " + std::to_string(LARGE_FILE_LIMITS.maxBytes) + " bytes; its changes are not read");
+    keepAside(JOURNAL,
+              "larger than " + std::to_string(LARGE_FILE_LIMITS.maxBytes) + " bytes; its changes are not read");
     return;
   }
   const std::string bytes = storage.read(JOURNAL).value_or(std::string());
@@ -306,7 +307,8 @@ void SyncLogFile::readJournal(std::deque<EventRecord>& log, SideFile side) {
                            " records it adds are kept (one the server took already may be sent again), " +
                            std::to_string(log.size()) + " records in the log");
   } else if (tally.damaged > 0) {
-    keepAside(JOURNAL, std::to_string(tally.damaged) + " damaged lines skipped; the changes before and after them are kept, " +
+    keepAside(JOURNAL, std::to_string(tally.damaged) +
+                           " damaged lines skipped; the changes before and after them are kept, " +
                            std::to_string(log.size()) + " records in the log");
   } else if (!fileRead && tally.added > 0) {
     console.diag(std::string(JOURNAL) + ": continues a side file that could not be read; the " +

@@ -71,13 +71,13 @@ class SyncLogFile {
 
   Registry& reg_;
   std::optional<std::uint64_t> fileSum_;  // checksum of the side file as on disk
-  std::int64_t fileSize_ = -1;      // its size in bytes, -1 when there is none
-  bool fileKnown_ = false;          // fileSum_/fileSize_ describe the file on disk
-  bool journalReady_ = false;       // the journal on disk continues that file
-  bool behind_ = false;             // a write failed: the next flush writes the whole log
+  std::int64_t fileSize_ = -1;            // its size in bytes, -1 when there is none
+  bool fileKnown_ = false;                // fileSum_/fileSize_ describe the file on disk
+  bool journalReady_ = false;             // the journal on disk continues that file
+  bool behind_ = false;                   // a write failed: the next flush writes the whole log
   std::size_t journalBytes_ = 0;
   int holds_ = 0;
-  std::string pending_;             // journal lines held back
+  std::string pending_;  // journal lines held back
 };
 
 }  // namespace mirelux

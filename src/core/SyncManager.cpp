@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Capture.h"
 #include "base/Clock.h"
 #include "base/Console.h"
+#include "core/Capture.h"
 #include "core/DataManager.h"
 #include "core/FatePicture.h"
 #include "core/Registry.h"

@@ -11,7 +11,8 @@ std::optional<Trade::Purchase> Trade::buyFood(GameState& gm, std::int64_t foodId
   p.goldBefore = gm.GoldCount;
   gm.GoldCount -= total;
   p.goldAfter = gm.GoldCount;
-  auto it = std::find_if(gm.FoodData.begin(), gm.FoodData.end(), [&](const FoodEntry& f) { return f.foodId == foodId; });
+  auto it =
+      std::find_if(gm.FoodData.begin(), gm.FoodData.end(), [&](const FoodEntry& f) { return f.foodId == foodId; });
   if (it != gm.FoodData.end()) {
     p.foodBefore = it->foodNum;
     it->foodNum += count;

@@ -8,15 +8,14 @@
 
 namespace mirelux {
 
-Animate::Animate(Animation a)
-    : IntervalAction(a.delayPerFrame * double(a.frames.size())), animation_(std::move(a)) {
+Animate::Animate(Animation a) : IntervalAction(a.delayPerFrame * double(a.frames.size())), animation_(std::move(a)) {
   if (animation_.frames.empty()) throw PlatformError("frame animation without frames");
 }
 
 void Animate::begin() {
   if (!dynamic_cast<Sprite*>(target_) && !dynamic_cast<ImageView*>(target_))
-    throw PlatformError(target_->prefix() + "frame animation on \"" + target_->name() + "\", a " +
-                        target_->kind() + ", needs a sprite");
+    throw PlatformError(target_->prefix() + "frame animation on \"" + target_->name() + "\", a " + target_->kind() +
+                        ", needs a sprite");
   current_ = -1;
   show(0);
 }

@@ -17,7 +17,8 @@ std::string formatFrameName(const std::string& pattern, int number) {
     bool zero = j < pattern.size() && pattern[j] == '0';
     if (zero) ++j;
     int width = 0;
-    while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) width = width * 10 + (pattern[j++] - '0');
+    while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j])))
+      width = width * 10 + (pattern[j++] - '0');
     if (j >= pattern.size() || pattern[j] != 'd' || width > 9)
       throw PlatformError("frame name pattern \"" + pattern + "\": only %d (or %0Nd) may follow a %");
     std::string digits = std::to_string(number);
@@ -38,7 +39,8 @@ Animation Animation::fromPattern(const std::string& pattern, int from, int to, d
   Animation a;
   a.delayPerFrame = delay;
   for (int n = from; n <= to; ++n)
-    a.frames.push_back(Resources::shared().requireFrame(formatFrameName(pattern, n), "frame animation \"" + pattern + "\""));
+    a.frames.push_back(
+        Resources::shared().requireFrame(formatFrameName(pattern, n), "frame animation \"" + pattern + "\""));
   return a;
 }
 

@@ -64,9 +64,8 @@ void Audio::stopAllEffects() {
 }
 
 size_t Audio::count(Call call, const std::string& name) const {
-  return size_t(std::count_if(record_.begin(), record_.end(), [&](const Entry& e) {
-    return e.call == call && (name.empty() || e.name == name);
-  }));
+  return size_t(std::count_if(record_.begin(), record_.end(),
+                              [&](const Entry& e) { return e.call == call && (name.empty() || e.name == name); }));
 }
 
 }  // namespace mirelux

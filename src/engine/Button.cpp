@@ -58,7 +58,8 @@ const PictureBox& Button::shownBox() const {
 
 void Button::draw(Canvas& canvas, const Affine& world, double opacity) {
   Color c = color();
-  if (highlighted_ && pressed_.empty()) c = {std::uint8_t(c.r * 0.8), std::uint8_t(c.g * 0.8), std::uint8_t(c.b * 0.8), c.a};
+  if (highlighted_ && pressed_.empty())
+    c = {std::uint8_t(c.r * 0.8), std::uint8_t(c.g * 0.8), std::uint8_t(c.b * 0.8), c.a};
   Rect local{0, 0, size_.width, size_.height};
   shownBox().draw(canvas, world, local, withOpacity(c, opacity));
   if (!title_.empty()) {

@@ -47,9 +47,12 @@ std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dia
   if (s.width <= 0 || s.height <= 0) s = DESIGN_SIZE;
   dimmer->setContentSize(s);
   dimmer->setTouchEnabled(true);
-  if (options.backdrop) dimmer->addChild(options.backdrop);
-  else if (options.dimmerPicture.empty()) dimmer->setBackgroundColor(DIM);
-  else dimmer->setBackgroundImage(options.dimmerPicture);
+  if (options.backdrop)
+    dimmer->addChild(options.backdrop);
+  else if (options.dimmerPicture.empty())
+    dimmer->setBackgroundColor(DIM);
+  else
+    dimmer->setBackgroundImage(options.dimmerPicture);
   dimmer->dialog = (options.panel ? options.panel : dialog)->weak_from_this();
   if (options.closeOnOutsideTap) {
     std::weak_ptr<Node> weakDialog = dialog->weak_from_this();
@@ -93,8 +96,7 @@ bool DialogStack::remove(Node* dialog) {
 }
 
 void DialogStack::clear() {
-  while (pop()) {
-  }
+  while (pop()) {}
 }
 
 void DialogStack::replaceTop(Node::Ptr dialog, Options options) {

@@ -71,10 +71,14 @@ void Director::dispatch(const Event& e) {
       if (inTransition() && e.phase == TouchPhase::Began) return;
       std::vector<Node*> roots{overlay_.get()};
       if (running_) roots.push_back(running_.get());
-      if (e.phase == TouchPhase::Began) touches_.began(e.at, roots);
-      else if (e.phase == TouchPhase::Moved) touches_.moved(e.at);
-      else if (e.phase == TouchPhase::Ended) touches_.ended(e.at);
-      else touches_.cancel();
+      if (e.phase == TouchPhase::Began)
+        touches_.began(e.at, roots);
+      else if (e.phase == TouchPhase::Moved)
+        touches_.moved(e.at);
+      else if (e.phase == TouchPhase::Ended)
+        touches_.ended(e.at);
+      else
+        touches_.cancel();
       break;
     }
     case Event::Kind::Back: {
@@ -172,9 +176,7 @@ bool Director::needsDraw() const {
   return !actionsRunning_ && (overlay_->isSettling() || (running_ && running_->isSettling()));
 }
 
-bool Director::isIdle() const {
-  return queue_.empty() && !pending_ && !outgoing_ && !actionsRunning_;
-}
+bool Director::isIdle() const { return queue_.empty() && !pending_ && !outgoing_ && !actionsRunning_; }
 
 void Director::setFrameRateShown(bool shown) {
   showFps_ = shown;

@@ -24,7 +24,9 @@ class InstantAction : public Action {
 // Calls a function.
 class CallFunc : public InstantAction {
  public:
-  static std::shared_ptr<CallFunc> create(std::function<void()> fn) { return std::make_shared<CallFunc>(std::move(fn)); }
+  static std::shared_ptr<CallFunc> create(std::function<void()> fn) {
+    return std::make_shared<CallFunc>(std::move(fn));
+  }
   explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
 
  protected:

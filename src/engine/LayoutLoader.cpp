@@ -29,7 +29,8 @@ class Reader {
   std::shared_ptr<Node> root(const json& doc) {
     if (!doc.is_object()) fail("", "the layout must be a JSON object");
     checkFields(doc, "", {"format", "version", "name", "size", "sheets", "nodes"});
-    if (!doc.contains("format") || doc["format"] != FORMAT) fail("", "field \"format\" must be \"" + std::string(FORMAT) + "\"");
+    if (!doc.contains("format") || doc["format"] != FORMAT)
+      fail("", "field \"format\" must be \"" + std::string(FORMAT) + "\"");
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"] != 1)
       fail("", "field \"version\" must be 1");
     if (doc.contains("sheets")) {
@@ -140,8 +141,8 @@ class Reader {
     if (!o.contains("kind")) fail(path, "field \"kind\" is missing");
     const std::string kind = str(o, "kind", path);
 
-    std::set<std::string> allowed = {"kind", "name", "position", "anchor", "size", "scale", "rotation",
-                                     "opacity", "visible", "z", "tag", "children"};
+    std::set<std::string> allowed = {"kind",     "name",    "position", "anchor", "size", "scale",
+                                     "rotation", "opacity", "visible",  "z",      "tag",  "children"};
     std::shared_ptr<Node> n = make(kind, name, o, path, allowed);
     checkFields(o, path, allowed);
     n->setName(name);
@@ -281,9 +282,12 @@ class Reader {
     if (o.contains("percent")) l->setPercent(num(o["percent"], path, "percent"));
     if (o.contains("direction")) {
       const std::string d = str(o, "direction", path);
-      if (d == "left") l->setDirection(LoadingBar::Direction::LeftToRight);
-      else if (d == "right") l->setDirection(LoadingBar::Direction::RightToLeft);
-      else fail(path, "field \"direction\" must be \"left\" or \"right\", not \"" + d + "\"");
+      if (d == "left")
+        l->setDirection(LoadingBar::Direction::LeftToRight);
+      else if (d == "right")
+        l->setDirection(LoadingBar::Direction::RightToLeft);
+      else
+        fail(path, "field \"direction\" must be \"left\" or \"right\", not \"" + d + "\"");
     }
     return l;
   }
@@ -295,8 +299,10 @@ class Reader {
     n.setAnchor(container ? Vec2{0, 0} : Vec2{0.5, 0.5});
     if (o.contains("position")) n.setPosition(pair(o["position"], path, "position"));
     if (o.contains("anchor")) n.setAnchor(pair(o["anchor"], path, "anchor"));
-    if (o.contains("size")) n.setContentSize(size(o["size"], path, "size"));
-    else if (container) fail(path, "field \"size\" is missing (a " + kind + " needs one)");
+    if (o.contains("size"))
+      n.setContentSize(size(o["size"], path, "size"));
+    else if (container)
+      fail(path, "field \"size\" is missing (a " + kind + " needs one)");
   }
 
   // The fields every node has beyond its place: scale, turn, opacity, visibility, order,

@@ -37,7 +37,8 @@ void ListView::setContentSize(Size s) {
 
 double ListView::contentHeight() const {
   double h = 0;
-  for (size_t i = 0; i < items_.size(); ++i) h += items_[i]->contentSize().height * items_[i]->scaleY() + (i ? margin_ : 0);
+  for (size_t i = 0; i < items_.size(); ++i)
+    h += items_[i]->contentSize().height * items_[i]->scaleY() + (i ? margin_ : 0);
   return h;
 }
 

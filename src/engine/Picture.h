@@ -11,8 +11,8 @@ namespace mirelux {
 // 1 design point). The pixels themselves are loaded by the drawing backend when the
 // picture is first drawn, so a run that never draws never decodes a picture.
 struct Picture {
-  std::string name;             // as the layout or the screen named it ("bg.png")
-  std::filesystem::path path;   // where it was found
+  std::string name;            // as the layout or the screen named it ("bg.png")
+  std::filesystem::path path;  // where it was found
   int width = 0;
   int height = 0;
 };

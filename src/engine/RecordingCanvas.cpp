@@ -8,15 +8,24 @@ namespace {
 const char* kindName(RecordingCanvas::Kind k) {
   using K = RecordingCanvas::Kind;
   switch (k) {
-    case K::Clear: return "Clear";
-    case K::Picture: return "Picture";
-    case K::Fill: return "Fill";
-    case K::Text: return "Text";
-    case K::PushClip: return "PushClip";
-    case K::PopClip: return "PopClip";
-    case K::BeginOffscreen: return "BeginOffscreen";
-    case K::EndOffscreen: return "EndOffscreen";
-    case K::Offscreen: return "Offscreen";
+    case K::Clear:
+      return "Clear";
+    case K::Picture:
+      return "Picture";
+    case K::Fill:
+      return "Fill";
+    case K::Text:
+      return "Text";
+    case K::PushClip:
+      return "PushClip";
+    case K::PopClip:
+      return "PopClip";
+    case K::BeginOffscreen:
+      return "BeginOffscreen";
+    case K::EndOffscreen:
+      return "EndOffscreen";
+    case K::Offscreen:
+      return "Offscreen";
   }
   return "?";
 }

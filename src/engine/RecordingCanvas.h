@@ -18,14 +18,14 @@ class RecordingCanvas : public Canvas {
   struct Call {
     enum class Kind { Clear, Picture, Fill, Text, PushClip, PopClip, BeginOffscreen, EndOffscreen, Offscreen };
     Kind kind = Kind::Clear;
-    std::string name;    // the picture's file name, or the text
-    Rect bounds;         // world rectangle covered (the bounding box of the local rectangle)
-    Rect source;         // Picture: the part of the picture drawn, in its pixels
-    Color color;         // Clear and Fill: the colour; Picture: the modulation; Text: the style's
-    std::uint8_t alpha = 255;  // Text: its opacity; otherwise the colour's
-    double fontSize = 0;       // Text
-    std::optional<Rect> clip;  // the clip in force (nested clips intersected)
-    bool offscreen = false;    // drawn into the offscreen picture of a transition
+    std::string name;           // the picture's file name, or the text
+    Rect bounds;                // world rectangle covered (the bounding box of the local rectangle)
+    Rect source;                // Picture: the part of the picture drawn, in its pixels
+    Color color;                // Clear and Fill: the colour; Picture: the modulation; Text: the style's
+    std::uint8_t alpha = 255;   // Text: its opacity; otherwise the colour's
+    double fontSize = 0;        // Text
+    std::optional<Rect> clip;   // the clip in force (nested clips intersected)
+    bool offscreen = false;     // drawn into the offscreen picture of a transition
     std::vector<Piece> pieces;  // Offscreen
 
     // The part of the bounds that can be seen: inside the clip and the view, not fully

@@ -44,7 +44,8 @@ PictureRef Resources::picture(const std::string& name, const std::string& contex
   return pictureAt(find(name, context), name, context);
 }
 
-PictureRef Resources::pictureAt(const std::filesystem::path& path, const std::string& name, const std::string& context) {
+PictureRef Resources::pictureAt(const std::filesystem::path& path, const std::string& name,
+                                const std::string& context) {
   auto it = pictures_.find(path);
   if (it != pictures_.end()) return it->second;
   auto size = pngSize(path);
@@ -68,7 +69,8 @@ void Resources::addSpriteSheet(const std::string& plistName) {
     throw PlatformError(plistName + ": metadata size " + std::to_string(int(info.textureSize.width)) + "x" +
                         std::to_string(int(info.textureSize.height)) + " differs from \"" + info.textureFileName +
                         "\" (" + std::to_string(pic->width) + "x" + std::to_string(pic->height) + ")");
-  for (auto& f : info.frames) frames_[f.name] = std::make_shared<SpriteFrame>(SpriteFrame{f.name, plistName, pic, f.rect});
+  for (auto& f : info.frames)
+    frames_[f.name] = std::make_shared<SpriteFrame>(SpriteFrame{f.name, plistName, pic, f.rect});
   sheets_[path] = true;
 }
 

@@ -99,8 +99,7 @@ void TouchDispatcher::moved(Vec2 at) {
   touch_.location = at;
   redirectToList();
   cancelHolderBeyondSlop();
-  if (auto w = holder_.lock())
-    guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchMoved(touch_); });
+  if (auto w = holder_.lock()) guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchMoved(touch_); });
   eachWatcher([&](TouchWatcher& w) {
     if (w.moved) w.moved(touch_);
   });

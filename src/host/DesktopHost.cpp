@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
 #include <random>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -93,8 +93,9 @@ void DesktopHost::onServerReply(long status, const std::string& body) {
   const json* res = reply.is_object() && reply.contains("res") ? &reply["res"] : nullptr;
   if (status != 200 || !res || !res->is_object() || !res->value("check", json()).is_string() ||
       !res->value("verify", json()).is_string()) {
-    const std::string msg = reply.is_object() && reply.value("msg", json()).is_string() ? reply["msg"].get<std::string>()
-                                                                                      : "no session in the reply";
+    const std::string msg = reply.is_object() && reply.value("msg", json()).is_string()
+                                ? reply["msg"].get<std::string>()
+                                : "no session in the reply";
     console_.diag("desktop host: the game server refused the login (HTTP " + std::to_string(status) + "): " + msg);
     return;
   }

@@ -40,10 +40,14 @@ struct PanelLook {
 };
 PanelLook lookOf(DesktopHostUi::Panel p) {
   switch (p) {
-    case DesktopHostUi::Panel::Community: return {"host_community", "host_community_bg.png"};
-    case DesktopHostUi::Panel::Visitors: return {"host_visitors", "host_visitors_bg.png"};
-    case DesktopHostUi::Panel::Mail: return {"host_mail", "host_mail_bg.png"};
-    case DesktopHostUi::Panel::About: return {"host_about", "host_about_bg.png"};
+    case DesktopHostUi::Panel::Community:
+      return {"host_community", "host_community_bg.png"};
+    case DesktopHostUi::Panel::Visitors:
+      return {"host_visitors", "host_visitors_bg.png"};
+    case DesktopHostUi::Panel::Mail:
+      return {"host_mail", "host_mail_bg.png"};
+    case DesktopHostUi::Panel::About:
+      return {"host_about", "host_about_bg.png"};
   }
   return {"host_community", "host_community_bg.png"};
 }
@@ -135,8 +139,8 @@ void DesktopHostPanels::showProfile(const Profile& profile, std::function<void()
   gold->setPosition(mid - 40, 240);
   board.addChild(gold);
 
-  auto pets = text("Pets met: " + std::to_string(profile.petsMet) + " / " + std::to_string(profile.petsTotal), 32,
-                   TEXT, "host_pets");
+  auto pets = text("Pets met: " + std::to_string(profile.petsMet) + " / " + std::to_string(profile.petsTotal), 32, TEXT,
+                   "host_pets");
   pets->setPosition(mid, 150);
   board.addChild(pets);
 }

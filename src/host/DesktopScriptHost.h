@@ -1,6 +1,6 @@
 #pragma once
-#include "host/DesktopHost.h"
 #include "engine/ScriptHost.h"
+#include "host/DesktopHost.h"
 
 namespace mirelux {
 

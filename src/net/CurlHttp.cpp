@@ -263,7 +263,7 @@ void CurlHttp::finish(Transfer& t, int curlCode) {
 }
 
 void CurlHttp::poll() {
-  if (polling_) return;  // a listener that polls gets its reports at the next frame
+  if (polling_) return;                               // a listener that polls gets its reports at the next frame
   if (transfers_.empty() && queued_.empty()) return;  // idle: no system call, no allocation
   polling_ = true;
   if (!transfers_.empty()) {

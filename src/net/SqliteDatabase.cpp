@@ -21,9 +21,12 @@ using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 std::string describe(const nlohmann::json& v) {
   switch (v.type()) {
-    case nlohmann::json::value_t::array: return "a list";
-    case nlohmann::json::value_t::object: return "an object";
-    default: return "a value of no column type";
+    case nlohmann::json::value_t::array:
+      return "a list";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    default:
+      return "a value of no column type";
   }
 }
 
@@ -32,9 +35,15 @@ bool bindValue(sqlite3_stmt* stmt, int index, const nlohmann::json& v, std::stri
   int rc = SQLITE_OK;
   using T = nlohmann::json::value_t;
   switch (v.type()) {
-    case T::null: rc = sqlite3_bind_null(stmt, index); break;
-    case T::boolean: rc = sqlite3_bind_int64(stmt, index, v.get<bool>() ? 1 : 0); break;
-    case T::number_integer: rc = sqlite3_bind_int64(stmt, index, v.get<std::int64_t>()); break;
+    case T::null:
+      rc = sqlite3_bind_null(stmt, index);
+      break;
+    case T::boolean:
+      rc = sqlite3_bind_int64(stmt, index, v.get<bool>() ? 1 : 0);
+      break;
+    case T::number_integer:
+      rc = sqlite3_bind_int64(stmt, index, v.get<std::int64_t>());
+      break;
     case T::number_unsigned: {
       auto u = v.get<std::uint64_t>();
       if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -44,7 +53,9 @@ bool bindValue(sqlite3_stmt* stmt, int index, const nlohmann::json& v, std::stri
       rc = sqlite3_bind_int64(stmt, index, static_cast<std::int64_t>(u));
       break;
     }
-    case T::number_float: rc = sqlite3_bind_double(stmt, index, v.get<double>()); break;
+    case T::number_float:
+      rc = sqlite3_bind_double(stmt, index, v.get<double>());
+      break;
     case T::string: {
       const auto& s = v.get_ref<const std::string&>();
       rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -68,8 +79,10 @@ bool bindValue(sqlite3_stmt* stmt, int index, const nlohmann::json& v, std::stri
 
 nlohmann::json columnValue(sqlite3_stmt* stmt, int i) {
   switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt, i);
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
       int bytes = sqlite3_column_bytes(stmt, i);
@@ -82,7 +95,8 @@ nlohmann::json columnValue(sqlite3_stmt* stmt, int i) {
       if (data) copy.assign(data, data + bytes);
       return nlohmann::json::binary(std::move(copy));
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

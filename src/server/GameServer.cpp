@@ -38,10 +38,14 @@ HttpResponse refuse(int status, int ret, const std::string& msg) { return answer
 
 int retFor(int status) {
   switch (status) {
-    case 400: return RET_BAD_INPUT;
-    case 401: return RET_NO_SESSION;
-    case 403: return RET_NOT_YOURS;
-    default: return RET_STORE;
+    case 400:
+      return RET_BAD_INPUT;
+    case 401:
+      return RET_NO_SESSION;
+    case 403:
+      return RET_NOT_YOURS;
+    default:
+      return RET_STORE;
   }
 }
 
@@ -120,11 +124,11 @@ HttpResponse GameServer::onLogin(const HttpRequest& request) {
   const auto login = sessions_.login((*params)["ssid"], (*params)["key"]);
   if (login.status != 200) return refuse(login.status, retFor(login.status), login.error);
 
-  HttpResponse r = answer(reply(0, "", {{"ssid", login.ssid}, {"check", login.check}, {"verify", login.verify},
-                                        {"expires", login.expires}}));
+  HttpResponse r = answer(reply(
+      0, "", {{"ssid", login.ssid}, {"check", login.check}, {"verify", login.verify}, {"expires", login.expires}}));
   // The same session for a page of this origin: its fetches carry the cookies.
-  const std::string tail = "; Path=/; Max-Age=" + std::to_string(login.expires - clock_()) + "; HttpOnly; SameSite=Strict" +
-                           (options_.secureCookies ? "; Secure" : "");
+  const std::string tail = "; Path=/; Max-Age=" + std::to_string(login.expires - clock_()) +
+                           "; HttpOnly; SameSite=Strict" + (options_.secureCookies ? "; Secure" : "");
   r.headers.emplace_back("Set-Cookie", std::string(Sessions::SSID_COOKIE) + "=" + login.ssid + tail);
   r.headers.emplace_back("Set-Cookie", std::string(Sessions::CHECK_COOKIE) + "=" + login.check + tail);
   r.headers.emplace_back("Set-Cookie", std::string(Sessions::VERIFY_COOKIE) + "=" + login.verify + tail);
@@ -139,7 +143,7 @@ bool GameServer::delay() {
 }
 
 std::variant<RecordStore::NewRecord, HttpResponse> GameServer::recordToStore(const HttpRequest& request,
-                                                                              const Sessions::Caller& caller) {
+                                                                             const Sessions::Caller& caller) {
   if (caller.player.empty()) return refuse(caller.status, retFor(caller.status), caller.error);
   HttpResponse refusal;
   auto text = postData(request, refusal);
@@ -236,8 +240,9 @@ HttpResponse GameServer::onStateLoad(const HttpRequest& request) {
   try {
     auto stored = store_.state(caller.player);
     if (!stored) return answer(reply(0, "", {{"ssid", caller.player}, {"state", nullptr}, {"changes", 0}}));
-    return answer(reply(0, "", {{"ssid", caller.player}, {"state", stored->content}, {"changes", stored->changes},
-                                {"saved", stored->saved}}));
+    return answer(reply(
+        0, "",
+        {{"ssid", caller.player}, {"state", stored->content}, {"changes", stored->changes}, {"saved", stored->saved}}));
   } catch (const StoreError& e) {
     return refuse(503, RET_STORE, e.what());
   }

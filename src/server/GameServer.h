@@ -28,7 +28,8 @@ class WebFiles;
 // stored (409 with the stored counter otherwise), GET or POST /api/state/load gives it
 // back. Every reply is {"ret", "msg", "res"}; a refusal also carries its HTTP status
 // (400 bad input, 401 no valid session, 403 another player's records, 409 a newer state
-// is stored, 503 the store failed) and a message that names the field at fault. With a web directory, its files are served at /.
+// is stored, 503 the store failed) and a message that names the field at fault. With a web directory, its files are
+// served at /.
 class GameServer {
  public:
   using Clock = std::function<std::int64_t()>;  // whole seconds, for arrivals and session expiry

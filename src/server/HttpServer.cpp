@@ -128,10 +128,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // A connection over a cap gets a short answer and is closed.
   static void turnAway(tcp::socket socket) {
     beast::error_code ec;
-    const std::string text = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
-                             "Connection: close\r\nRetry-After: 1\r\nContent-Length: " +
-                             std::to_string(errorBody(503, "too many connections").size()) + "\r\n\r\n" +
-                             errorBody(503, "too many connections");
+    const std::string text =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+        "Connection: close\r\nRetry-After: 1\r\nContent-Length: " +
+        std::to_string(errorBody(503, "too many connections").size()) + "\r\n\r\n" +
+        errorBody(503, "too many connections");
     socket.non_blocking(true, ec);
     socket.send(net::buffer(text), 0, ec);  // best effort: the socket's buffer takes it at once
     socket.shutdown(tcp::socket::shutdown_both, ec);
@@ -143,8 +144,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // (request deadline), so that a client that dribbles its headers is cut off.
   void awaitRequest(bool first) {
     if (buffer_.size() > 0) return readRequest();
-    stream_.expires_after(std::chrono::milliseconds(first ? server_->limits.requestTimeoutMs
-                                                          : server_->limits.idleTimeoutMs));
+    stream_.expires_after(
+        std::chrono::milliseconds(first ? server_->limits.requestTimeoutMs : server_->limits.idleTimeoutMs));
     auto self = shared_from_this();
     stream_.async_read_some(buffer_.prepare(4096), [self](beast::error_code ec, std::size_t n) {
       if (ec) return self->close();
@@ -166,10 +167,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted ||
         ec == net::error::connection_reset || ec == net::error::eof)
       return close();
-    if (ec == http::error::body_limit) return refuse(413, "the request body is larger than " +
-                                                              std::to_string(server_->limits.maxBody) + " bytes");
-    if (ec == http::error::header_limit) return refuse(431, "the request headers are larger than " +
-                                                                std::to_string(server_->limits.maxHeader) + " bytes");
+    if (ec == http::error::body_limit)
+      return refuse(413, "the request body is larger than " + std::to_string(server_->limits.maxBody) + " bytes");
+    if (ec == http::error::header_limit)
+      return refuse(431, "the request headers are larger than " + std::to_string(server_->limits.maxHeader) + " bytes");
     if (ec) return refuse(400, "not a valid HTTP request");
 
     auto& message = parser_->get();
@@ -193,8 +194,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stream_.expires_never();
     auto self = shared_from_this();
     HttpServer::Respond respond = [self](HttpResponse response) {
-      net::post(self->stream_.get_executor(),
-                [self, response = std::move(response)]() mutable { self->write(std::move(response), self->keepAlive_); });
+      net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+        self->write(std::move(response), self->keepAlive_);
+      });
     };
     try {
       if (server_->fastPath && server_->fastPath(request, respond)) return;
@@ -226,7 +228,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void write(HttpResponse r, bool keepAlive) {
-    auto out = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status), version_ ? version_ : 11);
+    auto out = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
+                                                                   version_ ? version_ : 11);
     out->set(http::field::server, "mirelux-server");
     out->set(http::field::content_type, r.contentType);
     for (auto& [name, value] : r.headers) out->insert(name, value);
@@ -241,14 +244,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     auto self = shared_from_this();
     if (r.headOnly) {
       auto serializer = std::make_shared<http::response_serializer<http::string_body>>(*out);
-      http::async_write_header(stream_, *serializer, [self, out, serializer, keepAlive](beast::error_code ec, std::size_t) {
-        self->afterWrite(ec, keepAlive);
-      });
+      http::async_write_header(
+          stream_, *serializer,
+          [self, out, serializer, keepAlive](beast::error_code ec, std::size_t) { self->afterWrite(ec, keepAlive); });
       return;
     }
-    http::async_write(stream_, *out, [self, out, keepAlive](beast::error_code ec, std::size_t) {
-      self->afterWrite(ec, keepAlive);
-    });
+    http::async_write(stream_, *out,
+                      [self, out, keepAlive](beast::error_code ec, std::size_t) { self->afterWrite(ec, keepAlive); });
   }
 
   void afterWrite(beast::error_code ec, bool keepAlive) {
@@ -322,7 +324,8 @@ int HttpServer::start(const std::string& address, int port) {
   if (ec) fail("listen");
   port_ = acceptor.local_endpoint().port();
   state_->acceptor.emplace(std::move(acceptor));
-  state_->workers = std::make_unique<net::thread_pool>(static_cast<std::size_t>(std::max(1, state_->limits.workerThreads)));
+  state_->workers =
+      std::make_unique<net::thread_pool>(static_cast<std::size_t>(std::max(1, state_->limits.workerThreads)));
   state_->io.restart();
   state_->accept();
   for (int k = 0; k < std::max(1, state_->limits.ioThreads); ++k)

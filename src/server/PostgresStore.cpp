@@ -133,9 +133,9 @@ pg_conn* PostgresStore::connect() {
   return c;
 }
 
-// Version 2: records, players and sessions; version 3 adds each player's latest state. The version table is locked for the whole
-// migration (a plain table lock, which also holds on distributed engines), so that
-// servers starting together migrate once.
+// Version 2: records, players and sessions; version 3 adds each player's latest state. The version table is locked for
+// the whole migration (a plain table lock, which also holds on distributed engines), so that servers starting together
+// migrate once.
 void PostgresStore::migrate() {
   for (int attempt = 0;; ++attempt) {
     Lease db(*this);
@@ -146,8 +146,8 @@ void PostgresStore::migrate() {
       Result v = db.run("cannot read the schema version", "SELECT COALESCE(MAX(version), 0) FROM schema_version");
       const int version = static_cast<int>(v.number(0, 0));
       if (version > SCHEMA_VERSION)
-        throw StoreError(description_ + " has schema version " + std::to_string(version) + ", newer than this server's " +
-                         std::to_string(SCHEMA_VERSION));
+        throw StoreError(description_ + " has schema version " + std::to_string(version) +
+                         ", newer than this server's " + std::to_string(SCHEMA_VERSION));
       if (version < 2) {
         db.run("cannot create the records table",
                "CREATE TABLE IF NOT EXISTS records ("
@@ -204,21 +204,22 @@ std::vector<RecordStore::Added> PostgresStore::addBatch(const std::vector<NewRec
   std::map<std::pair<std::string, std::string>, std::int64_t> fresh, known;
   try {
     db.begin();
-    Result inserted = db.run("cannot store the records",
-                             "INSERT INTO records (player, digest, content, received)"
-                             " SELECT u.p, decode(u.d, 'hex'), u.c, u.r"
-                             " FROM unnest($1::text[], $2::text[], $3::text[], $4::bigint[]) WITH ORDINALITY AS u(p, d, c, r, n)"
-                             " ORDER BY u.n"
-                             " ON CONFLICT (player, digest) DO NOTHING"
-                             " RETURNING player, encode(digest, 'hex'), id",
-                             params);
-    for (int k = 0; k < inserted.rows(); ++k)
-      fresh[{inserted.text(k, 0), inserted.text(k, 1)}] = inserted.number(k, 2);
+    Result inserted =
+        db.run("cannot store the records",
+               "INSERT INTO records (player, digest, content, received)"
+               " SELECT u.p, decode(u.d, 'hex'), u.c, u.r"
+               " FROM unnest($1::text[], $2::text[], $3::text[], $4::bigint[]) WITH ORDINALITY AS u(p, d, c, r, n)"
+               " ORDER BY u.n"
+               " ON CONFLICT (player, digest) DO NOTHING"
+               " RETURNING player, encode(digest, 'hex'), id",
+               params);
+    for (int k = 0; k < inserted.rows(); ++k) fresh[{inserted.text(k, 0), inserted.text(k, 1)}] = inserted.number(k, 2);
     if (static_cast<std::size_t>(inserted.rows()) < records.size()) {
-      Result found = db.run("cannot find stored records",
-                            "SELECT r.player, encode(r.digest, 'hex'), r.id FROM records r"
-                            " JOIN unnest($1::text[], $2::text[]) AS u(p, d) ON r.player = u.p AND r.digest = decode(u.d, 'hex')",
-                            {params[0], params[1]});
+      Result found =
+          db.run("cannot find stored records",
+                 "SELECT r.player, encode(r.digest, 'hex'), r.id FROM records r"
+                 " JOIN unnest($1::text[], $2::text[]) AS u(p, d) ON r.player = u.p AND r.digest = decode(u.d, 'hex')",
+                 {params[0], params[1]});
       for (int k = 0; k < found.rows(); ++k) known[{found.text(k, 0), found.text(k, 1)}] = found.number(k, 2);
     }
     db.commit();
@@ -248,8 +249,8 @@ std::vector<RecordStore::Added> PostgresStore::addBatch(const std::vector<NewRec
 
 std::vector<RecordStore::Stored> PostgresStore::list(const std::string& player) {
   Lease db(*this);
-  Result r = db.run("cannot read the records", "SELECT id, content, received FROM records WHERE player = $1 ORDER BY id",
-                    {player});
+  Result r = db.run("cannot read the records",
+                    "SELECT id, content, received FROM records WHERE player = $1 ORDER BY id", {player});
   std::vector<Stored> out;
   for (int k = 0; k < r.rows(); ++k) out.push_back(Stored{r.number(k, 0), r.text(k, 1), r.number(k, 2)});
   return out;
@@ -305,19 +306,22 @@ std::optional<RecordStore::SavedState> PostgresStore::state(const std::string& p
 }
 
 // One statement each way, so that two servers storing at once cannot both win.
-RecordStore::StatePut PostgresStore::putState(const std::string& player, std::int64_t basedOn, const SavedState& state) {
+RecordStore::StatePut PostgresStore::putState(const std::string& player, std::int64_t basedOn,
+                                              const SavedState& state) {
   Lease db(*this);
   const std::vector<std::string> params{player, std::to_string(state.changes), state.content,
                                         std::to_string(state.saved), std::to_string(basedOn)};
-  Result kept = basedOn == 0
-                    ? db.run("cannot store a state",
-                             "INSERT INTO states (player, changes, content, saved) SELECT $1::text, $2::bigint, $3::text, $4::bigint"
-                             " WHERE $5::bigint = 0 ON CONFLICT (player) DO NOTHING RETURNING changes",
-                             params)
-                    : db.run("cannot store a state",
-                             "UPDATE states SET changes = $2, content = $3, saved = $4"
-                             " WHERE player = $1 AND changes = $5 RETURNING changes",
-                             params);
+  Result kept =
+      basedOn == 0
+          ? db.run(
+                "cannot store a state",
+                "INSERT INTO states (player, changes, content, saved) SELECT $1::text, $2::bigint, $3::text, $4::bigint"
+                " WHERE $5::bigint = 0 ON CONFLICT (player) DO NOTHING RETURNING changes",
+                params)
+          : db.run("cannot store a state",
+                   "UPDATE states SET changes = $2, content = $3, saved = $4"
+                   " WHERE player = $1 AND changes = $5 RETURNING changes",
+                   params);
   if (kept.rows() == 1) return StatePut{true, state.changes};
   Result now = db.run("cannot read a state", "SELECT changes FROM states WHERE player = $1", {player});
   return StatePut{false, now.rows() == 1 ? now.number(0, 0) : 0};

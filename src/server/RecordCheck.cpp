@@ -24,8 +24,8 @@ struct Fault : std::runtime_error {
 // The fields of each kind of record, besides name, type and synctime.
 struct Kind {
   const char* name;
-  std::initializer_list<const char*> ids;      // whole numbers at the top level
-  std::initializer_list<const char*> counts;   // whole numbers inside before and after
+  std::initializer_list<const char*> ids;     // whole numbers at the top level
+  std::initializer_list<const char*> counts;  // whole numbers inside before and after
   bool fate;
 };
 
@@ -122,9 +122,11 @@ json checkFate(const json& v, const std::string& where) {
     const std::string at = where + "." + key;
     const json& list = member(v, key, where);
     if (!list.is_array()) throw Fault(at + " is not a list");
-    if (list.size() > MAX_INTERVALS) throw Fault(at + " holds more than " + std::to_string(MAX_INTERVALS) + " intervals");
+    if (list.size() > MAX_INTERVALS)
+      throw Fault(at + " holds more than " + std::to_string(MAX_INTERVALS) + " intervals");
     json checked = json::array();
-    for (std::size_t k = 0; k < list.size(); ++k) checked.push_back(checkInterval(list[k], at + "[" + std::to_string(k) + "]"));
+    for (std::size_t k = 0; k < list.size(); ++k)
+      checked.push_back(checkInterval(list[k], at + "[" + std::to_string(k) + "]"));
     out[key] = std::move(checked);
   }
   return out;
@@ -149,13 +151,15 @@ json checkRecordOrThrow(const json& r, const std::string& where) {
   const Kind& kind = KINDS[static_cast<std::size_t>(type - 1)];
   const std::string name = nameValue.get<std::string>();
   if (name != kind.name)
-    throw Fault(where + ".name \"" + name + "\" does not match type " + std::to_string(type) + " (\"" + kind.name + "\")");
+    throw Fault(where + ".name \"" + name + "\" does not match type " + std::to_string(type) + " (\"" + kind.name +
+                "\")");
   const std::int64_t synctime = time(member(r, "synctime", where), where + ".synctime");
 
   json out = {{"name", name}, {"type", type}, {"synctime", synctime}};
   for (const auto& [key, value] : r.items()) {
     const bool allowed = key == "name" || key == "type" || key == "synctime" || contains(kind.ids, key) ||
-                         (kind.counts.size() != 0 && (key == "before" || key == "after")) || (kind.fate && key == "fate");
+                         (kind.counts.size() != 0 && (key == "before" || key == "after")) ||
+                         (kind.fate && key == "fate");
     if (!allowed) throw Fault(where + "." + key + " is not a field of " + kind.name);
   }
   for (const char* key : kind.ids) out[key] = amount(member(r, key, where), where + "." + key);

@@ -54,9 +54,9 @@ std::string apply(ServerOptions& o, const std::string& key, const std::string& v
   if (key == "session_days") return number(1, 3650, o.sessionDays, "a whole number of days from 1 to 3650");
   if (key == "store_connections") return number(1, 256, o.storeConnections, "a whole number from 1 to 256");
   if (key == "commit_writers") return number(0, 64, o.commitWriters, "a whole number from 0 to 64");
-  if (key == "max_connections") return number(1, 1'000'000, o.limits.maxConnections, "a whole number from 1 to 1000000");
-  if (key == "max_per_address")
-    return number(1, 1'000'000, o.limits.maxPerAddress, "a whole number from 1 to 1000000");
+  if (key == "max_connections")
+    return number(1, 1'000'000, o.limits.maxConnections, "a whole number from 1 to 1000000");
+  if (key == "max_per_address") return number(1, 1'000'000, o.limits.maxPerAddress, "a whole number from 1 to 1000000");
   if (key == "max_body") return number(1024, 64 << 20, o.limits.maxBody, "a number of bytes from 1024 to 67108864");
   if (key == "request_timeout_ms")
     return number(100, 600'000, o.limits.requestTimeoutMs, "a whole number of milliseconds from 100 to 600000");

@@ -14,18 +14,18 @@ struct ServerOptions {
   static constexpr const char* BUILT_IN_SECRET = "mirelux-built-in-secret-for-local-play-only";
 
   std::string bind = "127.0.0.1";
-  int port = 8765;          // 0: any free port
-  std::string db;           // SQLite file or PostgreSQL URL; empty: "mirelux-server.sqlite3" in the data directory
-  std::string web;          // a directory whose files are served at "/", or empty for none
+  int port = 8765;  // 0: any free port
+  std::string db;   // SQLite file or PostgreSQL URL; empty: "mirelux-server.sqlite3" in the data directory
+  std::string web;  // a directory whose files are served at "/", or empty for none
   std::string sessionSecret = BUILT_IN_SECRET;
   int sessionDays = 30;
   bool secureCookies = false;  // Set-Cookie with Secure (behind an HTTPS proxy)
   int storeConnections = 8;    // PostgreSQL connections per server
   int commitWriters = 0;       // threads that commit batches (0: 1 on SQLite, 4 on PostgreSQL)
   HttpLimits limits;
-  int failEvery = 0;        // every Nth add is stored, then answered with HTTP 500 (0: never)
-  int refuseWith = 0;       // every add is refused with this ret (0: never)
-  int delayMs = 0;          // every add waits this long before it is handled
+  int failEvery = 0;   // every Nth add is stored, then answered with HTTP 500 (0: never)
+  int refuseWith = 0;  // every add is refused with this ret (0: never)
+  int delayMs = 0;     // every add waits this long before it is handled
 
   bool builtInSecret() const { return sessionSecret == BUILT_IN_SECRET; }
 };

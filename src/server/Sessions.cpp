@@ -36,7 +36,8 @@ Sessions::Login Sessions::login(const std::string& ssid, const std::string& key)
   };
   if (auto problem = ssidProblem(ssid); !problem.empty()) return refuse(400, problem);
   if (key.size() < MIN_KEY || key.size() > MAX_KEY)
-    return refuse(400, "the key must have " + std::to_string(MIN_KEY) + " to " + std::to_string(MAX_KEY) + " characters");
+    return refuse(400,
+                  "the key must have " + std::to_string(MIN_KEY) + " to " + std::to_string(MAX_KEY) + " characters");
   const std::int64_t now = clock_();
   try {
     auto known = store_.playerKey(ssid);
@@ -70,14 +71,17 @@ Sessions::Login Sessions::login(const std::string& ssid, const std::string& key)
 }
 
 std::optional<Sessions::Caller> Sessions::quickVerdict(const std::string& cookieHeader, std::string& ssid,
-                                                        std::string& tokenHash) {
+                                                       std::string& tokenHash) {
   Caller out;
   ssid = cookieValue(cookieHeader, SSID_COOKIE);
   const std::string check = cookieValue(cookieHeader, CHECK_COOKIE);
   const std::string verify = cookieValue(cookieHeader, VERIFY_COOKIE);
   if (ssid.empty() || check.empty() || verify.empty()) {
     out.error = std::string("no session: the cookie lacks ") +
-                (ssid.empty() ? SSID_COOKIE : check.empty() ? CHECK_COOKIE : VERIFY_COOKIE) + "; log in first";
+                (ssid.empty()    ? SSID_COOKIE
+                 : check.empty() ? CHECK_COOKIE
+                                 : VERIFY_COOKIE) +
+                "; log in first";
     return out;
   }
   if (!ssidProblem(ssid).empty() || check.size() > 128 || !sameSecret(signature(ssid, check), verify)) {

@@ -19,9 +19,9 @@ namespace mirelux::server {
 class Sessions {
  public:
   struct Settings {
-    std::string secret;                          // signs the verify cookie
-    std::int64_t lifetimeSeconds = 30 * 86400;   // a session's life from its login
-    int keyIterations = 10000;                   // PBKDF2 rounds for a login key
+    std::string secret;                         // signs the verify cookie
+    std::int64_t lifetimeSeconds = 30 * 86400;  // a session's life from its login
+    int keyIterations = 10000;                  // PBKDF2 rounds for a login key
   };
   using Clock = std::function<std::int64_t()>;
 

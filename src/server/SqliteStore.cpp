@@ -62,8 +62,8 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file) {
     addState_ = prepare("INSERT OR IGNORE INTO states (player, changes, content, saved) VALUES (?, ?, ?, ?)");
     replaceState_ = prepare("UPDATE states SET changes = ?, content = ?, saved = ? WHERE player = ? AND changes = ?");
   } catch (...) {
-    for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_, state_,
-                    addState_, replaceState_})
+    for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_,
+                    state_, addState_, replaceState_})
       sqlite3_finalize(s);
     sqlite3_close(db_);
     throw;
@@ -72,7 +72,7 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file) {
 
 SqliteStore::~SqliteStore() {
   for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_, state_,
-                    addState_, replaceState_})
+                  addState_, replaceState_})
     sqlite3_finalize(s);
   sqlite3_close(db_);
 }
@@ -151,7 +151,8 @@ std::vector<RecordStore::Added> SqliteStore::addBatch(const std::vector<NewRecor
   std::lock_guard lock(mutex_);
   std::vector<Added> out;
   out.reserve(records.size());
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot begin storing records");
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail("cannot begin storing records");
   try {
     for (std::size_t k = 0; k < records.size(); ++k) {
       Added added;

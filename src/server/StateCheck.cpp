@@ -77,8 +77,7 @@ std::string encodeBase64(const std::string& bytes) {
   for (std::size_t at = 0; at < bytes.size(); at += 3) {
     const std::size_t n = std::min<std::size_t>(3, bytes.size() - at);
     std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 3; ++k)
-      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[at + k]) : 0u);
+    for (std::size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[at + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k) out += k <= n ? digits[group >> (18 - 6 * k) & 63] : '=';
   }
   return out;
@@ -88,7 +87,8 @@ std::optional<std::string> checkStateFrame(const std::string& bytes) {
   constexpr std::size_t HEADER = 16, SIGNATURE = 32;
   if (bytes.size() < HEADER + SIGNATURE) return "is shorter than a state file's frame";
   if (bytes.compare(0, 4, "MLXS") != 0) return "does not start with a state file's magic";
-  if (littleEndian(bytes, 4, 4) != 1) return "is of state file format " + std::to_string(littleEndian(bytes, 4, 4)) + ", not 1";
+  if (littleEndian(bytes, 4, 4) != 1)
+    return "is of state file format " + std::to_string(littleEndian(bytes, 4, 4)) + ", not 1";
   const std::uint64_t length = littleEndian(bytes, 8, 8);
   if (length != bytes.size() - HEADER - SIGNATURE)
     return "says its payload has " + std::to_string(length) + " bytes, but it has " +

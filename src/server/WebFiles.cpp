@@ -108,7 +108,8 @@ HttpResponse WebFiles::serve(const HttpRequest& request) const {
   const std::string accepted = request.header("accept-encoding");
   for (const auto& [name, suffix] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
     const fs::path packed = fs::path(file.string() + suffix);
-    if (accepted.find(name) != std::string::npos && fs::is_regular_file(packed, ec) && isWithin(root_, fs::weakly_canonical(packed, ec))) {
+    if (accepted.find(name) != std::string::npos && fs::is_regular_file(packed, ec) &&
+        isWithin(root_, fs::weakly_canonical(packed, ec))) {
       sent = packed;
       encoding = name;
       break;

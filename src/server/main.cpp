@@ -1,20 +1,20 @@
 // mirelux-server: the local game server that takes the game's event records.
+#include <pthread.h>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <pthread.h>
 
 #include "server/GameServer.h"
-#include "server/ServerOptions.h"
 #include "server/RecordStore.h"
+#include "server/ServerOptions.h"
 
 using namespace mirelux::server;
 
 int main(int argc, char** argv) {
-  ParsedOptions parsed =
-      loadServerSettings(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) { return std::getenv(name); });
+  ParsedOptions parsed = loadServerSettings(std::vector<std::string>(argv + 1, argv + argc),
+                                            [](const char* name) { return std::getenv(name); });
   if (parsed.help) {
     std::cout << serverUsage();
     return 0;

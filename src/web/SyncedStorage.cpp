@@ -26,7 +26,7 @@ std::optional<std::string> SyncedStorage::append(const std::string& name, const 
 bool SyncedStorage::rename(const std::string& from, const std::string& to) { return after(inner_->rename(from, to)); }
 
 std::optional<std::string> SyncedStorage::writeAtomicKeeping(const std::string& name, const std::string& backup,
-                                                            const std::string& bytes) {
+                                                             const std::string& bytes) {
   return after(inner_->writeAtomicKeeping(name, backup, bytes));
 }
 

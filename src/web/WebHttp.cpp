@@ -79,11 +79,27 @@ WebHttp::WebHttp() : alive_(std::make_shared<bool>(true)) {}
 WebHttp::~WebHttp() { *alive_ = false; }
 
 bool WebHttp::pageMaySet(const std::string& headerName) {
-  static const char* const FORBIDDEN[] = {"accept-charset", "accept-encoding", "access-control-request-headers",
-                                          "access-control-request-method", "connection", "content-length",
-                                          "cookie", "cookie2", "date", "dnt", "expect", "host", "keep-alive",
-                                          "origin", "referer", "te", "trailer", "transfer-encoding", "upgrade",
-                                          "user-agent", "via"};
+  static const char* const FORBIDDEN[] = {"accept-charset",
+                                          "accept-encoding",
+                                          "access-control-request-headers",
+                                          "access-control-request-method",
+                                          "connection",
+                                          "content-length",
+                                          "cookie",
+                                          "cookie2",
+                                          "date",
+                                          "dnt",
+                                          "expect",
+                                          "host",
+                                          "keep-alive",
+                                          "origin",
+                                          "referer",
+                                          "te",
+                                          "trailer",
+                                          "transfer-encoding",
+                                          "upgrade",
+                                          "user-agent",
+                                          "via"};
   const std::string n = lower(trim(headerName));
   if (n.empty() || n.rfind("proxy-", 0) == 0 || n.rfind("sec-", 0) == 0) return false;
   return std::none_of(std::begin(FORBIDDEN), std::end(FORBIDDEN), [&](const char* f) { return n == f; });
@@ -100,8 +116,9 @@ std::string WebHttp::multipartBody(const FormPost& request, const std::string& b
     std::ostringstream bytes;
     bytes << in.rdbuf();
     body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + file.fieldName + "\"; filename=\"" +
-            std::filesystem::path(file.path).filename().string() + "\"\r\nContent-Type: " +
-            (file.contentType.empty() ? "application/octet-stream" : file.contentType) + "\r\n\r\n";
+            std::filesystem::path(file.path).filename().string() +
+            "\"\r\nContent-Type: " + (file.contentType.empty() ? "application/octet-stream" : file.contentType) +
+            "\r\n\r\n";
     body += bytes.str() + "\r\n";
   }
   body += "--" + boundary + "--\r\n";

@@ -12,10 +12,12 @@
 #include "backends/web/WebBackend.h"
 #include "backends/web/WebPage.h"
 #include "base/Console.h"
+#include "base/LocalTime.h"
 #include "base/ScaledClock.h"
 #include "base/SeededRandom.h"
 #include "core/ConfigTables.h"
 #include "core/FileStorage.h"
+#include "core/NoticeService.h"
 #include "core/Registry.h"
 #include "core/StoragePreferences.h"
 #include "engine/Director.h"
@@ -26,13 +28,11 @@
 #include "web/SyncedStorage.h"
 #include "web/WebHttp.h"
 #include "web/WebNotifier.h"
-#include "base/LocalTime.h"
-#include "core/NoticeService.h"
 
 namespace mirelux {
 namespace {
 
-constexpr const char* DATA_DIR = "/data";          // on IndexedDB
+constexpr const char* DATA_DIR = "/data";  // on IndexedDB
 
 struct WebGame {
   ScaledClock clock;

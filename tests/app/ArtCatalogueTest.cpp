@@ -88,10 +88,23 @@ TEST_F(ArtCatalogue, TheScreensSheetsHoldTheFramesTheyPlay) {
 
 TEST_F(ArtCatalogue, ThePicturesTheScreensNameByThemselvesAreFound) {
   // names the screens use directly (not through a table or a layout)
-  const char* names[] = {"gray_bg.png",        "musicOn.png",          "musicOff.png",         "soundOn.png",
-                         "soundOff.png",       "community1_normal.png", "background1.png",     "CatBox_normal.png",
-                         "CatBox_high.png",    "CatBox_catfood.png",   "CatBox_dogfood.png",   "CatBox_empty.png",
-                         "warehouse-nothing.png", "warehouse-nogift.png", "btn.wav", "ocean.wav", "miao.wav"};
+  const char* names[] = {"gray_bg.png",
+                         "musicOn.png",
+                         "musicOff.png",
+                         "soundOn.png",
+                         "soundOff.png",
+                         "community1_normal.png",
+                         "background1.png",
+                         "CatBox_normal.png",
+                         "CatBox_high.png",
+                         "CatBox_catfood.png",
+                         "CatBox_dogfood.png",
+                         "CatBox_empty.png",
+                         "warehouse-nothing.png",
+                         "warehouse-nogift.png",
+                         "btn.wav",
+                         "ocean.wav",
+                         "miao.wav"};
   for (const char* n : names) EXPECT_TRUE(Resources::shared().searchPaths().find(n)) << n;
   const auto dim = Resources::shared().picture("gray_bg.png");
   EXPECT_GE(2 * dim->width, 750);

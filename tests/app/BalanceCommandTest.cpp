@@ -80,8 +80,8 @@ TEST(BalanceCommand, TextAndJsonTellTheSameSimulation) {
 }
 
 TEST(BalanceCommand, ProfilesAndRewardAreChosenOnTheCommandLine) {
-  const BalanceRun r = balance({"--players", "3", "--days", "3", "--profile", "casual,steady", "--daily-reward", "250",
-                                "--json"});
+  const BalanceRun r =
+      balance({"--players", "3", "--days", "3", "--profile", "casual,steady", "--daily-reward", "250", "--json"});
   ASSERT_EQ(r.code, 0) << r.err;
   const auto doc = nlohmann::json::parse(r.out);
   ASSERT_EQ(doc["profiles"].size(), 2u);
@@ -114,7 +114,8 @@ TEST(BalanceCommand, DrawsThePictureIntoTheSvgFile) {
 TEST(BalanceCommand, CheckExitsThreeWhenATableEditBreaksAGoal) {
   test::TableCopy copy;
   copy.edit("ThingsTable.json", [](nlohmann::json& j) { j["ThingsTable"][0]["thingsPrice"] = 5; });
-  const BalanceRun r = balance({"--players", "4", "--days", "6", "--profile", "steady", "--check"}, copy.root().string());
+  const BalanceRun r =
+      balance({"--players", "4", "--days", "6", "--profile", "steady", "--check"}, copy.root().string());
   EXPECT_EQ(r.code, 3) << r.err;
   EXPECT_NE(r.out.find("BROKEN  food 1: profit per unit below its price: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" (goal: under 5)"), std::string::npos) << r.out;

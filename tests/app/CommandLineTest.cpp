@@ -44,8 +44,8 @@ TEST(CommandLine, HelpListsEveryOption) {
 
 TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
   for (const char* args : {"--bogus", "--host cloud", "--platform ios", "--scene Shop", "--seed -1", "--seed x",
-                           "--clock", "--time-scale 0", "--time-scale 1e300",
-                           "--time-scale inf", "--time-scale nan", "--time-scale 0.0001", "--server http://x", "--script s.txt", "--clock 5"}) {
+                           "--clock", "--time-scale 0", "--time-scale 1e300", "--time-scale inf", "--time-scale nan",
+                           "--time-scale 0.0001", "--server http://x", "--script s.txt", "--clock 5"}) {
     GameRun r = runGame(args);
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.out.find("Usage: mirelux"), std::string::npos) << args;
@@ -122,10 +122,10 @@ TEST(CommandLine, ResourcesAreFoundBesideTheProgramThenInTheXdgDataDirectories) 
   const fs::path builtRes = fs::path(MIRELUX_BUILD_DIR) / "res";
   auto run = [&](const std::string& env) {
     return runCommand(env + " sh -c 'cd " + (dir.path / "elsewhere").string() + " && exec " + program.string() +
-                   " --headless --host none --data-dir " + (dir.path / "data").string() + "'");
+                      " --headless --host none --data-dir " + (dir.path / "data").string() + "'");
   };
-  const std::string noXdg = "env XDG_DATA_HOME=" + (dir.path / "home").string() + " XDG_DATA_DIRS=" +
-                            (dir.path / "nowhere").string();
+  const std::string noXdg =
+      "env XDG_DATA_HOME=" + (dir.path / "home").string() + " XDG_DATA_DIRS=" + (dir.path / "nowhere").string();
 
   GameRun none = run(noXdg);
   EXPECT_EQ(none.exitCode, 2) << none.out;
@@ -136,8 +136,8 @@ TEST(CommandLine, ResourcesAreFoundBesideTheProgramThenInTheXdgDataDirectories) 
 
   fs::create_directories(dir.path / "xdg/mirelux");
   fs::create_directory_symlink(builtRes, dir.path / "xdg/mirelux/res");
-  GameRun fromXdg = run("env XDG_DATA_HOME=" + (dir.path / "home").string() + " XDG_DATA_DIRS=" +
-                        (dir.path / "nowhere").string() + ":" + (dir.path / "xdg").string());
+  GameRun fromXdg = run("env XDG_DATA_HOME=" + (dir.path / "home").string() +
+                        " XDG_DATA_DIRS=" + (dir.path / "nowhere").string() + ":" + (dir.path / "xdg").string());
   EXPECT_EQ(fromXdg.exitCode, 0) << fromXdg.out;
 
   fs::create_directory_symlink(builtRes, dir.path / "usr/share/mirelux/res");

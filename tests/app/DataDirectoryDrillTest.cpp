@@ -46,9 +46,8 @@ GameRun runGame(const std::filesystem::path& dir, const std::string& env = "", c
 class DataDirectoryDrill : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("mirelux-drill-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("mirelux-drill-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fresh();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }

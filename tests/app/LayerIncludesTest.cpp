@@ -79,8 +79,8 @@ TEST(LayerIncludes, EachFolderIncludesOnlyTheLayersBelowIt) {
     ASSERT_NE(rule, allowed().end()) << "the folder src/" << i.folder << " has no place in the layers yet";
     const std::string target = folderOf(i.target);
     if (target == i.folder) continue;
-    EXPECT_TRUE(rule->second.count(target)) << i.file.generic_string() << " includes \"" << i.target
-                                            << "\": src/" << i.folder << " may not depend on src/" << target;
+    EXPECT_TRUE(rule->second.count(target)) << i.file.generic_string() << " includes \"" << i.target << "\": src/"
+                                            << i.folder << " may not depend on src/" << target;
   }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/MyApp.h"
 #include "core/DataManager.h"
 #include "core/KeyValueFile.h"
-#include "app/MyApp.h"
 #include "engine/Director.h"
 #include "support/TestWorld.h"
 

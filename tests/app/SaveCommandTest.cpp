@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include "base/Console.h"
+#include "cli/SaveCommand.h"
 #include "core/FileStorage.h"
 #include "core/GameStateJson.h"
 #include "core/StateFileHook.h"
-#include "cli/SaveCommand.h"
 
 namespace mirelux {
 namespace {
@@ -16,9 +16,8 @@ using nlohmann::json;
 class SaveCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("mirelux-save-cmd-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("mirelux-save-cmd-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -16,10 +16,10 @@ TEST(JsonDepth, CountsArraysAndObjectsButNotBracketsInTexts) {
       {"[]", 1},
       {R"({"a":[1,{"b":[]}]})", 4},
       {R"(["[[[[", "{{"])", 1},
-      {R"(["a\"[[[", {}])", 2},      // an escaped quote does not end the text
-      {R"(["a\\", [[]]])", 3},        // an escaped backslash does
+      {R"(["a\"[[[", {}])", 2},  // an escaped quote does not end the text
+      {R"(["a\\", [[]]])", 3},   // an escaped backslash does
       {"[[[]]][[]]", 3},
-      {"]]]][[", 2},                  // stray closing brackets do not go below zero
+      {"]]]][[", 2},  // stray closing brackets do not go below zero
   };
   for (const auto& c : cases) EXPECT_EQ(jsonDepth(c.text, 100), c.depth) << c.text;
 }

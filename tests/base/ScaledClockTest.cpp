@@ -12,7 +12,7 @@ namespace {
 TEST(ScaledClock, FollowsTheWallScaledAboutTheStart) {
   struct Case {
     double scale;
-    double wallAfter;      // seconds of wall time after the start
+    double wallAfter;        // seconds of wall time after the start
     std::int64_t gameAfter;  // seconds of game time after the start
   };
   for (const Case& c : {Case{1.0, 10.5, 10}, Case{60.0, 10.0, 600}, Case{0.5, 9.0, 4},

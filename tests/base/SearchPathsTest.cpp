@@ -28,10 +28,18 @@ class SearchPathsTest : public ::testing::Test {
 };
 
 TEST_F(SearchPathsTest, TheTwelveDirectoriesInOrder) {
-  const std::vector<std::string> expected = {
-      "res/",           "res/Music/",            "res/LoadingView/",     "res/Warehouse/",
-      "res/Shopping/",  "res/Shopping/shoplist", "res/Shopping/buytip",  "res/Shopping/BuySuccess",
-      "res/OwnIsland/", "res/MainIsland/",       "res/OwnIsland/Pets/",  "res/MapView/"};
+  const std::vector<std::string> expected = {"res/",
+                                             "res/Music/",
+                                             "res/LoadingView/",
+                                             "res/Warehouse/",
+                                             "res/Shopping/",
+                                             "res/Shopping/shoplist",
+                                             "res/Shopping/buytip",
+                                             "res/Shopping/BuySuccess",
+                                             "res/OwnIsland/",
+                                             "res/MainIsland/",
+                                             "res/OwnIsland/Pets/",
+                                             "res/MapView/"};
   EXPECT_EQ(SearchPaths::gameDirs(), expected);
 }
 

@@ -77,21 +77,29 @@ TEST(BalanceGoals, EachWayOfMissingAGoalIsNamedWithItsFigure) {
     std::vector<std::string> broken;
   };
   const std::vector<Case> cases = {
-      {"steady too quick", [](BalanceReport& r) { r.profiles[0].daysToComplete.median = 9.5; },
+      {"steady too quick",
+       [](BalanceReport& r) { r.profiles[0].daysToComplete.median = 9.5; },
        {"steady: median days to meet every pet: 9.5 (goal: 10 to 21)"}},
-      {"steady too slow", [](BalanceReport& r) { r.profiles[0].daysToComplete.median = 21.5; },
+      {"steady too slow",
+       [](BalanceReport& r) { r.profiles[0].daysToComplete.median = 21.5; },
        {"steady: median days to meet every pet: 21.5 (goal: 10 to 21)"}},
-      {"steady beyond the days played", [](BalanceReport& r) { r.profiles[0].daysToComplete.median.reset(); },
+      {"steady beyond the days played",
+       [](BalanceReport& r) { r.profiles[0].daysToComplete.median.reset(); },
        {"steady: median days to meet every pet: more than 40 (goal: 10 to 21)"}},
-      {"collector too quick", [](BalanceReport& r) { r.profiles[1].daysToComplete.median = 6.9; },
+      {"collector too quick",
+       [](BalanceReport& r) { r.profiles[1].daysToComplete.median = 6.9; },
        {"collector: median days to meet every pet: 6.9 (goal: at least 7)"}},
       {"collector beyond the days played is slow enough",
-       [](BalanceReport& r) { r.profiles[1].daysToComplete.median.reset(); }, {}},
-      {"casual too slow", [](BalanceReport& r) { r.profiles[2].daysToComplete.median = 30.5; },
+       [](BalanceReport& r) { r.profiles[1].daysToComplete.median.reset(); },
+       {}},
+      {"casual too slow",
+       [](BalanceReport& r) { r.profiles[2].daysToComplete.median = 30.5; },
        {"casual: median days to meet every pet: 30.5 (goal: at most 30)"}},
-      {"a rare pet made common", [](BalanceReport& r) { r.foods[1].petShare[16] = 0.10; },
+      {"a rare pet made common",
+       [](BalanceReport& r) { r.foods[1].petShare[16] = 0.10; },
        {"rare Goldie (pet 16): share of the units of its best food (food 2): 10.0% (goal: under 10.0%)"}},
-      {"night and rare cats on one food", [](BalanceReport& r) { r.foods[1].duration = 13 * 3600; },
+      {"night and rare cats on one food",
+       [](BalanceReport& r) { r.foods[1].duration = 13 * 3600; },
        {"each food has a purpose: everyday food 1, night food 2, rare cats' food 2, dogs' food 4 (goal: four "
         "different foods, one purpose each)",
         "food 2 (13.0 h): profit per unit above every food that lasts less: 40.0 (goal: above 60.0 (food 3, 12.0 h))"}},
@@ -101,7 +109,8 @@ TEST(BalanceGoals, EachWayOfMissingAGoalIsNamedWithItsFigure) {
          r.foods[2].duration = 9 * 3600;
        },
        {"the night food (food 3) lasts the night: 9.0 h (goal: at least 10.0 h)"}},
-      {"a profit as large as the price", [](BalanceReport& r) { r.foods[0].meanProfit = 80; },
+      {"a profit as large as the price",
+       [](BalanceReport& r) { r.foods[0].meanProfit = 80; },
        {"food 1: profit per unit below its price: 80.0 (goal: under 80)",
         "food 2 (10.0 h): profit per unit above every food that lasts less: 40.0 (goal: above 80.0 (food 1, 5.0 h))",
         "food 3 (12.0 h): profit per unit above every food that lasts less: 60.0 (goal: above 80.0 (food 1, 5.0 h))",
@@ -124,7 +133,7 @@ TEST(BalanceGoals, EachWayOfMissingAGoalIsNamedWithItsFigure) {
 
 TEST(BalanceGoals, ProfilesNotPlayedAreNotJudged) {
   BalanceReport r = goodReport();
-  r.profiles.erase(r.profiles.begin());  // no steady players
+  r.profiles.erase(r.profiles.begin());     // no steady players
   r.profiles[0].daysToComplete.median = 1;  // a collector this quick would break its goal
   const auto b = broken(r);
   ASSERT_EQ(b.size(), 1u);

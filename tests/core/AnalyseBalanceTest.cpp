@@ -27,9 +27,7 @@ PlayerSetup setupFor(PlayerProfile profile, int days, const std::filesystem::pat
   return s;
 }
 
-double hourOfDay(std::int64_t moment) {
-  return static_cast<double>((moment - BALANCE_START) % (24 * 3600)) / 3600.0;
-}
+double hourOfDay(std::int64_t moment) { return static_cast<double>((moment - BALANCE_START) % (24 * 3600)) / 3600.0; }
 
 TEST(BalanceSpread, NearestRankOverPlayersWithNoneLast) {
   using V = std::vector<std::optional<double>>;

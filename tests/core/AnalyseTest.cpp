@@ -29,8 +29,8 @@ struct ScriptedAnalyse {
   // and every other wait reaches past the food.
   void scriptOneStay(std::int64_t ballot) {
     for (double u : {0.0, 0.125, 0.999, 0.999, 0.999, 0.999, 0.999}) random.units.push_back(u);
-    for (std::int64_t i : {std::int64_t{1}, ballot, std::int64_t{9}, std::int64_t{9}, std::int64_t{9}, std::int64_t{9},
-                           std::int64_t{9}})
+    for (std::int64_t i :
+         {std::int64_t{1}, ballot, std::int64_t{9}, std::int64_t{9}, std::int64_t{9}, std::int64_t{9}, std::int64_t{9}})
       random.ints.push_back(i);
   }
   void scriptNoStay() {
@@ -69,8 +69,9 @@ TEST(AnalyseRun, NoStaysGivesEmptyLinesAndMinusThePrice) {
   a.r.tables = test::smallTables({{1, 7200, 30}}, {{1, 1, 2, 2}}, {{1, {{1, 1}}}});
   a.scriptNoStay();
   EXPECT_EQ(a.analyse.createFate(1, 1000, 1), -30);
-  EXPECT_EQ(a.lastLines(3), (std::vector<std::string>{"宠物 >> ", "礼物 >> ",
-                                                       SUMMARY_RULE + " >> 第1次: 猫(0/16) 狗(0/5) 羊(0/1) 收入(0) 利润(-30)"}));
+  EXPECT_EQ(a.lastLines(3),
+            (std::vector<std::string>{"宠物 >> ", "礼物 >> ",
+                                      SUMMARY_RULE + " >> 第1次: 猫(0/16) 狗(0/5) 羊(0/1) 收入(0) 利润(-30)"}));
 }
 
 TEST(AnalyseRun, GiftCountZeroIsListedAndEarnsNothing) {
@@ -112,8 +113,8 @@ TEST(AnalyseSeries, NoCountedRunAveragesZero) {
   a.scriptOneStay(1);
   a.analyse.create100Fate(1, 1);
   EXPECT_EQ(a.lastLines(2), (std::vector<std::string>{"结算 >> 平均收益(0)",
-                                                       "the average above counts 0 of the 1 run (a profit under 50) "
-                                                       "and shows 0; the mean profit of the 1 run is 50"}));
+                                                      "the average above counts 0 of the 1 run (a profit under 50) "
+                                                      "and shows 0; the mean profit of the 1 run is 50"}));
 }
 
 TEST(AnalyseSeries, UnknownFoodRunsNothing) {

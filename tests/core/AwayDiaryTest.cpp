@@ -58,9 +58,10 @@ TEST(LastSeen, KeepsTheTimeAndNamesAFileThatHoldsNone) {
   struct Case {
     const char* content;
     std::optional<std::int64_t> read;
-  } cases[] = {{nullptr, std::nullopt}, {"1700000000\n", 1700000000}, {"1700000000", 1700000000},
-               {"", std::nullopt},      {"soon\n", std::nullopt},      {"-5\n", std::nullopt},
-               {"12 13\n", std::nullopt}, {"99999999999999999999\n", std::nullopt}};
+  } cases[] = {{nullptr, std::nullopt},    {"1700000000\n", 1700000000},
+               {"1700000000", 1700000000}, {"", std::nullopt},
+               {"soon\n", std::nullopt},   {"-5\n", std::nullopt},
+               {"12 13\n", std::nullopt},  {"99999999999999999999\n", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content ? c.content : "(no file)");
     MemoryStorage storage;

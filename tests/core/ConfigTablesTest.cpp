@@ -36,7 +36,8 @@ TEST_F(ShippedTables, EveryFoodWeighsEveryPetAndEveryPetNamesARealGift) {
   for (const auto& [food, thing] : tables->ThingsTable) {
     ASSERT_TRUE(tables->FoodAttraction.count(food)) << "food " << food;
     const auto& row = tables->FoodAttraction.at(food);
-    for (const auto& [pet, record] : tables->PetsTable) EXPECT_TRUE(row.count(pet)) << "food " << food << " pet " << pet;
+    for (const auto& [pet, record] : tables->PetsTable)
+      EXPECT_TRUE(row.count(pet)) << "food " << food << " pet " << pet;
     EXPECT_GT(thing.duration, 0) << "food " << food;
     EXPECT_GT(thing.thingsPrice, 0) << "food " << food;
   }
@@ -124,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"InvalidJson", "ThingsTable.json", nullptr, "{\"ThingsTable\": [", "not valid JSON"},
         Breakage{"NumberTooLarge", "GiftsTable.json", nullptr, "{\"GiftsTable\": [7E12518]}", "not valid JSON"},
         Breakage{"MissingTopLevelKey", "GiftsTable.json", nullptr, "{\"Gifts\": []}", "missing top-level key"},
-        Breakage{"RecordWithoutId", "ThingsTable.json", [](json& j) { j["ThingsTable"][1].erase("thingsId"); },
-                 nullptr, "thingsId is missing"},
+        Breakage{"RecordWithoutId", "ThingsTable.json", [](json& j) { j["ThingsTable"][1].erase("thingsId"); }, nullptr,
+                 "thingsId is missing"},
         Breakage{"IdAsText", "PetsTable.json", [](json& j) { j["PetsTable"][0]["petId"] = "1"; }, nullptr,
                  "petId is not a whole number"},
         Breakage{"FractionalId", "GiftsTable.json", [](json& j) { j["GiftsTable"][0]["giftId"] = 1.5; }, nullptr,
@@ -135,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"one\" is not a whole number"},
         Breakage{"PetKeyNotDecimal", "FoodAttractionTable.json",
                  [](json& j) { j["FoodAttractionTable"]["1"]["x2"] = 1; }, nullptr, "\"x2\" is not a whole number"},
-        Breakage{"NegativeWeight", "FoodAttractionTable.json",
-                 [](json& j) { j["FoodAttractionTable"]["2"]["3"] = -1; }, nullptr, "is negative"},
-        Breakage{"PetNamesUnknownGift", "PetsTable.json", [](json& j) { j["PetsTable"][4]["giftId"] = 999; },
-                 nullptr, "gift 999"},
+        Breakage{"NegativeWeight", "FoodAttractionTable.json", [](json& j) { j["FoodAttractionTable"]["2"]["3"] = -1; },
+                 nullptr, "is negative"},
+        Breakage{"PetNamesUnknownGift", "PetsTable.json", [](json& j) { j["PetsTable"][4]["giftId"] = 999; }, nullptr,
+                 "gift 999"},
         Breakage{"FoodWithoutAttractionRow", "FoodAttractionTable.json",
                  [](json& j) { j["FoodAttractionTable"].erase("3"); }, nullptr, "food 3"},
-        Breakage{"PriceAsText", "ThingsTable.json", [](json& j) { j["ThingsTable"][0]["thingsPrice"] = "60"; },
-                 nullptr, "thingsPrice is not a whole number"}),
+        Breakage{"PriceAsText", "ThingsTable.json", [](json& j) { j["ThingsTable"][0]["thingsPrice"] = "60"; }, nullptr,
+                 "thingsPrice is not a whole number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableLoading, LaterRecordsReplaceEarlierOnesAndThingsStopAtTheFirstHole) {
@@ -150,8 +151,8 @@ TEST(TableLoading, LaterRecordsReplaceEarlierOnesAndThingsStopAtTheFirstHole) {
   copy.edit("ThingsTable.json", [](json& j) {
     json dup = j["ThingsTable"][0];
     dup["thingsPrice"] = 999;
-    j["ThingsTable"].push_back(dup);       // a second record with id 1
-    j["ThingsTable"].push_back(nullptr);   // a hole…
+    j["ThingsTable"].push_back(dup);                  // a second record with id 1
+    j["ThingsTable"].push_back(nullptr);              // a hole…
     j["ThingsTable"].push_back(j["ThingsTable"][1]);  // …hides what follows
     j["ThingsTable"].back()["thingsId"] = 77;
   });

@@ -81,7 +81,8 @@ TEST(EventLog, EachOperationLogsExactlyItsRecord) {
     json want;
   };
   const Case cases[] = {
-      {"buying 3 of a food not owned, 100 gold, price 10", [](DataManager& d) { d.buyFood_toServer(1001, 100, 70, 0, 3, 50); },
+      {"buying 3 of a food not owned, 100 gold, price 10",
+       [](DataManager& d) { d.buyFood_toServer(1001, 100, 70, 0, 3, 50); },
        R"({"name":"buy_food","type":1,"synctime":50,"foodId":1001,
            "before":{"gold":100,"foodNum":0},"after":{"gold":70,"foodNum":3}})"_json},
       {"sell", [](DataManager& d) { d.sellGift_toServer(3002, 5, 25, 4, 0, 51); },
@@ -229,13 +230,13 @@ TEST(EventLog, ARecordRefusedForGoodIsKeptAsideAndTheQueueGoesOn) {
     const char* body;
     bool setAside;
   };
-  for (const Case& c : {Case{"a bad record", 400, R"({"ret":1,"msg":"sync.petId is not a whole number"})", true},
-                        Case{"bad input in a 200 reply", 200, R"({"ret":1,"msg":"sync.type is unknown"})", true},
-                        Case{"an entity too large", 413, "", true},
-                        Case{"no session", 401, R"({"ret":2,"msg":"log in"})", false},
-                        Case{"not this player's", 403, "", false}, Case{"no such route", 404, "", false},
-                        Case{"too many requests", 429, "", false}, Case{"the server is down", 502, "", false},
-                        Case{"another refusal", 200, R"({"ret":3,"msg":"no"})", false}}) {
+  for (const Case& c :
+       {Case{"a bad record", 400, R"({"ret":1,"msg":"sync.petId is not a whole number"})", true},
+        Case{"bad input in a 200 reply", 200, R"({"ret":1,"msg":"sync.type is unknown"})", true},
+        Case{"an entity too large", 413, "", true}, Case{"no session", 401, R"({"ret":2,"msg":"log in"})", false},
+        Case{"not this player's", 403, "", false}, Case{"no such route", 404, "", false},
+        Case{"too many requests", 429, "", false}, Case{"the server is down", 502, "", false},
+        Case{"another refusal", 200, R"({"ret":3,"msg":"no"})", false}}) {
     SCOPED_TRACE(c.what);
     LogWorld w;
     w.loggedIn = 1;
@@ -447,7 +448,8 @@ TEST(EventLog, EntriesThatAreNotRecordsAreSkippedAndTheOriginalKept) {
   EXPECT_TRUE(said(w.world.console, "sync3 is not a record"));
   EXPECT_EQ(w.sideFile().size(), 2u);  // written back as understood
   bool kept = false;
-  for (const auto& [name, bytes] : disk.files) kept |= name.rfind("syncdata.txt.damaged-", 0) == 0 && bytes.find("note") != std::string::npos;
+  for (const auto& [name, bytes] : disk.files)
+    kept |= name.rfind("syncdata.txt.damaged-", 0) == 0 && bytes.find("note") != std::string::npos;
   EXPECT_TRUE(kept);
 }
 

@@ -21,7 +21,9 @@ std::string dump(const Fate& f) {
   std::ostringstream o;
   for (int p = 1; p <= PLACE_COUNT; ++p) {
     o << "p" << p << ":";
-    for (const auto& i : f.place(p)) o << " [" << i.begin << "," << i.over << (i.state ? " pet " : " free") << (i.state ? std::to_string(i.petId) : "") << ")";
+    for (const auto& i : f.place(p))
+      o << " [" << i.begin << "," << i.over << (i.state ? " pet " : " free") << (i.state ? std::to_string(i.petId) : "")
+        << ")";
     o << "\n";
   }
   o << "box:";
@@ -41,7 +43,8 @@ void expectTimelineInvariants(const Fate& f, const std::string& where) {
       if (k == 0) continue;
       const PlaceInterval& prev = list[k - 1];
       ASSERT_EQ(i.begin, prev.over) << where << ": place " << p << " is not one run of intervals\n" << dump(f);
-      ASSERT_FALSE(i.state && prev.state) << where << ": two stays next to each other on place " << p << "\n" << dump(f);
+      ASSERT_FALSE(i.state && prev.state) << where << ": two stays next to each other on place " << p << "\n"
+                                          << dump(f);
     }
   }
   // Per pet, in order of arrival: each stay must end before the next begins.
@@ -72,7 +75,8 @@ void expectChainsFrom(const Fate& f, const ConfigTables& tables, std::int64_t fo
         ASSERT_TRUE(catboxStateAt(f, i.over)) << where << ": a wait that ends without food\n" << dump(f);
       } else {
         ASSERT_TRUE(catboxStateAt(f, i.begin)) << where << ": a stay that begins without food\n" << dump(f);
-        ASSERT_GT(tables.weight(food, i.petId), 0) << where << ": pet " << i.petId << " has no weight for food " << food;
+        ASSERT_GT(tables.weight(food, i.petId), 0)
+            << where << ": pet " << i.petId << " has no weight for food " << food;
       }
     }
     if (list.empty() || list.back().state || list.back().begin < t) continue;
@@ -83,7 +87,8 @@ void expectChainsFrom(const Fate& f, const ConfigTables& tables, std::int64_t fo
     for (const auto& [petId, pet] : tables.PetsTable)
       if (tables.weight(food, petId) > 0) {
         ASSERT_TRUE(busy.count(petId)) << where << ": chain on place " << p << " ends on a wait while pet " << petId
-                                       << " was free\n" << dump(f);
+                                       << " was free\n"
+                                       << dump(f);
       }
   }
 }
@@ -138,10 +143,18 @@ TEST(FateProperties, RegenerationsAtRandomMomentsKeepTheTimelineSound) {
     for (int step = 0; step < 6; ++step) {
       // Next moment: the same second, soon, within the food, or long after it ran out.
       switch (gapKind(rng)) {
-        case 0: break;
-        case 1: t += std::uniform_int_distribution<std::int64_t>(1, 60)(rng); break;
-        case 2: case 3: t += std::uniform_int_distribution<std::int64_t>(60, 20000)(rng); break;
-        default: t += std::uniform_int_distribution<std::int64_t>(20000, 60000)(rng); break;
+        case 0:
+          break;
+        case 1:
+          t += std::uniform_int_distribution<std::int64_t>(1, 60)(rng);
+          break;
+        case 2:
+        case 3:
+          t += std::uniform_int_distribution<std::int64_t>(60, 20000)(rng);
+          break;
+        default:
+          t += std::uniform_int_distribution<std::int64_t>(20000, 60000)(rng);
+          break;
       }
       if (step > 0 && gapKind(rng) < 3) {
         // The settlement removes what is over by now, at a moment up to t.

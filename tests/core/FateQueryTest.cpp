@@ -25,12 +25,12 @@ TEST(FateQuery, CatboxItemHalfOpenAndGaps) {
   Fate f;
   f.catbox = {foodAt(100, 200, 1), foodAt(300, 400, 2), FoodInterval{400, 500, false, 3, false}};
   const std::vector<ItemCase> cases = {
-      {50, 50, 100, false, -1},    // before the first food
-      {100, 100, 200, true, 0},    // begin is inside
+      {50, 50, 100, false, -1},  // before the first food
+      {100, 100, 200, true, 0},  // begin is inside
       {199, 100, 200, true, 0},
       {200, 100, 400, false, -1},  // over is outside: a gap between foods
       {300, 300, 400, true, 1},
-      {400, 400, 500, false, 2},   // an interval with state false is found, and gives its state
+      {400, 400, 500, false, 2},  // an interval with state false is found, and gives its state
       {450, 400, 500, false, 2},
       {500, 400, 500, false, -1},  // after the last food (its over): (last, t)
       {900, 400, 900, false, -1},
@@ -132,7 +132,8 @@ TEST(FatePictureLines, PrintedOnlyWhileDebugging) {
 
 TEST(FatePictureLines, CeilDivRoundsTowardsPlusInfinity) {
   const std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> cases = {
-      {0, 3, 0}, {1, 3, 1}, {3, 3, 1}, {4, 3, 2}, {-1, 3, 0}, {-3, 3, -1}, {-4, 3, -1}, {-240, 120, -2}, {-241, 120, -2}};
+      {0, 3, 0},   {1, 3, 1},   {3, 3, 1},       {4, 3, 2},      {-1, 3, 0},
+      {-3, 3, -1}, {-4, 3, -1}, {-240, 120, -2}, {-241, 120, -2}};
   for (auto [a, b, q] : cases) EXPECT_EQ(ceilDiv(a, b), q) << a << "/" << b;
 }
 

@@ -20,8 +20,7 @@ using test::stayAt;
 // Food 1 (A) lasts 7200 s, food 2 (B) 3600 s. For B, pets 1, 2 and 7 cast 2, 3 and 1
 // ballots; pet 3 casts none.
 ConfigTables exampleTables() {
-  return test::smallTables({{1, 7200, 50}, {2, 3600, 30}},
-                           {{1, 1, 1, 1}, {2, 2, 1, 3}, {3, 1, 2, 2}, {7, 2, 1, 1}},
+  return test::smallTables({{1, 7200, 50}, {2, 3600, 30}}, {{1, 1, 1, 1}, {2, 2, 1, 3}, {3, 1, 2, 2}, {7, 2, 1, 1}},
                            {{1, {{1, 1}, {2, 1}, {3, 1}, {7, 1}}}, {2, {{1, 2}, {2, 3}, {3, 0}, {7, 1}}}});
 }
 
@@ -56,15 +55,17 @@ TEST(FateReset, WorkedExampleChangeOfFood) {
   EXPECT_TRUE(w.random.ints.empty());
   EXPECT_EQ(fate.catbox, (std::vector<FoodInterval>{foodAt(1000, 5000, 1, true), foodAt(5000, 8600, 2, false)}));
   // The running stay is kept whole; the chain goes on from its end.
-  EXPECT_EQ(fate.place(1), (std::vector<PlaceInterval>{stayAt(4800, 6500, 7, 2, 1), freeAt(6500, 6960),
-                                                       stayAt(6960, 8760, 7, 2, 1)}));
+  EXPECT_EQ(fate.place(1),
+            (std::vector<PlaceInterval>{stayAt(4800, 6500, 7, 2, 1), freeAt(6500, 6960), stayAt(6960, 8760, 7, 2, 1)}));
   // Nothing kept: the filler from A's begin, then a chain from the change.
-  EXPECT_EQ(fate.place(2), (std::vector<PlaceInterval>{freeAt(1000, 5000), freeAt(5000, 5005), stayAt(5005, 8605, 2, 2, 3)}));
+  EXPECT_EQ(fate.place(2),
+            (std::vector<PlaceInterval>{freeAt(1000, 5000), freeAt(5000, 5005), stayAt(5005, 8605, 2, 2, 3)}));
   // The first wait reaches past B: only the filler.
   EXPECT_EQ(fate.place(3), (std::vector<PlaceInterval>{freeAt(1000, 5000)}));
   // A stay of 0 s, then pet 1 again once its first stay is over (pets 2 and 7 busy).
-  EXPECT_EQ(fate.place(4), (std::vector<PlaceInterval>{freeAt(1000, 5000), freeAt(5000, 5230), stayAt(5230, 5230, 1, 1, 1),
-                                                       freeAt(5230, 6595), stayAt(6595, 7495, 1, 1, 1)}));
+  EXPECT_EQ(fate.place(4),
+            (std::vector<PlaceInterval>{freeAt(1000, 5000), freeAt(5000, 5230), stayAt(5230, 5230, 1, 1, 1),
+                                        freeAt(5230, 6595), stayAt(6595, 7495, 1, 1, 1)}));
   // The wait is rounded up (56.25 + 20 -> 77); then every pet with ballots is busy, so the
   // chain ends after that wait.
   EXPECT_EQ(fate.place(5), (std::vector<PlaceInterval>{freeAt(1000, 5000), freeAt(5000, 5077)}));
@@ -122,13 +123,17 @@ struct CutCase {
 
 TEST(FateReset, CutCases) {
   const std::vector<CutCase> cases = {
-      {"stay running at t is kept whole, no filler", {freeAt(4000, 4500), stayAt(4500, 9000, 3)},
+      {"stay running at t is kept whole, no filler",
+       {freeAt(4000, 4500), stayAt(4500, 9000, 3)},
        {freeAt(4000, 4500), stayAt(4500, 9000, 3)}},
-      {"free interval running at t is dropped", {stayAt(3000, 4000, 3), freeAt(4000, 6000), stayAt(6000, 7000, 1)},
+      {"free interval running at t is dropped",
+       {stayAt(3000, 4000, 3), freeAt(4000, 6000), stayAt(6000, 7000, 1)},
        {stayAt(3000, 4000, 3), freeAt(4000, 5000)}},
-      {"a stay ending at t has happened: it is kept, no filler", {freeAt(3000, 4000), stayAt(4000, 5000, 3)},
+      {"a stay ending at t has happened: it is kept, no filler",
+       {freeAt(3000, 4000), stayAt(4000, 5000, 3)},
        {freeAt(3000, 4000), stayAt(4000, 5000, 3)}},
-      {"a free interval ending at t is kept, no filler", {stayAt(3000, 4000, 3), freeAt(4000, 5000)},
+      {"a free interval ending at t is kept, no filler",
+       {stayAt(3000, 4000, 3), freeAt(4000, 5000)},
        {stayAt(3000, 4000, 3), freeAt(4000, 5000)}},
       {"a stay beginning at t is dropped", {freeAt(2000, 5000), stayAt(5000, 6000, 3)}, {freeAt(2000, 5000)}},
       {"nothing kept: filler from the old food's begin", {}, {freeAt(1000, 5000)}},

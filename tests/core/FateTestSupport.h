@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/ConfigTables.h"
@@ -13,7 +13,9 @@
 
 namespace mirelux::test {
 
-inline PlaceInterval freeAt(std::int64_t begin, std::int64_t over) { return PlaceInterval{begin, over, false, 0, 0, 0, false}; }
+inline PlaceInterval freeAt(std::int64_t begin, std::int64_t over) {
+  return PlaceInterval{begin, over, false, 0, 0, 0, false};
+}
 
 inline PlaceInterval stayAt(std::int64_t begin, std::int64_t over, std::int64_t pet, std::int64_t gift = 1,
                             std::int64_t num = 1) {
@@ -32,9 +34,10 @@ struct PetSpec {
 };
 
 // Tables built in code: foods with (id, duration, price), pets, and weights per food.
-inline ConfigTables smallTables(std::initializer_list<std::tuple<std::int64_t, std::int64_t, std::int64_t>> foods,
-                                std::initializer_list<PetSpec> pets,
-                                std::initializer_list<std::pair<std::int64_t, std::map<std::int64_t, std::int64_t>>> weights) {
+inline ConfigTables smallTables(
+    std::initializer_list<std::tuple<std::int64_t, std::int64_t, std::int64_t>> foods,
+    std::initializer_list<PetSpec> pets,
+    std::initializer_list<std::pair<std::int64_t, std::map<std::int64_t, std::int64_t>>> weights) {
   ConfigTables t;
   for (auto [id, duration, price] : foods) {
     ThingRecord r;

@@ -1,8 +1,8 @@
 // Kills at random moments while a game saves its state and logs events on a real
 // directory: after every kill the main state file is there and valid, every event and
 // save the game had finished is on disk, and no temporary file stays behind the sweep.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,7 +76,7 @@ TEST(KillDrill, RandomKillsLeaveTheMainFileValidAndEveryFinishedSaveAndEvent) {
   std::filesystem::remove_all(dir);
   std::mt19937 random(20261224);
   std::vector<int> reported;  // every n the game said it had finished, in order
-  std::int64_t highest = 0;    // the highest gold any main file held so far
+  std::int64_t highest = 0;   // the highest gold any main file held so far
   // 100 kills in the test run; MIRELUX_KILL_DRILL=1000 for a longer drill.
   const char* wanted = std::getenv("MIRELUX_KILL_DRILL");
   const int KILLS = wanted ? std::max(1, std::atoi(wanted)) : 100;
@@ -109,7 +109,8 @@ TEST(KillDrill, RandomKillsLeaveTheMainFileValidAndEveryFinishedSaveAndEvent) {
     const int finished = reported.empty() ? 0 : reported.back();
     if (finished > 0 || highest > 0 || found.gold) {
       ASSERT_TRUE(found.gold) << "kill " << kill << ": the main file is missing or damaged";
-      ASSERT_GE(*found.gold, std::max<std::int64_t>(finished, highest)) << "kill " << kill << ": a finished save is gone";
+      ASSERT_GE(*found.gold, std::max<std::int64_t>(finished, highest))
+          << "kill " << kill << ": a finished save is gone";
       ASSERT_LE(*found.gold, std::max<std::int64_t>(finished, highest) + 1) << "kill " << kill;
       highest = *found.gold;
     }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/DataManager.h"
-#include "core/SyncManager.h"
 #include "core/GameStateJson.h"
+#include "core/SyncManager.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {
@@ -21,7 +21,8 @@ std::string placeList(int petId) {
 TEST(LoginAnswer, AcceptedFormsBuildTheWholeState) {
   auto a = parseLoginAnswer(R"({"gold":40,"gifts":[{"giftId":2,"giftNum":3}],"foods":[{"foodId":1,"foodNum":2}],
       "pets":[{"petId":4,"petState":7}],"Sync":[{"type":2,"syncTime":9,"begin":1,"over":9,"foodId":1}],
-      "fate":{"1":)" + placeList(4) + R"(,"5":)" + PLACE +
+      "fate":{"1":)" + placeList(4) +
+                            R"(,"5":)" + PLACE +
                             R"(,"catbox":[{"begin":1800000000,"over":1800000600,"state":true,"foodId":1}]},
       "nickname":"dropped"})");
   ASSERT_EQ(a.kind, Kind::State) << a.problem;

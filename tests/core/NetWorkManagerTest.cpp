@@ -102,7 +102,8 @@ TEST(NetWorkManager, UnsafeHostValuesFallBackToTheDefaults) {
        "korvandel_ssid=0000;korvandel_check=c1;korvandel_verify=v1"},
       {"X-A:1", "s1", "secret\r\nX-Evil: 1", "secret\n", "X-A:1",
        "korvandel_ssid=s1;korvandel_check=check;korvandel_verify=verify"},
-      {"", "", "", "", "User-Agent:korvandel_mirelux", "korvandel_ssid=0000;korvandel_check=check;korvandel_verify=verify"},
+      {"", "", "", "", "User-Agent:korvandel_mirelux",
+       "korvandel_ssid=0000;korvandel_check=check;korvandel_verify=verify"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.wantCookie);
@@ -150,7 +151,11 @@ TEST(NetWorkManager, JudgesEachReplyWithExactlyOneCallback) {
       {"body not JSON", 200, "<html>oops</html>", false, {}, NetWorkManager::NOT_AN_OBJECT},
       {"body a JSON list", 200, "[0]", false, {}, NetWorkManager::NOT_AN_OBJECT},
       {"empty body", 200, "", false, {}, NetWorkManager::NOT_AN_OBJECT},
-      {"connection refused", std::nullopt, "Failed to connect to 127.0.0.1 port 9: Connection refused", false, {},
+      {"connection refused",
+       std::nullopt,
+       "Failed to connect to 127.0.0.1 port 9: Connection refused",
+       false,
+       {},
        "Failed to connect to 127.0.0.1 port 9: Connection refused"},
   };
   for (const auto& c : cases) {
@@ -252,8 +257,8 @@ TEST(NetWorkManager, DownloadFailuresNameTheFile) {
     TestWorld world(withHttp(http));
     int done = 0;
     Outcome out;
-    world.registry().dataManager->network().getUrlFile("http://x/y", "/tmp/y.bin", [&] { ++done; }, out.onFailure(),
-                                                       nullptr);
+    world.registry().dataManager->network().getUrlFile(
+        "http://x/y", "/tmp/y.bin", [&] { ++done; }, out.onFailure(), nullptr);
     if (c.status)
       http.complete(*c.status, "");
     else

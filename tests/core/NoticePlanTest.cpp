@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/ManualClock.h"
 #include "core/NoticeBoard.h"
 #include "core/NoticePlan.h"
 #include "core/NoticeService.h"
-#include "base/ManualClock.h"
 
 namespace mirelux {
 namespace {
@@ -23,7 +23,9 @@ NoticeSettings optedIn() {
 std::string nameOf(std::int64_t pet) { return pet == 7 ? "Goldie" : "Pet" + std::to_string(pet); }
 
 FoodInterval food(std::int64_t begin, std::int64_t over) { return {begin, over, true, 1, false}; }
-PlaceInterval stay(std::int64_t begin, std::int64_t over, std::int64_t pet) { return {begin, over, true, pet, 1, 1, false}; }
+PlaceInterval stay(std::int64_t begin, std::int64_t over, std::int64_t pet) {
+  return {begin, over, true, pet, 1, 1, false};
+}
 
 TEST(NoticePlan, TellsWhenTheBoxRunsEmptyAndWhenANewPetComes) {
   Fate fate;
@@ -55,16 +57,32 @@ TEST(NoticePlan, QuietHoursLimitsAndOptIn) {
   const Case cases[] = {
       {"not opted in: nothing", DAY0 + 9 * H, DAY0 + 15 * H, DAY0 + 10 * H, off, {}},
       {"food at night is dropped", DAY0 + 9 * H, DAY0 + 23 * H, DAY0 + 10 * H, optedIn(), {DAY0 + 10 * H}},
-      {"a pet at night waits for 08:00", DAY0 + 9 * H, DAY0 + 15 * H, DAY0 + 23 * H, optedIn(),
+      {"a pet at night waits for 08:00",
+       DAY0 + 9 * H,
+       DAY0 + 15 * H,
+       DAY0 + 23 * H,
+       optedIn(),
        {DAY0 + 15 * H - 600, DAY0 + 32 * H}},
-      {"a pet after midnight waits for 08:00", DAY0 + 9 * H, DAY0 + 15 * H, DAY0 + 26 * H, optedIn(),
+      {"a pet after midnight waits for 08:00",
+       DAY0 + 9 * H,
+       DAY0 + 15 * H,
+       DAY0 + 26 * H,
+       optedIn(),
        {DAY0 + 15 * H - 600, DAY0 + 32 * H}},
-      {"quiet hours follow the local clock", DAY0 + 9 * H, DAY0 + 15 * H, DAY0 + 20 * H, east,
+      {"quiet hours follow the local clock",
+       DAY0 + 9 * H,
+       DAY0 + 15 * H,
+       DAY0 + 20 * H,
+       east,
        {DAY0 + 15 * H - 600, DAY0 + 29 * H}},
       {"the earliest of the day wins", DAY0 + 9 * H, DAY0 + 15 * H, DAY0 + 10 * H, onePerDay, {DAY0 + 10 * H}},
       {"no quiet hours", DAY0 + 9 * H, DAY0 + 23 * H, DAY0 + 23 * H, noQuiet, {DAY0 + 23 * H, DAY0 + 23 * H - 600}},
-      {"lead already begun: shown now with the minutes left", DAY0 + 15 * H - 240, DAY0 + 15 * H, DAY0 + 16 * H,
-       optedIn(), {DAY0 + 15 * H - 240, DAY0 + 16 * H}},
+      {"lead already begun: shown now with the minutes left",
+       DAY0 + 15 * H - 240,
+       DAY0 + 15 * H,
+       DAY0 + 16 * H,
+       optedIn(),
+       {DAY0 + 15 * H - 240, DAY0 + 16 * H}},
       {"under a minute left: too late", DAY0 + 15 * H - 30, DAY0 + 15 * H, DAY0 + 16 * H, optedIn(), {DAY0 + 16 * H}},
       {"a pet already here is no news", DAY0 + 11 * H, DAY0 + 15 * H, DAY0 + 10 * H, optedIn(), {DAY0 + 15 * H - 600}},
   };
@@ -105,9 +123,9 @@ TEST(NoticeBoard, ShowsEachNoticeOnceAcrossReplansWithinTheDaysLimit) {
   fate.place(1) = {stay(DAY0 + 9 * H, DAY0 + 10 * H, 7), stay(DAY0 + 9 * H + 5, DAY0 + 10 * H, 8)};
   board.replan(planNotices(fate, DAY0 + 8 * H, s, {}, nameOf));
   EXPECT_EQ(board.tick(DAY0 + 9 * H - 1), 0);
-  EXPECT_EQ(board.tick(DAY0 + 9 * H + 10), 2);  // both pets; the day's two are used up
+  EXPECT_EQ(board.tick(DAY0 + 9 * H + 10), 2);                   // both pets; the day's two are used up
   board.replan(planNotices(fate, DAY0 + 8 * H, s, {}, nameOf));  // the same plan again
-  EXPECT_EQ(board.tick(DAY0 + 12 * H - 600), 0);  // shown already, and the limit holds
+  EXPECT_EQ(board.tick(DAY0 + 12 * H - 600), 0);                 // shown already, and the limit holds
   ASSERT_EQ(notifier.shown.size(), 2u);
   EXPECT_EQ(notifier.shown[0].text, "A new pet came: Goldie");
   EXPECT_EQ(notifier.shown[1].text, "A new pet came: Pet8");
@@ -132,7 +150,12 @@ TEST(NoticeService, APetThatEntersTheBookWhileTheGameRunsIsStillNews) {
   state.PetsData = {{3, 2}};
   bool optIn = true;
   NoticeService service(
-      clock, notifier, [&](std::int64_t) { NoticeSettings s = optedIn(); s.enabled = optIn; return s; },
+      clock, notifier,
+      [&](std::int64_t) {
+        NoticeSettings s = optedIn();
+        s.enabled = optIn;
+        return s;
+      },
       [&] { return &state; }, nameOf);
   service.refresh();
   EXPECT_TRUE(notifier.shown.empty());
@@ -156,7 +179,8 @@ TEST(NoticeService, PetsThatCameWhileTheGameWasClosedAreNotNews) {
   GameState state;
   state.fate->place(1) = {stay(DAY0 + 12 * H - 5, DAY0 + 13 * H, 7)};
   state.PetsData = {{7, 2}};  // the start-up replay put her in the book
-  NoticeService service(clock, notifier, [](std::int64_t) { return optedIn(); }, [&] { return &state; }, nameOf);
+  NoticeService service(
+      clock, notifier, [](std::int64_t) { return optedIn(); }, [&] { return &state; }, nameOf);
   service.refresh();
   EXPECT_TRUE(notifier.shown.empty());
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/DataManager.h"
-#include "core/PlayerActions.h"
 #include "core/GameStateJson.h"
+#include "core/PlayerActions.h"
 #include "core/StateFile.h"
 #include "support/TestWorld.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/Capture.h"
 #include "core/DataManager.h"
-#include "core/SyncManager.h"
 #include "core/FateTestSupport.h"
+#include "core/SyncManager.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {
@@ -73,9 +73,9 @@ TEST_F(Settle, PassGivesTheSnapshotRemovesWhatIsOverAndCreditsIt) {
   EXPECT_EQ(r.GM.Sync[1], (SettlementRecord{RECORD_STAY_ENDED, 300, 300, 300, 0, 2, 6, 1, 1}));
   EXPECT_EQ(r.GM.Sync[2], (SettlementRecord{RECORD_STAY_ENDED, 400, 200, 400, 0, 1, 5, 2, 3}));
   // Every pass credits what the timeline says happened, in time order.
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@200 pet 5", "pet_come@300 pet 6",
-                                                "pet_leave@300 pet 6 gift 1 0->1", "pet_leave@400 pet 5 gift 2 0->3",
-                                                "pet_come@500 pet 7"}));
+  EXPECT_EQ(events(),
+            (std::vector<std::string>{"pet_come@200 pet 5", "pet_come@300 pet 6", "pet_leave@300 pet 6 gift 1 0->1",
+                                      "pet_leave@400 pet 5 gift 2 0->3", "pet_come@500 pet 7"}));
   EXPECT_EQ(store.saveCount(), 1);
 }
 
@@ -113,11 +113,12 @@ TEST_F(Settle, FoodCutShortByAChangeEndsAtTheChangeMoment) {
   world.clock.set(5000);
   ASSERT_TRUE(r.capture->resetFate(2, 5000));
   sync.syncFromFate(5001);
-  ASSERT_EQ(r.GM.Sync.size(), 2u + [&] {
-    std::size_t n = 0;
-    for (const auto& rec : r.GM.Sync) n += rec.type == RECORD_STAY_ENDED;
-    return n;
-  }());
+  ASSERT_EQ(
+      r.GM.Sync.size(), 2u + [&] {
+        std::size_t n = 0;
+        for (const auto& rec : r.GM.Sync) n += rec.type == RECORD_STAY_ENDED;
+        return n;
+      }());
   std::vector<SettlementRecord> food;
   for (const auto& rec : r.GM.Sync)
     if (rec.type != RECORD_STAY_ENDED) food.push_back(rec);
@@ -143,9 +144,9 @@ TEST_F(Settle, StartUpReplaySettlesEveryStayThatHasBegun) {
 
   // In time order, whatever place they are on; departures credit the gifts, and the
   // stay that begins at this very second has come too.
-  EXPECT_EQ(events(), (std::vector<std::string>{"pet_come@100 pet 5", "pet_come@200 pet 7",
-                                                "pet_leave@250 pet 7 gift 4 10->12", "pet_leave@300 pet 5 gift 2 0->3",
-                                                "pet_come@400 pet 6", "pet_come@1000 pet 8"}));
+  EXPECT_EQ(events(),
+            (std::vector<std::string>{"pet_come@100 pet 5", "pet_come@200 pet 7", "pet_leave@250 pet 7 gift 4 10->12",
+                                      "pet_leave@300 pet 5 gift 2 0->3", "pet_come@400 pet 6", "pet_come@1000 pet 8"}));
   EXPECT_EQ(r.GM.PetsData, (std::vector<PetBookEntry>{{6, 2}, {5, 2}, {7, 2}, {8, 2}}));
   EXPECT_EQ(r.GM.GiftsData, (std::vector<GiftEntry>{{4, 12}, {2, 3}}));
   ASSERT_TRUE(r.CurrentState);

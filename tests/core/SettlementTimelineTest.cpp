@@ -10,8 +10,8 @@
 
 #include "core/Capture.h"
 #include "core/DataManager.h"
-#include "core/SyncManager.h"
 #include "core/FateTestSupport.h"
+#include "core/SyncManager.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {

@@ -53,10 +53,8 @@ TEST(StateFileFrame, NamesTheFault) {
     StateFileError error;
   };
   const Case cases[] = {
-      {good, "lux56", StateFileError::BadSignature},
-      {otherVersion, SECRET, StateFileError::OtherVersion},
-      {good + "x", SECRET, StateFileError::Malformed},
-      {"{\"GoldCount\":5}", SECRET, StateFileError::Foreign},
+      {good, "lux56", StateFileError::BadSignature},   {otherVersion, SECRET, StateFileError::OtherVersion},
+      {good + "x", SECRET, StateFileError::Malformed}, {"{\"GoldCount\":5}", SECRET, StateFileError::Foreign},
       {"", SECRET, StateFileError::Truncated},
   };
   for (const auto& c : cases) {
@@ -164,7 +162,8 @@ TEST_F(StateFileTest, AChangedSecretMovesNothingAndSavesNothing) {
     bool withBackup;
     bool damagedMain;
   };
-  const Case cases[] = {{"main and backup", true, false}, {"main alone", false, false}, {"damaged main, backup", true, true}};
+  const Case cases[] = {
+      {"main and backup", true, false}, {"main alone", false, false}, {"damaged main, backup", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryStorage disk;
@@ -225,8 +224,8 @@ TEST_F(StateFileTest, InspectForetellsTheLoad) {
 }
 
 TEST_F(StateFileTest, APayloadNestedTooDeepIsDamageNotACrash) {
-  for (const std::string& payload : {std::string(100'000, '[') + std::string(100'000, ']'),
-                                     "{\"data\":" + std::string(200'000, '{')}) {
+  for (const std::string& payload :
+       {std::string(100'000, '[') + std::string(100'000, ']'), "{\"data\":" + std::string(200'000, '{')}) {
     storage.files.clear();
     storage.files["UserFile.txt"] = StateFile::frame(payload, SECRET);
     auto got = file.read("UserFile.txt");
@@ -289,8 +288,8 @@ TEST(StateFileHook, AnswersOnlyWhatItCan) {
   ASSERT_EQ(sealed->size(), 1u);
   ASSERT_TRUE((*sealed)["data"].is_string());
   EXPECT_EQ(hook.load(*sealed), json({{"GoldCount", 3}}));
-  for (const json& bad : {json::object(), json{{"data", 5}}, json{{"data", "not base64!"}}, json{{"data", "AAAAAAAA"}},
-                          json::array()})
+  for (const json& bad :
+       {json::object(), json{{"data", 5}}, json{{"data", "not base64!"}}, json{{"data", "AAAAAAAA"}}, json::array()})
     EXPECT_EQ(hook.load(bad), std::nullopt) << bad.dump();
   hook.error(json{{"file", "UserFile.txt"}, {"code", 0}, {"reason", "missing"}});
   EXPECT_EQ(console.diags, std::vector<std::string>{"UserFile.txt: missing"});

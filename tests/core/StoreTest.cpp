@@ -32,8 +32,12 @@ GameState fullState() {
   gm.SettledUntil = 1'700'000'000;  // the test clock: the start-up pass settles up to it
   gm.SigninDays = {20000, 20001};
   EventRecord bought;
-  bought.fields = {{"name", "buy_food"}, {"type", 1}, {"synctime", 99}, {"foodId", 1},
-                   {"before", {{"gold", 1294}, {"foodNum", 2}}}, {"after", {{"gold", 1234}, {"foodNum", 3}}}};
+  bought.fields = {{"name", "buy_food"},
+                   {"type", 1},
+                   {"synctime", 99},
+                   {"foodId", 1},
+                   {"before", {{"gold", 1294}, {"foodNum", 2}}},
+                   {"after", {{"gold", 1234}, {"foodNum", 3}}}};
   gm.LastEvents = {bought};
   return gm;
 }
@@ -127,8 +131,7 @@ TEST(StoreRoundTrip, StoredFormUsesTheGamesFieldNames) {
     EXPECT_TRUE(stored.contains(key)) << key;
   for (const char* key : {"1", "2", "3", "4", "5", "catbox"}) EXPECT_TRUE(stored["Fate"].contains(key)) << key;
   EXPECT_EQ(stored["FoodData"][0], json({{"foodId", 1}, {"foodNum", 3}}));
-  EXPECT_EQ(stored["Sync"][0],
-            json({{"type", 1}, {"syncTime", 100}, {"begin", 100}, {"over", 200}, {"foodId", 1}}));
+  EXPECT_EQ(stored["Sync"][0], json({{"type", 1}, {"syncTime", 100}, {"begin", 100}, {"over", 200}, {"foodId", 1}}));
   EXPECT_EQ(stored["Sync"][1], json({{"type", 4},
                                      {"syncTime", 150},
                                      {"begin", 120},
@@ -262,7 +265,7 @@ TEST(StoreSaving, FailedWriteKeepsThePreviousSaveAndSaysSo) {
   EXPECT_EQ(disk.files["UserFile.txt"], previous);
   EXPECT_TRUE(run.world.console.contains("could not be saved"));
   EXPECT_EQ(toasts, std::vector<std::string>{DataManager::SAVE_FAILED_NOTICE});  // the player is told
-  EXPECT_EQ(run.reg().GM.GoldCount, 6);  // the game goes on
+  EXPECT_EQ(run.reg().GM.GoldCount, 6);                                          // the game goes on
 }
 
 TEST(StoreSaving, BeforeOpeningNothingIsWritten) {
@@ -316,10 +319,12 @@ TEST(StoreSideFiles, DamagedMusicFileIsNamedAndReplacedByTheDefaults) {
   run.open();
   const std::string kept = "musicdata.txt.damaged-" + std::to_string(run.world.clock.now());
   const auto& diags = run.world.console.diags;
-  EXPECT_NE(std::find(diags.begin(), diags.end(),
-                      "musicdata.txt: not valid JSON (at byte 14); music and sound are on; the file is kept as memory:" +
-                          kept),
-            diags.end()) << testing::PrintToString(diags);
+  EXPECT_NE(
+      std::find(
+          diags.begin(), diags.end(),
+          "musicdata.txt: not valid JSON (at byte 14); music and sound are on; the file is kept as memory:" + kept),
+      diags.end())
+      << testing::PrintToString(diags);
   EXPECT_TRUE(run.reg().MusicData->music && run.reg().MusicData->sound);
   EXPECT_EQ(readKeyValueFile(disk, "musicdata.txt"), json({{"music", true}, {"sound", true}}));
   EXPECT_EQ(disk.files[kept], "{\"music\": fal");  // its bytes are not overwritten

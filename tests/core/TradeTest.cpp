@@ -12,9 +12,9 @@ TEST(QuantityChoice, StaysBetweenOneAndItsBoundAndTotalsAtTheUnitPrice) {
     int adds, reduces;
     std::int64_t count;
   } cases[] = {
-      {99, 0, 0, 1}, {99, 0, 1, 1},  {99, 98, 0, 99}, {99, 99, 0, 99}, {99, 120, 3, 96},
-      {1, 1, 0, 1},  {5, 4, 0, 5},   {5, 5, 0, 5},    {5, 2, 9, 1},
-      {0, 3, 0, 1},  // a bound below one still allows the one unit the dialog opens with
+      {99, 0, 0, 1}, {99, 0, 1, 1}, {99, 98, 0, 99}, {99, 99, 0, 99}, {99, 120, 3, 96}, {1, 1, 0, 1},
+      {5, 4, 0, 5},  {5, 5, 0, 5},  {5, 2, 9, 1},    {0, 3, 0, 1},  // a bound below one still allows the one unit the
+                                                                    // dialog opens with
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.most) + ": +" + std::to_string(c.adds) + " -" + std::to_string(c.reduces));

@@ -14,11 +14,12 @@ namespace {
 using test::stayAt;
 
 struct VoteWorld {
-  explicit VoteWorld(RandomSource* random = nullptr) : world([random] {
-    test::TestWorld::Options o;
-    o.random = random;
-    return o;
-  }()) {
+  explicit VoteWorld(RandomSource* random = nullptr)
+      : world([random] {
+          test::TestWorld::Options o;
+          o.random = random;
+          return o;
+        }()) {
     // Food 1: pets 1, 2, 3, 4 cast 2, 0, 3 and 1 ballots. Pet 2 draws a count 1..5, pet 3
     // has min = max, pet 4 has min above max.
     r.tables = test::smallTables({{1, 7200, 10}}, {{1, 1, 1, 3}, {2, 2, 1, 5}, {3, 3, 4, 4}, {4, 4, 6, 2}},
@@ -137,11 +138,10 @@ TEST(Gift, CountIsDrawnOnlyWhenMinIsBelowMax) {
     PetGift gift;
   };
   const std::vector<Case> cases = {
-      {2, {5}, {2, 5}},  // min 1 < max 5: drawn
-      {1, {1}, {1, 1}},
-      {3, {}, {3, 4}},   // min = max: no draw
-      {4, {}, {4, 6}},   // min > max: min, no draw
-      {77, {}, {0, 0}},  // not in the pets table
+      {2, {5}, {2, 5}},                   // min 1 < max 5: drawn
+      {1, {1}, {1, 1}}, {3, {}, {3, 4}},  // min = max: no draw
+      {4, {}, {4, 6}},                    // min > max: min, no draw
+      {77, {}, {0, 0}},                   // not in the pets table
   };
   for (const Case& c : cases) {
     test::ScriptedRandom random;

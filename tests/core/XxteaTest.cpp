@@ -73,7 +73,7 @@ TEST(Xxtea, WrongKeyOrDamagedTextGivesNothingRecognisable) {
   const auto sealed = right.encrypt(message);
   EXPECT_NE(wrong.decrypt(sealed), message);
   EXPECT_EQ(right.decrypt(sealed.substr(0, sealed.size() - 1)), std::nullopt);  // not whole words
-  EXPECT_EQ(right.decrypt("abcd"), std::nullopt);                              // too short
+  EXPECT_EQ(right.decrypt("abcd"), std::nullopt);                               // too short
   std::string flipped = sealed;
   flipped[5] = static_cast<char>(flipped[5] ^ 0x10);
   EXPECT_NE(right.decrypt(flipped), message);

@@ -4,8 +4,8 @@
 #include "engine/CompositeActions.h"
 #include "engine/InstantActions.h"
 #include "engine/MotionActions.h"
-#include "engine/Sprite.h"
 #include "engine/PlatformFixture.h"
+#include "engine/Sprite.h"
 
 namespace mirelux::test {
 namespace {
@@ -42,8 +42,7 @@ TEST_F(ActionTest, SequencePassesUnusedTimeOnSoRepeatsKeepExactTime) {
   // Down 80 over 4 s, up 80 over 4 s, forever: after any whole number of rounds the
   // node is back where it started, however the frames cut the time.
   node->setPosition(0, 500);
-  node->runAction(RepeatForever::create(
-      Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
+  node->runAction(RepeatForever::create(Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
   for (int i = 0; i < 3 * 8 * 7; ++i) director->frame(1.0 / 7);  // 3 rounds in frames of 1/7 s
   EXPECT_NEAR(node->position().y, 500, 1e-6);
   run(2);
@@ -54,11 +53,11 @@ TEST_F(ActionTest, SpawnRunsTogetherAndCallComesAfterInSequence) {
   int called = 0;
   double opacityAtCall = -1;
   node->setOpacity(255);
-  node->runAction(Sequence::create({Spawn::create({FadeOut::create(0.2), MoveBy::create(0.2, {50, 0})}),
-                                    CallFunc::create([&] {
-                                      ++called;
-                                      opacityAtCall = node->opacity();
-                                    })}));
+  node->runAction(
+      Sequence::create({Spawn::create({FadeOut::create(0.2), MoveBy::create(0.2, {50, 0})}), CallFunc::create([&] {
+                          ++called;
+                          opacityAtCall = node->opacity();
+                        })}));
   run(0.1);
   EXPECT_EQ(called, 0);
   EXPECT_NEAR(node->opacity(), 127.5, 1e-6);
@@ -70,8 +69,8 @@ TEST_F(ActionTest, SpawnRunsTogetherAndCallComesAfterInSequence) {
 
 TEST_F(ActionTest, StoppingFromInsideACallEndsEverythingAtOnce) {
   int after = 0;
-  node->runAction(Sequence::create({CallFunc::create([&] { node->stopAllActions(); }),
-                                    CallFunc::create([&] { ++after; })}));
+  node->runAction(
+      Sequence::create({CallFunc::create([&] { node->stopAllActions(); }), CallFunc::create([&] { ++after; })}));
   node->runAction(MoveBy::create(1, {100, 0}));
   run(1);
   EXPECT_EQ(after, 0);
@@ -89,11 +88,10 @@ TEST_F(ActionTest, AnActionStartedByACallBeginsWithTheNextFrame) {
 
 TEST_F(ActionTest, AThrowingCallIsReportedAndTheGameGoesOn) {
   int ticks = 0;
-  node->runAction(RepeatForever::create(Sequence::create(
-      {DelayTime::create(0.5), CallFunc::create([&] {
-         ++ticks;
-         throw std::runtime_error("boom");
-       })})));
+  node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] {
+                                                            ++ticks;
+                                                            throw std::runtime_error("boom");
+                                                          })})));
   auto other = node->runAction(MoveBy::create(1, {10, 0}));
   run(1.0);
   EXPECT_EQ(ticks, 2);
@@ -121,8 +119,12 @@ TEST_F(ActionTest, FrameAnimationShowsEachFrameForItsDelayInALoop) {
     const char* frame;
   };
   double now = 0;
-  for (Case c : {Case{0.10, "dot1.png"}, {0.16, "dot2.png"}, {0.31, "dot3.png"}, {0.46, "dot1.png"},
-                 {0.61, "dot2.png"}, {4.5 + 0.01, "dot1.png"}}) {
+  for (Case c : {Case{0.10, "dot1.png"},
+                 {0.16, "dot2.png"},
+                 {0.31, "dot3.png"},
+                 {0.46, "dot1.png"},
+                 {0.61, "dot2.png"},
+                 {4.5 + 0.01, "dot1.png"}}) {
     while (now + 1e-9 < c.at) {
       double dt = std::min(1.0 / 60, c.at - now);
       director->frame(dt);

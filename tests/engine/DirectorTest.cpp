@@ -136,8 +136,16 @@ TEST_F(DirectorTest, EachFrameRunsInputTimersHooksActionsThenTheSwitch) {
   }));
   director->postBackKey();
   director->frame(1.0 / 60);
-  EXPECT_EQ(events, (std::vector<std::string>{"back", "timer", "hook", "action", "A leaving", "A exit", "B enter",
-                                              "B shown", }));
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "back",
+                        "timer",
+                        "hook",
+                        "action",
+                        "A leaving",
+                        "A exit",
+                        "B enter",
+                        "B shown",
+                    }));
 }
 
 TEST_F(DirectorTest, TheBackKeyGoesOnlyToNodesOnTheStage) {

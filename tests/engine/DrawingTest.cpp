@@ -6,15 +6,15 @@
 #include <fstream>
 #include <set>
 
-#include "engine/ImageView.h"
-#include "engine/ListItem.h"
-#include "engine/ListView.h"
-#include "engine/Sprite.h"
-#include "engine/Text.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl/SdlCanvas.h"
 #include "backends/sdl/SdlFonts.h"
+#include "engine/ImageView.h"
+#include "engine/ListItem.h"
+#include "engine/ListView.h"
 #include "engine/PlatformFixture.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
 
 namespace mirelux::test {
 namespace {
@@ -145,7 +145,6 @@ TEST_F(DrawingTest, APictureThatCannotBeDecodedIsReportedOnceAndLeftOut) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("picture \"broken.png\" cannot be decoded"), std::string::npos) << errors[0];
 }
-
 
 // Pictures the stage no longer draws go into a bounded cache, oldest first out; what is
 // on the stage stays whatever the bound.

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "backends/sdl/FontFinder.h"
-#include "backends/sdl/SdlLibraries.h"
 #include "backends/sdl/SdlFonts.h"
+#include "backends/sdl/SdlLibraries.h"
 #include "engine/PlatformError.h"
 
 namespace mirelux::test {

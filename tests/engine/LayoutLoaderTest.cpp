@@ -6,9 +6,9 @@
 #include "engine/ListView.h"
 #include "engine/LoadingBar.h"
 #include "engine/Panel.h"
+#include "engine/PlatformFixture.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "engine/PlatformFixture.h"
 
 namespace mirelux::test {
 namespace {
@@ -82,12 +82,15 @@ TEST_F(LayoutLoaderTest, FaultsNameTheFileTheNodeAndTheField) {
            {R"({"kind":"Button","name":"b","normal":"red.png","positon":[1,2]})",
             "Bad.csb: node \"b\": unknown field \"positon\""},
            {R"({"kind":"Widgetish","name":"w"})", "Bad.csb: node \"w\": unknown kind \"Widgetish\""},
-           {R"({"kind":"Text","name":"t","fontSize":"big"})", "Bad.csb: node \"t\": field \"fontSize\" must be a number"},
-           {R"({"kind":"Node","name":"n","size":[1]})", "Bad.csb: node \"n\": field \"size\" must be a list of two numbers"},
+           {R"({"kind":"Text","name":"t","fontSize":"big"})",
+            "Bad.csb: node \"t\": field \"fontSize\" must be a number"},
+           {R"({"kind":"Node","name":"n","size":[1]})",
+            "Bad.csb: node \"n\": field \"size\" must be a list of two numbers"},
            {R"({"kind":"Node","name":"n"})", "Bad.csb: node \"n\": field \"size\" is missing"},
            {R"({"kind":"Image","name":"i","picture":"red.png","color":"red"})",
             "Bad.csb: node \"i\": field \"color\" must be a colour"},
-           {R"({"kind":"Sprite","name":"s","frame":"dot9.png"})", "Bad.csb: node \"s\": sprite \"s\": no sprite frame named \"dot9.png\""},
+           {R"({"kind":"Sprite","name":"s","frame":"dot9.png"})",
+            "Bad.csb: node \"s\": sprite \"s\": no sprite frame named \"dot9.png\""},
            {R"({"kind":"Image","name":"i","picture":"red.png","opacity":300})",
             "Bad.csb: node \"i\": field \"opacity\" must be from 0 to 255"},
            {R"({"kind":"Image","name":"i","picture":"red.png","visible":1})",

@@ -6,10 +6,10 @@
 #include "engine/ImageView.h"
 #include "engine/ListItem.h"
 #include "engine/ListView.h"
+#include "engine/PlatformFixture.h"
 #include "engine/RecordingCanvas.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "engine/PlatformFixture.h"
 
 namespace mirelux::test {
 namespace {

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/headless/HeadlessBackend.h"
 #include "base/ManualClock.h"
 #include "engine/Button.h"
 #include "engine/LayoutLoader.h"
+#include "engine/PlatformFixture.h"
 #include "engine/ScriptHost.h"
 #include "engine/ScriptRunner.h"
-#include "backends/headless/HeadlessBackend.h"
-#include "engine/PlatformFixture.h"
 
 namespace mirelux::test {
 namespace {
@@ -58,7 +58,8 @@ class ScriptRunnerTest : public PlatformTest {
     PlatformTest::TearDown();
   }
   int runScript(const std::string& text) {
-    ScriptRunner runner(*director, &host, [this](const std::filesystem::path& p) { backend->screenshot(p); }, &clock);
+    ScriptRunner runner(
+        *director, &host, [this](const std::filesystem::path& p) { backend->screenshot(p); }, &clock);
     err.str("");
     return runner.runText(text, "test.script", err);
   }
@@ -100,9 +101,10 @@ TEST_F(ScriptRunnerTest, ASyntaxErrorStopsTheRunBeforeAnythingHappens) {
 
 TEST_F(ScriptRunnerTest, CommandsDriveTheScreenTheClockAndTheHost) {
   std::ofstream(out / "state.json") << "{\"GoldCount\":5}";
-  std::string script = "wait 2.5\ntap btn_go\ntap 100 100  # the same button by its place\n"
-                       "swipe 400 600 300 600\nback\nsignin 300\nlogin on\nhost-state " +
-                       (out / "state.json").string() + "\nquit\ntap btn_go\n";
+  std::string script =
+      "wait 2.5\ntap btn_go\ntap 100 100  # the same button by its place\n"
+      "swipe 400 600 300 600\nback\nsignin 300\nlogin on\nhost-state " +
+      (out / "state.json").string() + "\nquit\ntap btn_go\n";
   ASSERT_EQ(runScript(script), 0) << err.str();
   EXPECT_EQ(scene->clicks, 2);
   EXPECT_NEAR(scene->lastSwipe, -100, 1e-9);

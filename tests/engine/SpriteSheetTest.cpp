@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/SpriteSheetReader.h"
 #include "engine/PlatformFixture.h"
+#include "engine/SpriteSheetReader.h"
 
 namespace mirelux::test {
 namespace {
@@ -13,16 +13,19 @@ std::string sheet(const std::string& frames, const std::string& meta) {
   return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
          "</dict><key>metadata</key><dict>" + meta + "</dict></dict></plist>";
 }
-const std::string META = "<key>format</key><integer>2</integer><key>textureFileName</key><string>t.png</string>"
-                         "<key>size</key><string>{64,32}</string>";
+const std::string META =
+    "<key>format</key><integer>2</integer><key>textureFileName</key><string>t.png</string>"
+    "<key>size</key><string>{64,32}</string>";
 std::string frame(const std::string& name, const std::string& rect, const std::string& rotated = "<false/>") {
   return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
          "</string><key>offset</key><string>{0,0}</string><key>rotated</key>" + rotated +
-         "<key>sourceColorRect</key><string>{{0,0},{32,32}}</string><key>sourceSize</key><string>{32,32}</string></dict>";
+         "<key>sourceColorRect</key><string>{{0,0},{32,32}}</string><key>sourceSize</key><string>{32,32}</string></"
+         "dict>";
 }
 
 TEST(SpriteSheetReader, ReadsFramesAndTexture) {
-  auto info = readSpriteSheet(sheet(frame("a1.png", "{{0,0},{32,32}}") + frame("a2.png", "{{32,0},{32,32}}"), META), "a.plist");
+  auto info =
+      readSpriteSheet(sheet(frame("a1.png", "{{0,0},{32,32}}") + frame("a2.png", "{{32,0},{32,32}}"), META), "a.plist");
   EXPECT_EQ(info.textureFileName, "t.png");
   EXPECT_EQ(info.textureSize, (Size{64, 32}));
   ASSERT_EQ(info.frames.size(), 2u);
@@ -42,9 +45,12 @@ TEST(SpriteSheetReader, FaultsNameTheSheetAndTheFrame) {
            {sheet(ok, "<key>format</key><integer>3</integer>"), "a.plist: metadata format must be 2, found \"3\""},
            {sheet(ok, "<key>format</key><integer>2</integer><key>size</key><string>{64,32}</string>"),
             "a.plist: metadata has no \"textureFileName\""},
-           {sheet(frame("a1.png", "{{0,0},{32,32}}", "<true/>"), META), "a.plist: frame \"a1.png\": rotated frames are not supported"},
-           {sheet(frame("a1.png", "{{40,0},{32,32}}"), META), "a.plist: frame \"a1.png\": rectangle lies outside the texture"},
-           {sheet(frame("a1.png", "{{0,0},{32}}"), META), "a.plist: frame \"a1.png\": \"frame\" is not a valid geometry"},
+           {sheet(frame("a1.png", "{{0,0},{32,32}}", "<true/>"), META),
+            "a.plist: frame \"a1.png\": rotated frames are not supported"},
+           {sheet(frame("a1.png", "{{40,0},{32,32}}"), META),
+            "a.plist: frame \"a1.png\": rectangle lies outside the texture"},
+           {sheet(frame("a1.png", "{{0,0},{32}}"), META),
+            "a.plist: frame \"a1.png\": \"frame\" is not a valid geometry"},
            {sheet(frame("a1.png", "left"), META), "a.plist: frame \"a1.png\": \"frame\" is not a valid geometry"},
            {sheet("", META), "a.plist: no frames"},
        }) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "backends/headless/HeadlessBackend.h"
 #include "engine/Button.h"
 #include "engine/CompositeActions.h"
 #include "engine/ImageView.h"
@@ -15,7 +16,6 @@
 #include "engine/PlatformFixture.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
-#include "backends/headless/HeadlessBackend.h"
 
 namespace mirelux::test {
 namespace {
@@ -69,20 +69,28 @@ TEST_F(StillStageTest, EveryChangeOfWhatShowsAsksForOneDraw) {
       {"rotation", [&] { sprite->setRotation(10); }},
       {"opacity", [&] { sprite->setOpacity(100); }},
       {"visibility", [&] { sprite->setVisible(false); }},
-      {"colour", [&] { sprite->setColor({1, 2, 3, 255}); }},
+      {"colour",
+       [&] {
+         sprite->setColor({1, 2, 3, 255});
+       }},
       {"z-order", [&] { sprite->setLocalZOrder(5); }},
       {"picture", [&] { sprite->setTexture("green.png"); }},
       {"text", [&] { text->setString("1000"); }},
-      {"text colour", [&] { text->setTextColor({9, 9, 9, 255}); }},
+      {"text colour",
+       [&] {
+         text->setTextColor({9, 9, 9, 255});
+       }},
       {"enabled state", [&] { button->setEnabled(false); }},
       {"child added", [&] { scene->addChild(ImageView::create()); }},
-      {"child removed deep down", [&] {
+      {"child removed deep down",
+       [&] {
          auto holder = Node::create();
          scene->addChild(holder);
          backend->drawFrame();
          holder->removeFromParent();
        }},
-      {"grandchild moved", [&] {
+      {"grandchild moved",
+       [&] {
          auto holder = Node::create();
          auto leaf = Node::create();
          holder->addChild(leaf);
@@ -90,8 +98,16 @@ TEST_F(StillStageTest, EveryChangeOfWhatShowsAsksForOneDraw) {
          backend->drawFrame();
          leaf->setPositionY(40);
        }},
-      {"input", [&] { director->postBackKey(); director->frame(0); }},
-      {"screen switch", [&] { director->replaceScene(Scene::create()); director->frame(0); }},
+      {"input",
+       [&] {
+         director->postBackKey();
+         director->frame(0);
+       }},
+      {"screen switch",
+       [&] {
+         director->replaceScene(Scene::create());
+         director->frame(0);
+       }},
       {"the frame-rate readout", [&] { director->setFrameRateShown(true); }},
   };
   for (auto& c : cases) {

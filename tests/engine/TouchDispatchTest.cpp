@@ -21,10 +21,10 @@ class TouchDispatchTest : public PlatformTest {
     director->frame(0);
     button = makeButton("btn_under", {200, 200});
     scene->addChild(button);
-    scene->addTouchWatcher({[this](const Touch&) { log.push_back("watch began"); },
-                            nullptr,
-                            [this](const Touch& t) { log.push_back("watch ended dx=" + std::to_string(int(t.location.x - t.start.x))); },
-                            [this](const Touch&) { log.push_back("watch cancelled"); }});
+    scene->addTouchWatcher(
+        {[this](const Touch&) { log.push_back("watch began"); }, nullptr,
+         [this](const Touch& t) { log.push_back("watch ended dx=" + std::to_string(int(t.location.x - t.start.x))); },
+         [this](const Touch&) { log.push_back("watch cancelled"); }});
   }
   std::shared_ptr<Button> makeButton(const std::string& name, Vec2 at) {
     auto b = Button::create("red.png");  // 40 × 20
@@ -254,8 +254,9 @@ TEST_F(ListTest, ItemsStackFromTheTopAndOnlyTheVisiblePartTakesTouches) {
 
 TEST_F(ListTest, DraggingFromAButtonScrollsTheListAndCancelsTheButton) {
   std::vector<Widget::TouchEvent> events;
-  list->items()[0]->require<Button>("btn_cell0").addTouchEventListener(
-      [&](Widget&, Widget::TouchEvent e) { events.push_back(e); });
+  list->items()[0]->require<Button>("btn_cell0").addTouchEventListener([&](Widget&, Widget::TouchEvent e) {
+    events.push_back(e);
+  });
   director->postTouch(Director::TouchPhase::Began, {200, 350});
   director->postTouch(Director::TouchPhase::Moved, {200, 355});  // under the threshold
   director->postTouch(Director::TouchPhase::Moved, {200, 380});

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "engine/ImageView.h"
-#include "engine/Transition.h"
 #include "backends/headless/HeadlessBackend.h"
+#include "engine/ImageView.h"
 #include "engine/PlatformFixture.h"
+#include "engine/Transition.h"
 
 namespace mirelux::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "engine/Button.h"
 #include "backends/sdl/NoDisplayError.h"
 #include "backends/sdl/WindowBackend.h"
+#include "engine/Button.h"
 #include "engine/PlatformFixture.h"
 
 namespace mirelux::test {

@@ -19,8 +19,10 @@ TEST(DesktopNotifier, WithoutANotificationServiceSaysSoOnceAndCarriesOn) {
     notifier.show({0, NoticeKind::NewPet, 16, "A new pet came: Goldie"});
     notifier.show({0, NoticeKind::FoodRunsOut, 0, "Your food runs out in 10 minutes"});
   }
-  if (old) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
-  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (old)
+    setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ASSERT_EQ(console.diags.size(), 1u);
   EXPECT_NE(console.diags[0].find("notification service is not available"), std::string::npos) << console.diags[0];
 }

@@ -75,12 +75,9 @@ struct Collected {
   Http::Listener listener() {
     return [this](const Http::Report& r) { reports.push_back(r); };
   }
-  bool finished() const {
-    return !reports.empty() && reports.back().kind != Http::Report::Kind::Progress;
-  }
+  bool finished() const { return !reports.empty() && reports.back().kind != Http::Report::Kind::Progress; }
   const Http::Report& last() const { return reports.back(); }
 };
-
 
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -21,8 +21,8 @@ class BuilderOnSqlite : public test::SqliteFixture {
   void SetUp() override {
     SqliteFixture::SetUp();
     db.emplace(host, console);
-    ASSERT_TRUE(db->createTable("pets", {{"id", "INTEGER PRIMARY KEY"}, {"name", "TEXT NOT NULL"},
-                                         {"kind", "TEXT"}, {"weight", "REAL"}}));
+    ASSERT_TRUE(db->createTable(
+        "pets", {{"id", "INTEGER PRIMARY KEY"}, {"name", "TEXT NOT NULL"}, {"kind", "TEXT"}, {"weight", "REAL"}}));
     refill();
   }
 

@@ -3,9 +3,9 @@
 // transfers on until something has happened.
 #include <chrono>
 #include <filesystem>
-#include <string>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -129,7 +129,8 @@ TEST_F(SqliteHost, RefusedStatementsChangeNothingAndSayWhy) {
       {"second statement after a select", {"SELECT * FROM t; DELETE FROM t", {}}, "more than one statement"},
       {"list value", {"INSERT INTO t VALUES (?, ?)", {2, json::array({1, 2})}}, "value 2 is a list"},
       {"object value", {"INSERT INTO t VALUES (?, ?)", {json::object({{"k", 1}}), 2}}, "value 1 is an object"},
-      {"whole number too large", {"INSERT INTO t VALUES (?, ?)", {2, std::numeric_limits<std::uint64_t>::max()}},
+      {"whole number too large",
+       {"INSERT INTO t VALUES (?, ?)", {2, std::numeric_limits<std::uint64_t>::max()}},
        "too large for a whole number"},
       {"NUL byte in the text", {std::string("DELETE FROM t\0 WHERE a = 5", 26), {}}, "NUL byte"},
       {"empty text", {"", {}}, "holds no statement"},
@@ -205,7 +206,8 @@ TEST_F(SqliteHost, FailingTransactionLeavesTheDatabaseAsItWas) {
     EXPECT_FALSE(host.dbTransaction(list));
     EXPECT_EQ(dump(), before);
     ASSERT_EQ(console.diags.size(), 1u);
-    EXPECT_NE(console.diags[0].find("transaction rolled back whole: statement 4 of 5 failed: "), std::string::npos) << console.diags[0];
+    EXPECT_NE(console.diags[0].find("transaction rolled back whole: statement 4 of 5 failed: "), std::string::npos)
+        << console.diags[0];
     EXPECT_NE(console.diags[0].find(c.says), std::string::npos) << console.diags[0];
 
     // The connection is not left inside a transaction: the next one works.

@@ -192,7 +192,8 @@ TEST(SyncUpload, ATimedOutPostKeepsTheRecord) {
   dm.foodEmpty_toServer(1);
   const auto start = std::chrono::steady_clock::now();
   dm.sendSyncToServer();
-  ASSERT_TRUE(pumpUntil(curl, [&] { return !dm.isSend(); }, std::chrono::milliseconds(4000)));
+  ASSERT_TRUE(pumpUntil(
+      curl, [&] { return !dm.isSend(); }, std::chrono::milliseconds(4000)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
   EXPECT_EQ(http.asked, std::vector<long>{NetWorkManager::TIMEOUT_MS});
   EXPECT_EQ(NetWorkManager::TIMEOUT_MS, 10000);

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "core/DataManager.h"
 #include "app/scenes/MainIsland.h"
+#include "core/DataManager.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"
@@ -90,7 +90,9 @@ TEST(DesktopHostPanels, EachPanelRunsItsCallbackOnceWhenClosed) {
     P panel;
     const char* name;
   };
-  for (Case c : {Case{P::Community, "host_community"}, {P::Visitors, "host_visitors"}, {P::Mail, "host_mail"},
+  for (Case c : {Case{P::Community, "host_community"},
+                 {P::Visitors, "host_visitors"},
+                 {P::Mail, "host_mail"},
                  {P::About, "host_about"}}) {
     SCOPED_TRACE(c.name);
     int closed = 0;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/Registry.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/scenes/MainIsland.h"
+#include "core/Registry.h"
 #include "engine/Button.h"
 #include "engine/DialogStack.h"
 #include "engine/Sprite.h"
@@ -85,9 +85,12 @@ TEST(FeedingLayer, ArrowsPageThroughTheFoodsAndWrapBothWays) {
     int food;
     int sel;
   };
-  for (Step s : {Step{"btn_right", 1, 2}, {"btn_right", 4, 3}, {"btn_right", 3, 1},  // round to the first
-                 {"btn_left", 4, 3},                                                // the first back to the last
-                 {"btn_left", 1, 2}, {"btn_left", 3, 1}}) {
+  for (Step s : {Step{"btn_right", 1, 2},
+                 {"btn_right", 4, 3},
+                 {"btn_right", 3, 1},  // round to the first
+                 {"btn_left", 4, 3},   // the first back to the last
+                 {"btn_left", 1, 2},
+                 {"btn_left", 3, 1}}) {
     SCOPED_TRACE(testing::Message() << s.tap << " to " << s.sel);
     run.script(std::string("tap ") + s.tap);
     EXPECT_EQ(island->curSelection(), s.sel);

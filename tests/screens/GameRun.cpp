@@ -57,7 +57,8 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   else
     ownRegistry_ = std::move(registry);
   registry_->fill();
-  setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
+  setErrorHandler(
+      [this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
 
   backend_ = std::make_unique<HeadlessBackend>(*director_);
   app_ = std::make_unique<MyApp>(*director_, *registry_, 1);
@@ -77,8 +78,8 @@ GameRun::~GameRun() {
 }
 
 int GameRun::tryScript(const std::string& text) {
-  ScriptRunner runner(*director_, scriptHost_.get(), [this](const std::filesystem::path& p) { backend_->screenshot(p); },
-                      &clock);
+  ScriptRunner runner(
+      *director_, scriptHost_.get(), [this](const std::filesystem::path& p) { backend_->screenshot(p); }, &clock);
   std::ostringstream err;
   const int code = runner.runText(text, "test.script", err);
   err_ = err.str();

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "base/Console.h"
-#include "core/FileStorage.h"
-#include "base/ManualClock.h"
-#include "core/Registry.h"
-#include "base/SeededRandom.h"
-#include "core/StoragePreferences.h"
 #include "app/MyApp.h"
 #include "app/kit/ScreenContext.h"
-#include "host/DesktopHost.h"
-#include "host/DesktopHostPanels.h"
-#include "host/DesktopScriptHost.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "base/Console.h"
+#include "base/ManualClock.h"
+#include "base/SeededRandom.h"
+#include "core/FileStorage.h"
+#include "core/Registry.h"
+#include "core/StoragePreferences.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/SceneClasses.h"
 #include "engine/ScriptRunner.h"
-#include "backends/headless/HeadlessBackend.h"
+#include "host/DesktopHost.h"
+#include "host/DesktopHostPanels.h"
+#include "host/DesktopScriptHost.h"
 
 namespace mirelux::test {
 
@@ -37,7 +37,7 @@ namespace mirelux::test {
 class GameRun {
  public:
   struct Options {
-    std::filesystem::path dataDir;     // required; kept across runs for restarts
+    std::filesystem::path dataDir;  // required; kept across runs for restarts
     bool android = false;
     std::int64_t clock = 1'700'000'000;
     Size frame = Director::DESIGN_SIZE;

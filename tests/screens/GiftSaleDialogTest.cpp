@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/DataManager.h"
 #include "app/layer/SellTipLayer.h"
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/PresentCell.h"
+#include "core/DataManager.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/Sprite.h"

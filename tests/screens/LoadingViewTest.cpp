@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/GameState.h"
 #include "app/scenes/LoadingView.h"
 #include "app/scenes/MainIsland.h"
+#include "core/GameState.h"
 #include "engine/LoadingBar.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"

@@ -149,8 +149,9 @@ TEST(MainIslandMusic, SoundSwitchSilencesEveryButtonButNotTheMusic) {
   EXPECT_EQ(run.node<Button>("btn_soundSwitch").normalPicture(), "soundOff.png");
   EXPECT_TRUE(run.audio().isBackgroundMusicPlaying());
 
-  run.script("login on\ntap btn_Community\ntap host_btn_close\ntap btn_Zone\ntap host_btn_close\ntap btn_Visitor\n"
-             "tap host_btn_close\ntap btn_Mail\ntap host_btn_close\ntap btn_map");
+  run.script(
+      "login on\ntap btn_Community\ntap host_btn_close\ntap btn_Zone\ntap host_btn_close\ntap btn_Visitor\n"
+      "tap host_btn_close\ntap btn_Mail\ntap host_btn_close\ntap btn_map");
   EXPECT_EQ(run.sounds(Call::PlayEffect, "btn.wav"), 0u);
   EXPECT_NE(run.screen<MapScene>(), nullptr);
 
@@ -254,12 +255,12 @@ TEST(MainIslandSwipe, MoreThanFifteenPointsLeftLeadsToTheOwnIslandOrTheLogin) {
     bool switches;
     bool login;
   };
-  for (Case c : {Case{"swipe 400 300 385 300", true, false, false},   // exactly 15: nothing
-                 {"swipe 400 300 384 300", true, true, false},         // 16: to the own island
-                 {"swipe 400 300 384 900", true, true, false},         // vertical motion ignored
-                 {"swipe 400 300 416 300", true, false, false},        // to the right: nothing here
-                 {"swipe 375 640 250 640", true, true, false},         // begins on "btn_Zone", ends off it
-                 {"swipe 400 300 384 300", false, false, true}}) {     // logged out: the login
+  for (Case c : {Case{"swipe 400 300 385 300", true, false, false},  // exactly 15: nothing
+                 {"swipe 400 300 384 300", true, true, false},       // 16: to the own island
+                 {"swipe 400 300 384 900", true, true, false},       // vertical motion ignored
+                 {"swipe 400 300 416 300", true, false, false},      // to the right: nothing here
+                 {"swipe 375 640 250 640", true, true, false},       // begins on "btn_Zone", ends off it
+                 {"swipe 400 300 384 300", false, false, true}}) {   // logged out: the login
     SCOPED_TRACE(testing::Message() << c.swipe << (c.loggedIn ? " logged in" : " logged out"));
     GameRun run(freshOptions(returning()));
     toMainIsland(run);
@@ -273,7 +274,8 @@ TEST(MainIslandSwipe, MoreThanFifteenPointsLeftLeadsToTheOwnIslandOrTheLogin) {
       EXPECT_EQ(run.registry().myGM.get("OwnIsland"), nullptr);
     }
     EXPECT_EQ(!run.panels().openScreens().empty(), c.login);
-    EXPECT_EQ(run.sounds(Call::PlayEffect, "btn.wav"), 0u) << "the swipe is silent, and a button it began on did not click";
+    EXPECT_EQ(run.sounds(Call::PlayEffect, "btn.wav"), 0u)
+        << "the swipe is silent, and a button it began on did not click";
   }
 }
 
@@ -313,13 +315,11 @@ TEST(MainIslandButtons, HostScreensOpenWithTheButtonSound) {
     bool loggedIn;
     std::string opens;
   };
-  for (const Case& c : {Case{false, "btn_Community", false, "host_community"},
-                        Case{true, "btn_Community", false, "host_about"},
-                        Case{false, "btn_Visitor", false, "host_visitors"},
-                        Case{false, "btn_Mail", false, "host_mail"},
-                        Case{false, "btn_Zone", false, "host_login"},
-                        Case{false, "btn_Zone", true, "host_profile"},
-                        Case{true, "btn_Zone", true, "host_profile"}}) {
+  for (const Case& c :
+       {Case{false, "btn_Community", false, "host_community"}, Case{true, "btn_Community", false, "host_about"},
+        Case{false, "btn_Visitor", false, "host_visitors"}, Case{false, "btn_Mail", false, "host_mail"},
+        Case{false, "btn_Zone", false, "host_login"}, Case{false, "btn_Zone", true, "host_profile"},
+        Case{true, "btn_Zone", true, "host_profile"}}) {
     SCOPED_TRACE(testing::Message() << c.button << (c.android ? " android" : "") << (c.loggedIn ? " logged in" : ""));
     auto o = freshOptions(returning());
     o.android = c.android;

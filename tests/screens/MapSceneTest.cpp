@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/scenes/MainIsland.h"
-#include "app/scenes/MapScene.h"
 #include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
+#include "app/scenes/MainIsland.h"
+#include "app/scenes/MapScene.h"
 #include "engine/PlatformError.h"
 #include "screens/ScreenTestSupport.h"
 

@@ -27,9 +27,10 @@ TEST(OwnIslandScriptedRun, SwipeInOpenTheBookAndSwipeBack) {
   fs::remove_all(out);
   fs::create_directories(out / "data");
   std::ofstream(out / "data" / "firstlogindata.txt") << R"({"firstLogin": 1})";
-  std::ofstream(out / "run.script") << "wait 3\nlogin on\nswipe 500 300 300 300\nwait 1.2\ntap btn_book\n"
-                                       "tap host_pet_1\n"  // a cell of the book: it shows over the island
-                                       "tap host_btn_close\nswipe 200 300 400 300\nwait 1.2\ntap btn_Zone\n";  // the zone is the main island's
+  std::ofstream(out / "run.script")
+      << "wait 3\nlogin on\nswipe 500 300 300 300\nwait 1.2\ntap btn_book\n"
+         "tap host_pet_1\n"  // a cell of the book: it shows over the island
+         "tap host_btn_close\nswipe 200 300 400 300\nwait 1.2\ntap btn_Zone\n";  // the zone is the main island's
   const std::string cmd = std::string("'") + MIRELUX_BUILD_DIR + "/src/mirelux' --headless --script '" +
                           (out / "run.script").string() + "' --clock 1700000000 --seed 1 --data-dir '" +
                           (out / "data").string() + "' --res '" + MIRELUX_BUILD_DIR + "' > '" +

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "core/Capture.h"
-#include "core/Registry.h"
+#include "app/kit/ScreenParams.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/layer/PetInfoLayer.h"
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/MapScene.h"
-#include "app/kit/ScreenParams.h"
+#include "core/Capture.h"
+#include "core/Registry.h"
 #include "engine/Text.h"
 #include "screens/OwnIslandTestSupport.h"
 #include "screens/ScreenshotCompare.h"
@@ -136,8 +136,12 @@ TEST(OwnIslandState, BoxShowsEachFoodsPictureIndependentlyOfThePlaces) {
     std::int64_t food;
     const char* picture;
   };
-  for (Case c : {Case{1, "CatBox_normal.png"}, {2, "CatBox_high.png"}, {3, "CatBox_catfood.png"},
-                 {4, "CatBox_dogfood.png"}, {0, "CatBox_empty.png"}, {99, "CatBox_normal.png"}}) {
+  for (Case c : {Case{1, "CatBox_normal.png"},
+                 {2, "CatBox_high.png"},
+                 {3, "CatBox_catfood.png"},
+                 {4, "CatBox_dogfood.png"},
+                 {0, "CatBox_empty.png"},
+                 {99, "CatBox_normal.png"}}) {
     SCOPED_TRACE(c.food);
     island->refreshUI(snapshotOf({4, 0, 0, 0, 8}, c.food));
     EXPECT_EQ(boxPicture(run), c.picture);
@@ -276,11 +280,11 @@ TEST(OwnIslandSwipe, MoreThanFifteenPointsRightLeadsToANewMainIsland) {
     const char* swipe;
     bool switches;
   };
-  for (Case c : {Case{"swipe 300 300 315 300", false},   // exactly 15: nothing
-                 {"swipe 300 300 316 300", true},         // 16: to the main island
-                 {"swipe 300 300 316 1000", true},        // vertical motion ignored
-                 {"swipe 400 300 200 300", false},        // to the left: nothing here
-                 {"swipe 100 1234 400 1234", true}}) {    // begins on the map button
+  for (Case c : {Case{"swipe 300 300 315 300", false},  // exactly 15: nothing
+                 {"swipe 300 300 316 300", true},       // 16: to the main island
+                 {"swipe 300 300 316 1000", true},      // vertical motion ignored
+                 {"swipe 400 300 200 300", false},      // to the left: nothing here
+                 {"swipe 100 1234 400 1234", true}}) {  // begins on the map button
     SCOPED_TRACE(c.swipe);
     GameRun run(freshOptions(returning()));
     auto* island = toOwnIsland(run);

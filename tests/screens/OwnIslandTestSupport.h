@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/kit/ScreenContext.h"
+#include "app/scenes/OwnIsland.h"
 #include "core/DataManager.h"
 #include "core/GameState.h"
 #include "core/StateSnapshot.h"
-#include "app/scenes/OwnIsland.h"
-#include "app/kit/ScreenContext.h"
 #include "engine/Button.h"
 #include "engine/SceneClasses.h"
 #include "engine/Sprite.h"

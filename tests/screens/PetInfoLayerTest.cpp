@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/layer/PetInfoLayer.h"
 #include "core/Registry.h"
 #include "core/ScreenGeometry.h"
-#include "app/layer/PetInfoLayer.h"
 #include "engine/Button.h"
 #include "engine/Sprite.h"
 #include "screens/OwnIslandTestSupport.h"

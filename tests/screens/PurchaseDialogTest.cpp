@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ConfigTables.h"
-#include "core/DataManager.h"
 #include "app/layer/BuyGoldTipLayer.h"
 #include "app/layer/BuySuccessLayer.h"
 #include "app/layer/BuyTipLayer.h"
@@ -11,11 +9,13 @@
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/ShopCell.h"
 #include "app/scenes/ShopScene.h"
+#include "core/ConfigTables.h"
+#include "core/DataManager.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
-#include "engine/Sprite.h"
 #include "engine/Resources.h"
+#include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "screens/ShopTestSupport.h"
 
@@ -148,8 +148,12 @@ TEST(PurchaseDialog, BuyingAppliesShowsSavesThenLogs) {
   };
   // Thing 1 bought; gold is exactly the total, so it ends at 0.
   for (const Case& c : {Case{"not owned: appended at the end", {{3, 1}}, 2, {{3, 1}, {1, 3}}, 0, 3},
-                        Case{"owned twice: the first entry raised in place", {{3, 1}, {1, 2}, {1, 4}}, 2,
-                             {{3, 1}, {1, 5}, {1, 4}}, 2, 5},
+                        Case{"owned twice: the first entry raised in place",
+                             {{3, 1}, {1, 2}, {1, 4}},
+                             2,
+                             {{3, 1}, {1, 5}, {1, 4}},
+                             2,
+                             5},
                         Case{"one unit", {}, 0, {{1, 1}}, 0, 1}}) {
     SCOPED_TRACE(c.what);
     const std::int64_t units = c.adds + 1;
@@ -177,8 +181,9 @@ TEST(PurchaseDialog, BuyingAppliesShowsSavesThenLogs) {
 
     // Saved before logged.
     const auto& lines = p.run.console.lines;
-    auto saved = std::find_if(lines.begin(), lines.end(),
-                              [](const std::string& l) { return l.find("saving the game state") != std::string::npos; });
+    auto saved = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("saving the game state") != std::string::npos;
+    });
     auto logged = std::find(lines.begin(), lines.end(), "buyFood_toServer");
     ASSERT_NE(saved, lines.end());
     ASSERT_NE(logged, lines.end());

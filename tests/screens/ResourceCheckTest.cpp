@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
-#include "core/ConfigTables.h"
 #include "app/layer/FeedingLayer.h"
 #include "app/layer/PetInfoLayer.h"
+#include "core/ConfigTables.h"
 #include "engine/Animation.h"
 #include "engine/LayoutLoader.h"
 #include "engine/PlatformError.h"

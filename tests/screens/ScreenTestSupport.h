@@ -27,7 +27,8 @@ struct SavedSettings {
 inline void writeSettings(const std::filesystem::path& dir, const SavedSettings& s) {
   FileStorage files(dir);
   if (s.music || s.sound)
-    files.writeAtomic("musicdata.txt", nlohmann::json{{"music", s.music.value_or(true)}, {"sound", s.sound.value_or(true)}}.dump());
+    files.writeAtomic("musicdata.txt",
+                      nlohmann::json{{"music", s.music.value_or(true)}, {"sound", s.sound.value_or(true)}}.dump());
   nlohmann::json flags = nlohmann::json::object();
   if (s.firstLogin) flags["firstLogin"] = *s.firstLogin;
   if (s.flag) flags["flag"] = *s.flag;

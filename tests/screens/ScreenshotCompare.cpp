@@ -97,8 +97,8 @@ std::string compareWithReference(const std::filesystem::path& screenshot, const 
   if (!load(reference, ref, why)) return "cannot read the reference " + why;
   if (ref.w != small.w || ref.h != small.h) {
     std::ostringstream m;
-    m << referenceName << ": the screenshot is " << small.w << "x" << small.h << " when shrunk, the reference "
-      << ref.w << "x" << ref.h;
+    m << referenceName << ": the screenshot is " << small.w << "x" << small.h << " when shrunk, the reference " << ref.w
+      << "x" << ref.h;
     return m.str();
   }
   size_t differing = 0;

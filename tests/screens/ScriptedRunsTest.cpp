@@ -41,10 +41,10 @@ class ScriptedRun : public ::testing::Test {
   Result play(const std::string& script, const std::string& extra = "") {
     const auto file = out / ("run" + std::to_string(++runs) + ".script");
     std::ofstream(file) << script;
-    const std::string cmd = std::string("'") + MIRELUX_BUILD_DIR + "/src/mirelux' --headless --script '" + file.string() +
-                            "' --clock 1700000000 --seed 1 --data-dir '" + (out / "data").string() + "' --res '" +
-                            MIRELUX_BUILD_DIR + "' " + extra + " > '" + (out / "stdout.txt").string() + "' 2> '" +
-                            (out / "stderr.txt").string() + "'";
+    const std::string cmd = std::string("'") + MIRELUX_BUILD_DIR + "/src/mirelux' --headless --script '" +
+                            file.string() + "' --clock 1700000000 --seed 1 --data-dir '" + (out / "data").string() +
+                            "' --res '" + MIRELUX_BUILD_DIR + "' " + extra + " > '" + (out / "stdout.txt").string() +
+                            "' 2> '" + (out / "stderr.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out / "stdout.txt"), slurp(out / "stderr.txt")};
   }
@@ -60,7 +60,7 @@ class ScriptedRun : public ::testing::Test {
 };
 
 TEST_F(ScriptedRun, LoadingScreenFillsAndHandsOverToTheGuide) {
-  auto r = play("wait 0.5\nscreenshot " + (out / "loading.png").string() +  // 10 steps: 40 %
+  auto r = play("wait 0.5\nscreenshot " + (out / "loading.png").string() +     // 10 steps: 40 %
                 "\nwait 1.5\nscreenshot " + (out / "handover.png").string() +  // half-way through the tiles
                 "\nwait 1\nscreenshot " + (out / "guide.png").string() + "\n");
   ASSERT_EQ(r.code, 0) << r.stderrText;
@@ -75,8 +75,9 @@ TEST_F(ScriptedRun, LoadingScreenFillsAndHandsOverToTheGuide) {
 // The guide dismissed panel by panel, the corner opened; after a restart the island
 // shows no guide and the corner open.
 TEST_F(ScriptedRun, CornerOpenedIsRememberedAfterARestart) {
-  auto first = play("wait 3\ntap Panel_Shop\ntap Panel_Mail\ntap Panel_Warehouse\ntap Panel_Community\n"
-                    "tap btn_catfoot\nwait 0.5\n");
+  auto first = play(
+      "wait 3\ntap Panel_Shop\ntap Panel_Mail\ntap Panel_Warehouse\ntap Panel_Community\n"
+      "tap btn_catfoot\nwait 0.5\n");
   ASSERT_EQ(first.code, 0) << first.stderrText;
   EXPECT_EQ(sideFile("firstlogindata.txt"), (nlohmann::json{{"firstLogin", 1}, {"flag", 1}}));
   auto second = play("wait 3\nscreenshot " + (out / "restarted.png").string() + "\n");
@@ -106,8 +107,10 @@ TEST_F(ScriptedRun, SwipeThresholdAndTheLoginGate) {
 // Android: the variant, the toast at the first back press, the end at the second.
 TEST_F(ScriptedRun, AndroidBackKeyWarnsThenQuits) {
   std::ofstream(out / "data" / "firstlogindata.txt") << R"({"firstLogin": 1})";
-  auto r = play("wait 3\nback\nwait 0.5\nscreenshot " + (out / "toast.png").string() + "\nwait 0.4\nback\n"
-                "screenshot " + (out / "after-quit.png").string() + "\n",
+  auto r = play("wait 3\nback\nwait 0.5\nscreenshot " + (out / "toast.png").string() +
+                    "\nwait 0.4\nback\n"
+                    "screenshot " +
+                    (out / "after-quit.png").string() + "\n",
                 "--platform android");
   EXPECT_EQ(r.code, 0) << r.stderrText;
   expectLooksLike("toast.png", "android-toast.png");

@@ -3,12 +3,12 @@
 // saved game after a restart.
 #include <gtest/gtest.h>
 
-#include "core/DataManager.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/PresentCell.h"
 #include "app/scenes/ShopCell.h"
 #include "app/scenes/ShopScene.h"
+#include "core/DataManager.h"
 #include "engine/Button.h"
 #include "screens/ShopTestSupport.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/Preferences.h"
-#include "app/scenes/MainIsland.h"
 #include "app/kit/ScreenParams.h"
-#include "app/scenes/ShopCell.h"
 #include "app/layer/DialogLayer.h"
+#include "app/scenes/MainIsland.h"
+#include "app/scenes/ShopCell.h"
 #include "app/scenes/ShopScene.h"
+#include "core/Preferences.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "screens/ShopTestSupport.h"
@@ -21,8 +21,8 @@ TEST(ShopScene, ListsTheThingsFromId1UpToTheFirstGap) {
     std::vector<std::int64_t> drop;  // ids taken out of the shipped table (1 to 4)
     std::vector<std::int64_t> listed;
   };
-  for (const Case& c : {Case{"the whole table", {}, {1, 2, 3, 4}}, Case{"a gap after 2", {3}, {1, 2}},
-                        Case{"no thing 1", {1}, {}}}) {
+  for (const Case& c :
+       {Case{"the whole table", {}, {1, 2, 3, 4}}, Case{"a gap after 2", {3}, {1, 2}}, Case{"no thing 1", {1}, {}}}) {
     SCOPED_TRACE(c.what);
     GameRun run(freshOptions(returning()));
     playerWith(run, 500);
@@ -77,8 +77,8 @@ TEST(ShopScene, CloseButtonRunsTheReturnActionOrGoesToTheMainIsland) {
     GameRun run(freshOptions(returning()));
     playerWith(run, 0);
     int returns = 0;
-    auto* shop = enter<ShopScene>(run, "ShopScene",
-                                  withReturn ? ScreenParams{[&returns] { ++returns; }}.toArgs() : std::vector<std::any>{});
+    auto* shop = enter<ShopScene>(
+        run, "ShopScene", withReturn ? ScreenParams{[&returns] { ++returns; }}.toArgs() : std::vector<std::any>{});
     ASSERT_NE(shop, nullptr);
     run.audio().clearRecord();
     run.script("tap btn_close");
@@ -101,8 +101,8 @@ TEST(ShopScene, AndroidBackKeyAlwaysGoesToTheMainIslandSilently) {
     GameRun run(o);
     playerWith(run, 0);
     int returns = 0;
-    auto* shop = enter<ShopScene>(run, "ShopScene",
-                                  withReturn ? ScreenParams{[&returns] { ++returns; }}.toArgs() : std::vector<std::any>{});
+    auto* shop = enter<ShopScene>(
+        run, "ShopScene", withReturn ? ScreenParams{[&returns] { ++returns; }}.toArgs() : std::vector<std::any>{});
     ASSERT_NE(shop, nullptr);
     run.audio().clearRecord();
     run.script("back");

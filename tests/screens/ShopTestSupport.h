@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameState.h"
-#include "app/layer/DialogLayer.h"
 #include "app/kit/ScreenContext.h"
+#include "app/layer/DialogLayer.h"
+#include "core/GameState.h"
 #include "engine/ListView.h"
 #include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"

@@ -49,8 +49,8 @@ struct ApartRun {
     run.storage().writeAtomic(OnlineState::FILE, R"({"changes":2})");
     r.services.http = &http;
     r.dataManager->onlineState()->tick();
-    const std::string reply = R"({"ret":0,"msg":"","res":{"ssid":"x","changes":40,"saved":1,"state":")" +
-                              base64Encode(onlineBytes) + "\"}}";
+    const std::string reply =
+        R"({"ret":0,"msg":"","res":{"ssid":"x","changes":40,"saved":1,"state":")" + base64Encode(onlineBytes) + "\"}}";
     http.complete(200, reply);
     http.poll();
   }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/Capture.h"
-#include "core/DataManager.h"
 #include "app/layer/UseTipLayer.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PackageScene.h"
+#include "core/Capture.h"
+#include "core/DataManager.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/Sprite.h"
@@ -60,9 +60,9 @@ TEST(UseFoodDialog, ConfirmUsesOneUnitResetsTheTimelineAndGoesToTheOwnIsland) {
     std::int64_t before, left;
     bool nothingLeft;
   };
-  for (const Case& c : {Case{"three owned", {{2, 3}}, {{2, 2}}, 3, 2, false},
-                        Case{"the last unit", {{2, 1}}, {}, 1, 0, true},
-                        Case{"the last unit of one of two", {{1, 4}, {2, 1}}, {{1, 4}}, 1, 0, false}}) {
+  for (const Case& c :
+       {Case{"three owned", {{2, 3}}, {{2, 2}}, 3, 2, false}, Case{"the last unit", {{2, 1}}, {}, 1, 0, true},
+        Case{"the last unit of one of two", {{1, 4}, {2, 1}}, {{1, 4}}, 1, 0, false}}) {
     SCOPED_TRACE(c.what);
     UseFood u(c.food, c.food.size() - 1);
     const std::int64_t now = u.run.clock.now();
@@ -111,7 +111,8 @@ TEST(UseFoodDialog, ConfirmOverAFoodInTheBoxChangesTheFood) {
   EXPECT_EQ(fate.catbox[1].begin, now);
   // The own island's first pass may credit pets of the earlier food after the event.
   const auto& log = u.store().SyncData();
-  auto change = std::find_if(log.begin(), log.end(), [](const EventRecord& e) { return e.fields["name"] == "change_food"; });
+  auto change =
+      std::find_if(log.begin(), log.end(), [](const EventRecord& e) { return e.fields["name"] == "change_food"; });
   ASSERT_NE(change, log.end());
   const auto& event = change->fields;
   EXPECT_EQ(event["before"], (nlohmann::json{{"foodNum", 2}}));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/DataManager.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/PresentCell.h"
+#include "core/DataManager.h"
 #include "engine/Button.h"
 #include "engine/ImageView.h"
 #include "engine/Sprite.h"
@@ -258,7 +258,8 @@ TEST(WarehouseScene, EntriesTheTablesDoNotKnowAreNamedAndNotListed) {
   EXPECT_TRUE(w->presentCells().empty());
   const auto& diags = run.console.diags;
   auto names = [&](const std::string& what) {
-    return std::any_of(diags.begin(), diags.end(), [&](const std::string& d) { return d.find(what) != std::string::npos; });
+    return std::any_of(diags.begin(), diags.end(),
+                       [&](const std::string& d) { return d.find(what) != std::string::npos; });
   };
   EXPECT_TRUE(names("food 77")) << "no message names the unknown food";
   EXPECT_TRUE(names("gift 88")) << "no message names the unknown gift";

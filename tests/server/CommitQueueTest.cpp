@@ -34,7 +34,8 @@ TEST(CommitQueue, AddsThatArriveTogetherShareATransaction) {
   for (int t = 0; t < 32; ++t)
     callers.emplace_back([&, t] {
       for (int k = 0; k < 10; ++k)
-        if (!queue.add({"p" + std::to_string(t % 4), "{\"k\":" + std::to_string(t * 10 + k) + "}", 1}).duplicate) ++fresh;
+        if (!queue.add({"p" + std::to_string(t % 4), "{\"k\":" + std::to_string(t * 10 + k) + "}", 1}).duplicate)
+          ++fresh;
     });
   for (auto& c : callers) c.join();
   EXPECT_EQ(fresh.load(), 320);

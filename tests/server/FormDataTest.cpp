@@ -6,8 +6,8 @@ namespace mirelux::server {
 namespace {
 
 std::string part(const std::string& boundary, const std::string& disposition, const std::string& content) {
-  return "--" + boundary + "\r\nContent-Disposition: " + disposition + "\r\nContent-Type: text/plain\r\n\r\n" + content +
-         "\r\n";
+  return "--" + boundary + "\r\nContent-Disposition: " + disposition + "\r\nContent-Type: text/plain\r\n\r\n" +
+         content + "\r\n";
 }
 
 TEST(FormData, ReadsTheTextFieldsOfAMultipartForm) {

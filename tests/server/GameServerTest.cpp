@@ -13,7 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* SIGNIN = R"({"idx":0,"ver":"1.0.0","params":{"sync":{"name":"signin","type":8,"synctime":9,"before":{"gold":1},"after":{"gold":2}}}})";
+const char* SIGNIN =
+    R"({"idx":0,"ver":"1.0.0","params":{"sync":{"name":"signin","type":8,"synctime":9,"before":{"gold":1},"after":{"gold":2}}}})";
 const char* FOOD_EMPTY = R"({"idx":0,"ver":"1","params":{"sync":{"name":"food_empty","type":5,"synctime":3}}})";
 
 std::string loginForm(const std::string& ssid, const std::string& key) {
@@ -42,7 +43,8 @@ class GameServerTest : public test::OnEachEngine {
     auto r = login(ssid, key);
     if (!r || r->status != 200) return {};
     const json res = json::parse(r->body).at("res");
-    return "korvandel_ssid=" + res.at("ssid").get<std::string>() + ";korvandel_check=" + res.at("check").get<std::string>() +
+    return "korvandel_ssid=" + res.at("ssid").get<std::string>() +
+           ";korvandel_check=" + res.at("check").get<std::string>() +
            ";korvandel_verify=" + res.at("verify").get<std::string>();
   }
   httplib::Result add(const std::string& postData, const std::string& cookie) {
@@ -63,7 +65,8 @@ class GameServerTest : public test::OnEachEngine {
     for (int k = 0; k < 8; ++k) out += static_cast<char>(payload.size() >> (8 * k) & 0xff);
     return encodeBase64(out + payload + std::string(32, '\x11'));
   }
-  httplib::Result saveState(const std::string& cookie, std::int64_t base, std::int64_t changes, const std::string& state) {
+  httplib::Result saveState(const std::string& cookie, std::int64_t base, std::int64_t changes,
+                            const std::string& state) {
     httplib::Headers headers;
     if (!cookie.empty()) headers.emplace("Cookie", cookie);
     const json form{{"idx", 0}, {"ver", "1.0.0"}, {"params", {{"base", base}, {"changes", changes}, {"state", state}}}};
@@ -202,8 +205,9 @@ TEST_P(GameServerTest, ASessionEndsAtItsExpiryAndAnotherServerOnTheSameStoreKnow
   GameServer other(o, *otherStore, [this] { return now.load(); });
   httplib::Client otherClient("127.0.0.1", other.start());
   httplib::Headers headers{{"Cookie", alice}};
-  EXPECT_EQ(otherClient.Post("/api/sync/add", headers, httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}})->status,
-            200);
+  EXPECT_EQ(
+      otherClient.Post("/api/sync/add", headers, httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}})->status,
+      200);
   now += 86400 - 1;
   EXPECT_EQ(add(FOOD_EMPTY, alice)->status, 200);
   now += 1;
@@ -232,15 +236,24 @@ TEST_P(GameServerTest, BadRecordsGet400NamingTheFieldAndNothingIsStored) {
   std::string deep = std::string(5000, '[') + std::string(5000, ']');
   const Case cases[] = {
       {"not a multipart form",
-       [&] { return client->Post("/api/sync/add", {{"Cookie", alice}}, "postData=1", "text/plain"); },
+       [&] {
+         return client->Post("/api/sync/add", {{"Cookie", alice}}, "postData=1", "text/plain");
+       },
        "the request's Content-Type text/plain is not a form"},
       {"a form without postData",
-       [&] { return client->Post("/api/sync/add", {{"Cookie", alice}}, httplib::MultipartFormDataItems{{"other", "1", "", ""}}); },
+       [&] {
+         return client->Post("/api/sync/add", {{"Cookie", alice}},
+                             httplib::MultipartFormDataItems{{"other", "1", "", ""}});
+       },
        "the form has no field postData"},
       {"postData not JSON", [&] { return add("{oops", alice); }, "postData is not JSON"},
       {"nested too deep", [&] { return add(deep, alice); }, "postData is nested deeper than 16 levels"},
       {"negative gold",
-       [&] { return add(R"({"idx":0,"ver":"1","params":{"sync":{"name":"signin","type":8,"synctime":9,"before":{"gold":-5},"after":{"gold":2}}}})", alice); },
+       [&] {
+         return add(
+             R"({"idx":0,"ver":"1","params":{"sync":{"name":"signin","type":8,"synctime":9,"before":{"gold":-5},"after":{"gold":2}}}})",
+             alice);
+       },
        "postData.params.sync.before.gold is below 0"},
       {"record of an unknown type",
        [&] { return add(R"({"idx":0,"ver":"1","params":{"sync":{"name":"x","type":0,"synctime":1}}})", alice); },
@@ -297,7 +310,8 @@ TEST_P(GameServerTest, ConcurrentAddsAreGroupedAndEachIsStoredOnce) {
       for (int k = 0; k < 10; ++k) {
         const std::string record = R"({"idx":0,"ver":"1","params":{"sync":{"name":"food_empty","type":5,"synctime":)" +
                                    std::to_string(c * 100 + k) + "}}}";
-        auto r = mine.Post("/api/sync/add", {{"Cookie", alice}}, httplib::MultipartFormDataItems{{"postData", record, "", ""}});
+        auto r = mine.Post("/api/sync/add", {{"Cookie", alice}},
+                           httplib::MultipartFormDataItems{{"postData", record, "", ""}});
         if (r && r->status == 200 && body(r).at("res").at("duplicate") == false) ++ok;
       }
     });
@@ -346,7 +360,8 @@ TEST_P(GameServerTest, AStateIsSavedOverTheOneItWasBasedOnAndLoadedByItsOwnerOnl
 TEST_P(GameServerTest, StateRoutesRefuseWithoutASessionAndRefuseBadStates) {
   serve();
   const std::string alice = session("alice");
-  for (const std::string& cookie : {std::string(), std::string("korvandel_ssid=alice;korvandel_check=x;korvandel_verify=y")}) {
+  for (const std::string& cookie :
+       {std::string(), std::string("korvandel_ssid=alice;korvandel_check=x;korvandel_verify=y")}) {
     auto save = saveState(cookie, 0, 1, stateText("{}"));
     EXPECT_EQ(save->status, 401) << cookie;
     EXPECT_EQ(body(save).at("ret"), 2);
@@ -368,7 +383,9 @@ TEST(GameServer, StopAnswersARequestWaitingOutItsDelay) {
   o.delayMs = 60000;
   GameServer server(o, *store);
   httplib::Client client("127.0.0.1", server.start());
-  std::thread caller([&] { client.Post("/api/sync/add", httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}}); });
+  std::thread caller([&] {
+    client.Post("/api/sync/add", httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}});
+  });
   while (server.requestsSeen() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const auto before = std::chrono::steady_clock::now();
   server.stop();

@@ -128,8 +128,8 @@ TEST(HttpServer, OversizedAndGarbageRequestsAreAnsweredAndClosed) {
     const char* status;
   };
   const Case cases[] = {
-      {"a body over the limit",
-       "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'b'), "413"},
+      {"a body over the limit", "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'b'),
+       "413"},
       {"a declared length over the limit", "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 900000000\r\n\r\n", "413"},
       {"headers over the limit", "GET /x HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(3000, 'h') + "\r\n\r\n", "431"},
       {"not HTTP at all", std::string(TLS_HELLO, sizeof TLS_HELLO - 1), "400"},

@@ -15,14 +15,23 @@ TEST(RecordCheck, AcceptsARecordOfEveryKind) {
   const json records[] = {
       R"({"name":"buy_food","type":1,"synctime":5,"foodId":1001,"before":{"gold":100,"foodNum":0},"after":{"gold":70,"foodNum":3}})"_json,
       R"({"name":"sell_gift","type":2,"synctime":5,"giftId":3001,"before":{"gold":0,"giftNum":2},"after":{"gold":8,"giftNum":0}})"_json,
-      json{{"name", "place_food"}, {"type", 3}, {"synctime", 5}, {"foodId", 1001}, {"before", {{"foodNum", 1}}},
+      json{{"name", "place_food"},
+           {"type", 3},
+           {"synctime", 5},
+           {"foodId", 1001},
+           {"before", {{"foodNum", 1}}},
            {"after", {{"foodNum", 0}}},
            {"fate", R"({"1":[{"begin":5,"over":9,"state":false},
                              {"begin":9,"over":20,"state":true,"petId":2001,"giftId":3001,"giftNum":1,"syncing":false}],
                         "2":[],"3":[],"4":[],"5":[],
                         "catbox":[{"begin":5,"over":100,"state":true,"foodId":1001,"syncing":true}]})"_json}},
-      json{{"name", "change_food"}, {"type", 4}, {"synctime", 5}, {"foodId", 1002}, {"before", {{"foodNum", 2}}},
-           {"after", {{"foodNum", 1}}}, {"fate", EMPTY_FATE}},
+      json{{"name", "change_food"},
+           {"type", 4},
+           {"synctime", 5},
+           {"foodId", 1002},
+           {"before", {{"foodNum", 2}}},
+           {"after", {{"foodNum", 1}}},
+           {"fate", EMPTY_FATE}},
       R"({"name":"food_empty","type":5,"synctime":5})"_json,
       R"({"name":"pet_come","type":6,"synctime":5,"petId":2001,"before":{"petState":2},"after":{"petState":2}})"_json,
       R"({"name":"pet_leave","type":7,"synctime":5,"petId":2001,"giftId":3001,"before":{"giftNum":0},"after":{"giftNum":2}})"_json,
@@ -37,7 +46,8 @@ TEST(RecordCheck, AcceptsARecordOfEveryKind) {
 }
 
 TEST(RecordCheck, ATimelineOfMoreThanTenThousandIntervalsIsRefused) {
-  json r = R"({"name":"change_food","type":4,"synctime":5,"foodId":1,"before":{"foodNum":1},"after":{"foodNum":0}})"_json;
+  json r =
+      R"({"name":"change_food","type":4,"synctime":5,"foodId":1,"before":{"foodNum":1},"after":{"foodNum":0}})"_json;
   r["fate"] = EMPTY_FATE;
   for (int k = 0; k < 10001; ++k) r["fate"]["3"].push_back({{"begin", k}, {"over", k + 1}, {"state", false}});
   EXPECT_EQ(checkPostData(envelope(r).dump()).error, "postData.params.sync.fate.3 holds more than 10000 intervals");
@@ -75,7 +85,8 @@ TEST(RecordCheck, RefusesBadInputNamingTheFieldAtFault) {
     r.at(json::json_pointer(pointer).parent_pointer()).erase(json::json_pointer(pointer).back());
     return envelope(r).dump();
   };
-  json placeFood = R"({"name":"place_food","type":3,"synctime":5,"foodId":1,"before":{"foodNum":1},"after":{"foodNum":0}})"_json;
+  json placeFood =
+      R"({"name":"place_food","type":3,"synctime":5,"foodId":1,"before":{"foodNum":1},"after":{"foodNum":0}})"_json;
   placeFood["fate"] = EMPTY_FATE;
   auto fateWith = [&](const char* pointer, json value) {
     json r = placeFood;
@@ -108,7 +119,8 @@ TEST(RecordCheck, RefusesBadInputNamingTheFieldAtFault) {
       {with("/after/gold", 1000000000001LL), "postData.params.sync.after.gold is above 1000000000000"},
       {with("/after/gold", 18446744073709551615ULL), "postData.params.sync.after.gold is too large"},
       {with("/after/gold", 1e300), "postData.params.sync.after.gold is not a whole number"},
-      {fateWith("/fate/1/0", R"({"begin":9,"over":2,"state":false})"_json), "postData.params.sync.fate.1[0] begins after it is over"},
+      {fateWith("/fate/1/0", R"({"begin":9,"over":2,"state":false})"_json),
+       "postData.params.sync.fate.1[0] begins after it is over"},
       {fateWith("/fate/1/0", R"({"begin":1,"over":2,"state":true,"petId":-2})"_json),
        "postData.params.sync.fate.1[0].petId is below 0"},
       {fateWith("/foodId", -1), "postData.params.sync.foodId is below 0"},

@@ -141,7 +141,8 @@ TEST_P(RecordStoreTest, ManyWritersAtOnceLoseNothing) {
     writers.emplace_back([&store, t] {
       for (int k = 0; k < 25; ++k) {
         std::vector<RecordStore::NewRecord> batch;
-        for (int j = 0; j < 2; ++j) batch.push_back({"p" + std::to_string(t), "{\"k\":" + std::to_string(2 * k + j) + "}", k});
+        for (int j = 0; j < 2; ++j)
+          batch.push_back({"p" + std::to_string(t), "{\"k\":" + std::to_string(2 * k + j) + "}", k});
         store->addBatch(batch);
       }
     });

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -71,7 +71,8 @@ struct Program {
 };
 
 TEST(ServerProgram, ServesUntilTerminatedAndKeepsItsRecords) {
-  const auto db = std::filesystem::temp_directory_path() / ("mirelux-program-" + std::to_string(::getpid()) + ".sqlite3");
+  const auto db =
+      std::filesystem::temp_directory_path() / ("mirelux-program-" + std::to_string(::getpid()) + ".sqlite3");
   std::filesystem::remove(db);
   Program p({"--port", "0", "--db", db.string()});
   const std::string first = p.line();
@@ -97,8 +98,11 @@ TEST(ServerProgram, BadOptionsAndUnusableFilesEndWithAMessage) {
   const Case cases[] = {
       {{"--port", "eighty"}, 2, "mirelux-server: --port needs a whole number from 0 to 65535, got 'eighty'"},
       {{"--nonsense"}, 2, "unknown option '--nonsense'"},
-      {{"--port", "0", "--db", "/nonexistent/dir/r.sqlite3"}, 1, "cannot open the record file /nonexistent/dir/r.sqlite3"},
-      {{"--bind", "0.0.0.0", "--port", "0", "--db", ":memory:"}, 2,
+      {{"--port", "0", "--db", "/nonexistent/dir/r.sqlite3"},
+       1,
+       "cannot open the record file /nonexistent/dir/r.sqlite3"},
+      {{"--bind", "0.0.0.0", "--port", "0", "--db", ":memory:"},
+       2,
        "refusing to listen on 0.0.0.0 with the built-in session secret"},
       {{"--config", "/nonexistent/server.conf"}, 2, "cannot read the config file /nonexistent/server.conf"},
       {{"--port", "0", "--db", "postgresql://nobody@127.0.0.1:1/none"}, 1, "cannot connect to the PostgreSQL database"},
@@ -117,7 +121,8 @@ TEST(ServerProgram, BadOptionsAndUnusableFilesEndWithAMessage) {
 // The secret from a config file or the environment, and no notice about the built-in one.
 TEST(ServerProgram, TakesItsSecretFromTheConfigFileOrTheEnvironment) {
   const auto conf = std::filesystem::temp_directory_path() / ("mirelux-conf-" + std::to_string(::getpid()));
-  std::ofstream(conf) << "# a server of our own\nsession_secret = a-secret-of-this-server-only\nport = 0\ndb = :memory:\n";
+  std::ofstream(conf)
+      << "# a server of our own\nsession_secret = a-secret-of-this-server-only\nport = 0\ndb = :memory:\n";
   {
     Program p({"--config", conf.string(), "--bind", "0.0.0.0"});
     EXPECT_NE(p.line().find("mirelux-server listening on http://0.0.0.0:"), std::string::npos);

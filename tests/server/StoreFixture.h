@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "support/PostgresCluster.h"
 #include "server/RecordStore.h"
+#include "support/PostgresCluster.h"
 
 namespace mirelux::server::test {
 
@@ -47,7 +47,8 @@ class OnEachEngine : public ::testing::TestWithParam<std::string> {
 
 inline std::string engineName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
-#define MIRELUX_ON_EACH_ENGINE(suite) \
-  INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values("sqlite", "postgresql"), ::mirelux::server::test::engineName)
+#define MIRELUX_ON_EACH_ENGINE(suite)                                                 \
+  INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values("sqlite", "postgresql"), \
+                           ::mirelux::server::test::engineName)
 
 }  // namespace mirelux::server::test

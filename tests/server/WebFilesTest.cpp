@@ -83,9 +83,9 @@ TEST(WebFiles, ServesEachKindOfFileWithItsTypeAndCaching) {
 TEST(WebFiles, NoPathLeavesTheDirectory) {
   Site site;
   WebFiles web(site.root);
-  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/assets/../../secret.txt", "/%2E%2E%2Fsecret.txt",
-                           "/..%2fsecret.txt", "/link-out.txt", "/assets/..%5c..%5csecret.txt", "/%00index.html",
-                           "/missing.html", "/assets", "/%zz"}) {
+  for (const char* path :
+       {"/../secret.txt", "/%2e%2e/secret.txt", "/assets/../../secret.txt", "/%2E%2E%2Fsecret.txt", "/..%2fsecret.txt",
+        "/link-out.txt", "/assets/..%5c..%5csecret.txt", "/%00index.html", "/missing.html", "/assets", "/%zz"}) {
     SCOPED_TRACE(path);
     HttpRequest q;
     q.method = "GET";

@@ -75,8 +75,8 @@ class FakeHttp : public Http {
     r.message = std::move(message);
     queued_.emplace_back(id ? id : lastId_, std::move(r));
   }
-  void progress(std::uint64_t received, std::uint64_t receiveTotal, std::uint64_t sent = 0,
-                std::uint64_t sendTotal = 0, RequestId id = 0) {
+  void progress(std::uint64_t received, std::uint64_t receiveTotal, std::uint64_t sent = 0, std::uint64_t sendTotal = 0,
+                RequestId id = 0) {
     Report r;
     r.kind = Report::Kind::Progress;
     r.received = received;

@@ -37,8 +37,9 @@ bool asRoot() { return ::geteuid() == 0; }
 
 // Runs a shell command as the user PostgreSQL runs as; gives its exit status.
 int run(const std::string& command) {
-  std::string line = asRoot() ? "setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c 'cd / && " + command + "'"
-                              : "sh -c 'cd / && " + command + "'";
+  std::string line = asRoot()
+                         ? "setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c 'cd / && " + command + "'"
+                         : "sh -c 'cd / && " + command + "'";
   line += " >/dev/null 2>&1";
   return std::system(line.c_str());
 }
@@ -105,7 +106,8 @@ bool PostgresCluster::start() {
       fs::create_directories(tmpl);
       ::chmod(tmpl.c_str(), 0755);
       handOver(tmpl);
-      const int made = run(bin + "/initdb -D " + tmpl + "/data -U mirelux --auth=trust -E UTF8 --no-sync --no-instructions");
+      const int made =
+          run(bin + "/initdb -D " + tmpl + "/data -U mirelux --auth=trust -E UTF8 --no-sync --no-instructions");
       if (made == 0) std::ofstream(tmpl + "/ready") << "made by the server tests\n";
     }
     if (lock >= 0) ::close(lock);
@@ -137,8 +139,8 @@ std::string PostgresCluster::address(const std::string& database) const {
 
 std::string PostgresCluster::freshDatabase() {
   const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(++counter_);
-  run(binaryDirectory() + "/psql -q -h " + dir_ + " -p " + PORT + " -U mirelux -d postgres -c \"CREATE DATABASE " + name +
-      "\"");
+  run(binaryDirectory() + "/psql -q -h " + dir_ + " -p " + PORT + " -U mirelux -d postgres -c \"CREATE DATABASE " +
+      name + "\"");
   return address(name);
 }
 

@@ -3,9 +3,9 @@
 
 #include "base/Console.h"
 #include "base/ManualClock.h"
+#include "base/SeededRandom.h"
 #include "core/MemoryStorage.h"
 #include "core/Registry.h"
-#include "base/SeededRandom.h"
 #include "support/ManualScheduler.h"
 #include "support/MemoryPreferences.h"
 

@@ -5,9 +5,9 @@
 
 namespace mirelux {
 
-QuantityStepper::QuantityStepper(FrameScheduler& scheduler, Button& reduce, Button& add, std::function<void(int)> onStep)
-    : scheduler_(scheduler), onStep_(std::move(onStep)),
-      self_(std::make_shared<QuantityStepper*>(this)) {
+QuantityStepper::QuantityStepper(FrameScheduler& scheduler, Button& reduce, Button& add,
+                                 std::function<void(int)> onStep)
+    : scheduler_(scheduler), onStep_(std::move(onStep)), self_(std::make_shared<QuantityStepper*>(this)) {
   bind(reduce, -1);
   bind(add, +1);
 }

@@ -68,9 +68,8 @@ std::string AwayDiaryPanel::headline(const ScreenContext& context, const DiaryEn
 std::string AwayDiaryPanel::outcome(const ScreenContext& context, const DiaryEntry& e) {
   if (e.stillHere) return "is still here";
   auto gift = context.tables.GiftsTable.find(e.giftId);
-  const std::string name = gift == context.tables.GiftsTable.end() || gift->second.giftNameText.empty()
-                               ? "gift"
-                               : gift->second.giftNameText;
+  const std::string name =
+      gift == context.tables.GiftsTable.end() || gift->second.giftNameText.empty() ? "gift" : gift->second.giftNameText;
   return "left " + std::to_string(e.giftNum) + " \u00d7 " + name;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/DialogStack.h"
 #include "engine/Layer.h"
 
-
 namespace mirelux {
 
 class ScreenContext;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/DataManager.h"
 #include "app/kit/ScreenContext.h"
 #include "app/layer/AwayDiaryPanel.h"
+#include "core/DataManager.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/CompositeActions.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "core/LoadingProgress.h"
 #include "base/Scheduler.h"
+#include "core/LoadingProgress.h"
 #include "engine/Scene.h"
 
 namespace mirelux {

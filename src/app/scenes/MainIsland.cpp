@@ -1,5 +1,7 @@
 #include "app/scenes/MainIsland.h"
 
+#include "app/kit/ScreenContext.h"
+#include "app/layer/LeadLayer.h"
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
@@ -7,8 +9,6 @@
 #include "core/NoticePlan.h"
 #include "core/Preferences.h"
 #include "core/ScreenGeometry.h"
-#include "app/layer/LeadLayer.h"
-#include "app/kit/ScreenContext.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/Button.h"
@@ -266,8 +266,8 @@ void MainIsland::onBackKey() {
 // Down by h and up again, 4 s each way, without end; h follows the screen's height.
 void MainIsland::airshipRunAction() {
   const double h = airshipTravel(ctx_.visibleSize().height);
-  btnMap_->runAction(RepeatForever::create(Sequence::create(
-      {MoveBy::create(AIRSHIP_LEG_SECONDS, {0, -h}), MoveBy::create(AIRSHIP_LEG_SECONDS, {0, h})})));
+  btnMap_->runAction(RepeatForever::create(
+      Sequence::create({MoveBy::create(AIRSHIP_LEG_SECONDS, {0, -h}), MoveBy::create(AIRSHIP_LEG_SECONDS, {0, h})})));
 }
 
 }  // namespace mirelux

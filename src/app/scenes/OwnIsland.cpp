@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "core/Capture.h"
+#include "app/kit/GoldText.h"
+#include "app/kit/ScreenContext.h"
+#include "app/kit/ScreenParams.h"
+#include "app/layer/AwayDiaryPanel.h"
+#include "app/layer/FeedingLayer.h"
+#include "app/layer/PetInfoLayer.h"
 #include "base/Clock.h"
 #include "base/Console.h"
-#include "core/DataManager.h"
+#include "core/Capture.h"
 #include "core/ConfigTables.h"
+#include "core/DataManager.h"
 #include "core/GameState.h"
 #include "core/HostBridge.h"
 #include "core/PlayerActions.h"
-#include "core/ScreenRegistry.h"
 #include "core/ScreenGeometry.h"
+#include "core/ScreenRegistry.h"
 #include "core/SyncManager.h"
-#include "app/layer/FeedingLayer.h"
-#include "app/layer/PetInfoLayer.h"
-#include "app/kit/GoldText.h"
-#include "app/kit/ScreenContext.h"
-#include "app/layer/AwayDiaryPanel.h"
-#include "app/kit/ScreenParams.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/Button.h"
@@ -45,7 +45,8 @@ std::function<void()> backToOwnIsland(ScreenContext& context) {
 OwnIsland::OwnIsland(ScreenContext& context)
     : Scene(context.visibleSize()), ctx_(context), MusicData(context.musicData()) {
   setName(CLASS_NAME);
-  BoxImgTable = {{1, "CatBox_normal.png"}, {2, "CatBox_high.png"}, {3, "CatBox_catfood.png"}, {4, "CatBox_dogfood.png"}};
+  BoxImgTable = {
+      {1, "CatBox_normal.png"}, {2, "CatBox_high.png"}, {3, "CatBox_catfood.png"}, {4, "CatBox_dogfood.png"}};
   initUI();
   // Right from the first frame: the state of now (a pass like the settlement's own,
   // which credits what has happened by now once).
@@ -189,7 +190,7 @@ void OwnIsland::petComeToIsland(int place, std::int64_t petId) {
   auto it = pets.find(petId);
   if (it == pets.end()) {
     ctx_.console.diag("OwnIsland: place " + std::to_string(place) + " holds pet " + std::to_string(petId) +
-                         ", which the pets table does not know; the place is shown empty");
+                      ", which the pets table does not know; the place is shown empty");
     sprite.setVisible(false);
     return;
   }
@@ -200,8 +201,8 @@ void OwnIsland::petComeToIsland(int place, std::int64_t petId) {
     return;
   }
   Resources::shared().addSpriteSheet(pet.Plist);
-  sprite.runAction(RepeatForever::create(Animate::create(
-      Animation::fromPattern(pet.framesName, 1, static_cast<int>(pet.petFrames), PET_FRAME_SECONDS))));
+  sprite.runAction(RepeatForever::create(
+      Animate::create(Animation::fromPattern(pet.framesName, 1, static_cast<int>(pet.petFrames), PET_FRAME_SECONDS))));
 }
 
 void OwnIsland::petLeaveFromIsland(int place, std::int64_t) {
@@ -270,7 +271,7 @@ void OwnIsland::showSelectedFood() {
   name.setVisible(known);
   if (!known) {
     ctx_.console.diag("OwnIsland: the food " + std::to_string(food.foodId) +
-                         " of the warehouse is not in the things table; its pictures cannot be shown");
+                      " of the warehouse is not in the things table; its pictures cannot be shown");
     return;
   }
   icon.setTexture(it->second.thingsIcon);
@@ -323,7 +324,7 @@ void OwnIsland::showPetInfoLayer(Button& placeButton) {
   auto it = pets.find(petId);
   if (it == pets.end()) {
     ctx_.console.diag("OwnIsland: no information for pet " + std::to_string(petId) +
-                         ", which the pets table does not know");
+                      ", which the pets table does not know");
     return;
   }
   auto panel = std::make_shared<PetInfoLayer>();

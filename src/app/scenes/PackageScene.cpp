@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "core/Capture.h"
-#include "base/Clock.h"
-#include "base/Console.h"
-#include "core/DataManager.h"
-#include "core/ConfigTables.h"
-#include "core/GameState.h"
-#include "core/PlayerActions.h"
-#include "core/Trade.h"
+#include "app/kit/GoldText.h"
+#include "app/kit/QuantityStepper.h"
+#include "app/kit/ScreenContext.h"
 #include "app/layer/SellTipLayer.h"
 #include "app/layer/UseTipLayer.h"
 #include "app/scenes/ItemCell.h"
 #include "app/scenes/PresentCell.h"
-#include "app/kit/GoldText.h"
-#include "app/kit/QuantityStepper.h"
-#include "app/kit/ScreenContext.h"
+#include "base/Clock.h"
+#include "base/Console.h"
+#include "core/Capture.h"
+#include "core/ConfigTables.h"
+#include "core/DataManager.h"
+#include "core/GameState.h"
+#include "core/PlayerActions.h"
+#include "core/Trade.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
@@ -128,8 +128,9 @@ void PackageScene::refreshListView() {
   Trade::sortFoodData(gm);
   for (size_t i = 0; i < gm.FoodData.size(); ++i) {
     if (ctx_.tables.ThingsTable.count(gm.FoodData[i].foodId) == 0) {
-      ctx_.console.diag("warehouse: FoodData entry " + std::to_string(i + 1) + " is food " + std::to_string(gm.FoodData[i].foodId) +
-           ", which the things table does not know; it is not listed");
+      ctx_.console.diag("warehouse: FoodData entry " + std::to_string(i + 1) + " is food " +
+                        std::to_string(gm.FoodData[i].foodId) +
+                        ", which the things table does not know; it is not listed");
       continue;
     }
     auto c = std::make_shared<ItemCell>(ctx_, i);
@@ -151,8 +152,9 @@ void PackageScene::refreshPresentListView() {
   Trade::sortGiftsData(gm);
   for (size_t i = 0; i < gm.GiftsData.size(); ++i) {
     if (ctx_.tables.GiftsTable.count(gm.GiftsData[i].giftId) == 0) {
-      ctx_.console.diag("warehouse: GiftsData entry " + std::to_string(i + 1) + " is gift " + std::to_string(gm.GiftsData[i].giftId) +
-           ", which the gifts table does not know; it is not listed");
+      ctx_.console.diag("warehouse: GiftsData entry " + std::to_string(i + 1) + " is gift " +
+                        std::to_string(gm.GiftsData[i].giftId) +
+                        ", which the gifts table does not know; it is not listed");
       continue;
     }
     auto c = std::make_shared<PresentCell>(ctx_, i);
@@ -244,7 +246,8 @@ void PackageScene::confirmUse() {
 
 void PackageScene::Selling(size_t index) {
   if (index >= ctx_.GM.GiftsData.size()) {
-    ctx_.console.diag("warehouse: GiftsData has no entry at position " + std::to_string(index + 1) + "; nothing to sell");
+    ctx_.console.diag("warehouse: GiftsData has no entry at position " + std::to_string(index + 1) +
+                      "; nothing to sell");
     closeDialog();
     rebuildActiveTab();
     return;
@@ -291,9 +294,9 @@ void PackageScene::showSaleQuantity() {
 // The sale works on the count at the moment of the press (a pet may have raised it
 // since the dialog opened); the core's sale action applies, saves and logs it.
 void PackageScene::sell(bool all) {
-  const auto sold = ctx_.actions.sellGift(entryId_, entryIndex_,
-                                            all ? std::nullopt : std::optional<std::int64_t>(quantity_->count()),
-                                            quantity_->unitPrice());
+  const auto sold =
+      ctx_.actions.sellGift(entryId_, entryIndex_, all ? std::nullopt : std::optional<std::int64_t>(quantity_->count()),
+                            quantity_->unitPrice());
   if (!sold) {
     closeDialog();
     rebuildActiveTab();

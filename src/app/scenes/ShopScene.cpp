@@ -2,22 +2,22 @@
 
 #include <string>
 
-#include "base/Clock.h"
-#include "core/DataManager.h"
-#include "core/PlayerActions.h"
-#include "core/Preferences.h"
-#include "core/ConfigTables.h"
-#include "core/GameState.h"
-#include "core/Trade.h"
-#include "app/layer/BuyGoldTipLayer.h"
-#include "app/layer/BuySuccessLayer.h"
-#include "app/layer/BuyTipLayer.h"
 #include "app/kit/GoldText.h"
 #include "app/kit/QuantityStepper.h"
 #include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
+#include "app/layer/BuyGoldTipLayer.h"
+#include "app/layer/BuySuccessLayer.h"
+#include "app/layer/BuyTipLayer.h"
 #include "app/scenes/PackageScene.h"
 #include "app/scenes/ShopCell.h"
+#include "base/Clock.h"
+#include "core/ConfigTables.h"
+#include "core/DataManager.h"
+#include "core/GameState.h"
+#include "core/PlayerActions.h"
+#include "core/Preferences.h"
+#include "core/Trade.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
@@ -109,7 +109,9 @@ void ShopScene::openDialog(std::shared_ptr<DialogLayer> layer) {
 }
 
 // A notice takes the dialog's place; the backdrop stays.
-void ShopScene::replaceDialog(std::shared_ptr<DialogLayer> layer) { dialogs_->replaceTop(std::move(layer), DialogLayer::overBackdrop(ctx_.visibleSize())); }
+void ShopScene::replaceDialog(std::shared_ptr<DialogLayer> layer) {
+  dialogs_->replaceTop(std::move(layer), DialogLayer::overBackdrop(ctx_.visibleSize()));
+}
 
 DialogLayer* ShopScene::openDialog() const { return dynamic_cast<DialogLayer*>(dialogs_->top()); }
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/kit/QuantityStepper.h"
+#include "app/layer/DialogLayer.h"
 #include "core/QuantityChoice.h"
 #include "core/ScreenRegistry.h"
 #include "core/SideData.h"
-#include "app/layer/DialogLayer.h"
 #include "engine/DialogStack.h"
 #include "engine/Scene.h"
 

@@ -3,16 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/Director.h"
-#include "engine/Resources.h"
 #include "backends/sdl/SdlCanvas.h"
 #include "backends/sdl/SdlFonts.h"
 #include "backends/sdl/SdlLibraries.h"
+#include "engine/Director.h"
+#include "engine/Resources.h"
 
 namespace mirelux {
 
 HeadlessBackend::HeadlessBackend(Director& director, const std::string& fontPath)
-    : director_(director), libs_(std::make_unique<SdlLibraries>(false)),
+    : director_(director),
+      libs_(std::make_unique<SdlLibraries>(false)),
       fonts_(fontPath.empty() ? std::make_unique<SdlFonts>() : std::make_unique<SdlFonts>(fontPath)) {
   Size px = director_.frameSize();
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(px.width), int(px.height), 32, SDL_PIXELFORMAT_ARGB8888);

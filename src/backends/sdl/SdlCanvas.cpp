@@ -10,9 +10,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "backends/sdl/SdlFonts.h"
 #include "engine/ErrorHandler.h"
 #include "engine/PlatformError.h"
-#include "backends/sdl/SdlFonts.h"
 
 namespace mirelux {
 
@@ -125,7 +125,8 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, bool opaque, int texW, int texH, c
   Vec2 tl = M.apply({local.x, local.y + local.height}), tr = M.apply({local.x + local.width, local.y + local.height});
   Vec2 br = M.apply({local.x + local.width, local.y}), bl = M.apply({local.x, local.y});
   if (M.axisAligned()) {
-    SDL_Rect s{int(std::lround(src.x)), int(std::lround(src.y)), int(std::lround(src.width)), int(std::lround(src.height))};
+    SDL_Rect s{int(std::lround(src.x)), int(std::lround(src.y)), int(std::lround(src.width)),
+               int(std::lround(src.height))};
     if (s.w <= 0 || s.h <= 0) return;
     int flip = SDL_FLIP_NONE;
     if (tl.x > br.x) flip |= SDL_FLIP_HORIZONTAL;

@@ -46,8 +46,7 @@ TTF_Font* SdlFonts::face(size_t i, int px) {
   if (it != fonts_.end()) return it->second;
   const auto& f = faces_[i];
   TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), px, f.index);
-  if (!font)
-    throw PlatformError("font \"" + f.family + "\" (" + f.file + ") cannot be opened: " + TTF_GetError());
+  if (!font) throw PlatformError("font \"" + f.family + "\" (" + f.file + ") cannot be opened: " + TTF_GetError());
   fonts_[key] = font;
   return font;
 }
@@ -112,8 +111,8 @@ SDL_Surface* SdlFonts::renderLine(const std::string& line, double fontSize) {
     ascent = std::max(ascent, TTF_FontAscent(run.font));
     descent = std::max(descent, s->h - TTF_FontAscent(run.font));
   }
-  SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32, SDL_PIXELFORMAT_ARGB8888)
-                               : nullptr;
+  SDL_Surface* out =
+      width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
   int x = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
     SDL_Surface* s = pieces[i];

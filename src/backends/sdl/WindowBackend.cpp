@@ -8,14 +8,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Director.h"
-#include "engine/ErrorHandler.h"
-#include "engine/Resources.h"
 #include "backends/sdl/MixerAudio.h"
 #include "backends/sdl/NoDisplayError.h"
 #include "backends/sdl/SdlCanvas.h"
 #include "backends/sdl/SdlFonts.h"
 #include "backends/sdl/SdlLibraries.h"
+#include "engine/Director.h"
+#include "engine/ErrorHandler.h"
+#include "engine/Resources.h"
 
 namespace mirelux {
 
@@ -54,7 +54,8 @@ WindowBackend::WindowBackend(Director& director, Options options)
   if (!window_) throw PlatformError(std::string("no window: ") + SDL_GetError());
   // Never narrower than a small phone, so the picture stays readable.
   SDL_SetWindowMinimumSize(window_, 225, 400);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ = SDL_CreateRenderer(window_, -1,
+                                 SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     SDL_DestroyWindow(window_);
@@ -101,21 +102,25 @@ void WindowBackend::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
         mouseDown_ = true;
-        director_.postTouch(Director::TouchPhase::Began, director_.pixelToDesign({double(e.button.x), double(e.button.y)}));
+        director_.postTouch(Director::TouchPhase::Began,
+                            director_.pixelToDesign({double(e.button.x), double(e.button.y)}));
       }
       break;
     case SDL_MOUSEMOTION:
       if (mouseDown_)
-        director_.postTouch(Director::TouchPhase::Moved, director_.pixelToDesign({double(e.motion.x), double(e.motion.y)}));
+        director_.postTouch(Director::TouchPhase::Moved,
+                            director_.pixelToDesign({double(e.motion.x), double(e.motion.y)}));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
         mouseDown_ = false;
-        director_.postTouch(Director::TouchPhase::Ended, director_.pixelToDesign({double(e.button.x), double(e.button.y)}));
+        director_.postTouch(Director::TouchPhase::Ended,
+                            director_.pixelToDesign({double(e.button.x), double(e.button.y)}));
       }
       break;
     case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) director_.postBackKey();
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        director_.postBackKey();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       director_.postEnterBackground();
@@ -130,7 +135,8 @@ void WindowBackend::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
         minimised_ = true;
         director_.postEnterBackground();
-      } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) && minimised_) {
+      } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                 minimised_) {
         minimised_ = false;
         director_.postEnterForeground();
       } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {

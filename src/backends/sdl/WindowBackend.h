@@ -28,8 +28,8 @@ class WindowBackend {
  public:
   struct Options {
     std::string title = "Mirelux";
-    double timeScale = 1.0;   // game seconds per real second (frame time)
-    std::string fontPath;     // default: the game's typeface found through fontconfig
+    double timeScale = 1.0;  // game seconds per real second (frame time)
+    std::string fontPath;    // default: the game's typeface found through fontconfig
   };
   WindowBackend(Director& director, Options options);
   ~WindowBackend();

@@ -53,7 +53,8 @@ Size WebBackend::setUpCanvas() {
 }
 
 WebBackend::WebBackend(Director& director)
-    : director_(director), fonts_(std::make_unique<WebFonts>()),
+    : director_(director),
+      fonts_(std::make_unique<WebFonts>()),
       canvas_(std::make_unique<WebCanvas>(*fonts_, director.frameSize(), director.visibleSize())),
       audio_(std::make_unique<WebAudio>()) {
   Resources::shared().setTextMeasurer(fonts_.get());
