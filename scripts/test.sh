@@ -6,7 +6,7 @@
 #   4. ThreadSanitizer build of the server and the network code; their tests
 #   5. clang-tidy over the core and the engine (scripts/tidy.sh)
 #   6. the .deb: built, unpacked, run from another directory (packaging/check_deb.sh)
-#   7. formatting (reported, not enforced yet)
+#   7. formatting: every C++ file in the house style (scripts/format.sh)
 #   8. each libFuzzer target for a bounded time (scripts/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,10 +47,9 @@ stage "clang-tidy over the core and the engine"
 stage "the .deb"
 packaging/check_deb.sh build
 
-# Not enforced until the whole tree has been formatted once (./scripts/format.sh --all);
-# then drop the "|| ..." so that a file off the style fails the run.
+# A file off the style fails the run: ./scripts/format.sh rewrites what a change touched.
 stage "formatting"
-./scripts/format.sh --check --all || echo "format: not enforced yet"
+./scripts/format.sh --check --all
 
 stage "fuzzing"
 ./scripts/fuzz.sh
