@@ -275,6 +275,8 @@ def fixed_jobs():
                 D.away_diary_svg),
         Picture(ROOT, "diary_week_bg.png", 700, 1160, "the diary of the last seven days: a board for the visits",
                 D.away_diary_svg, "The last seven days"),
+        Picture(ROOT, "state_choice_bg.png", 700, 1160, "the choice between this device's island and the one saved online",
+                D.away_diary_svg, "Which island do you keep?"),
         Picture(ROOT, "host_petbook_cell.png", 150, 190, "host pet book cell behind one pet and its name",
                 D.host_petbook_cell_svg),
         Picture(ROOT, "host_community_bg.png", 600, 720, "host community panel", D.host_simple_svg, "Community",

@@ -9,6 +9,7 @@
 #include "core/OnlineState.h"
 #include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"
+#include "screens/ScreenshotCompare.h"
 #include "support/FakeHttp.h"
 
 namespace mirelux::test {
@@ -73,6 +74,9 @@ TEST(StateChoicePanel, ShowsBothStatesAndTakingTheOnlineOneKeepsThisDevicesAside
   EXPECT_TRUE(has("this device: 1,240 gold, 14 pets, just now"));
   EXPECT_TRUE(has("saved online: 900 gold, 16 pets, 2 hours ago"));
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "newer"), 1);
+  const auto shot = std::filesystem::path(MIRELUX_BUILD_DIR) / "test-output" / "screens" / "state-choice.png";
+  a.run.script("screenshot " + shot.string());
+  EXPECT_EQ(compareWithReference(shot, "state-choice.png"), "");
   const std::string mine = *a.run.storage().read("UserFile.txt");
 
   a.run.script(std::string("tap ") + StateChoicePanel::ONLINE_NAME);

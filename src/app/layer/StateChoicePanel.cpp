@@ -55,7 +55,7 @@ std::shared_ptr<Node> StateChoicePanel::show(const ScreenContext& context, Onlin
   board->setPosition(view.width / 2, view.height / 2);
   screen->addChild(board);
   const Size b = board->contentSize();
-  board->addChild(label("Which island do you keep?", 34, TEXT, b.width / 2, b.height - 110));
+  // The title ("Which island do you keep?") is in the board's picture.
   board->addChild(label("The other one is kept aside on this device.", 24, SOFT_TEXT, b.width / 2, b.height - 160));
 
   const bool hereNewer = online.here()->changes >= online.online()->changes;

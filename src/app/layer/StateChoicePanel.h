@@ -19,7 +19,7 @@ class ScreenContext;
 class StateChoicePanel {
  public:
   static constexpr const char* NAME = "state_choice";
-  static constexpr const char* BOARD = "away_diary_bg.png";
+  static constexpr const char* BOARD = "state_choice_bg.png";
   static constexpr const char* HERE_NAME = "state_choice_here";
   static constexpr const char* ONLINE_NAME = "state_choice_online";
 
