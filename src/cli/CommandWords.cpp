@@ -1,5 +1,7 @@
 #include "cli/CommandWords.h"
 
+#include <ostream>
+
 namespace mirelux {
 
 bool CommandWords::next() {
@@ -20,6 +22,28 @@ std::optional<std::string> CommandWords::value() {
   if (inline_) return inline_;
   if (at_ + 1 < args_.size() && args_[at_ + 1].rfind("--", 0) != 0) return args_[++at_];
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> dataDirArgument(const std::vector<std::string>& args,
+                                                     const std::filesystem::path& defaultDir,
+                                                     const std::string& command, const char* usage, std::ostream& err,
+                                                     int& exitCode) {
+  std::filesystem::path dir = defaultDir;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--data-dir" && i + 1 < args.size()) {
+      dir = args[++i];
+    } else {
+      err << command << ": unexpected argument \"" << args[i] << "\"\n" << usage;
+      exitCode = 2;
+      return std::nullopt;
+    }
+  }
+  if (!std::filesystem::is_directory(dir)) {
+    err << command << ": " << dir.string() << ": no such data directory\n";
+    exitCode = 1;
+    return std::nullopt;
+  }
+  return dir;
 }
 
 }  // namespace mirelux

@@ -1,5 +1,7 @@
 #pragma once
 #include <charconv>
+#include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,15 @@ class CommandWords {
   std::string option_;
   std::optional<std::string> inline_;
 };
+
+// The words after a subcommand's verb ("show", "status"): only "--data-dir DIR", which must
+// name a directory. Gives the directory, or none after saying what is wrong on `err`
+// (prefixed with `command`, followed by `usage`) and setting `exitCode` (2 for a wrong
+// word, 1 for a missing directory).
+std::optional<std::filesystem::path> dataDirArgument(const std::vector<std::string>& args,
+                                                     const std::filesystem::path& defaultDir,
+                                                     const std::string& command, const char* usage, std::ostream& err,
+                                                     int& exitCode);
 
 // The whole text as a whole number of type T; none for anything else (signs, spaces,
 // trailing characters, a value out of T's range).

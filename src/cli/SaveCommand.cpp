@@ -5,6 +5,8 @@
 
 #include "base/Console.h"
 #include "cli/AppSettings.h"
+#include "cli/CommandWords.h"
+#include "cli/StreamConsole.h"
 #include "core/FileStorage.h"
 #include "core/GameStateJson.h"
 #include "core/StateFileHook.h"
@@ -18,16 +20,6 @@ namespace {
 constexpr const char* USAGE = "usage: mirelux save show|verify [--data-dir DIR]\n";
 
 // Diagnostics of the state file go to the command's error stream.
-class StreamConsole : public Console {
- public:
-  explicit StreamConsole(std::ostream& err) : err_(err) {}
-  void line(std::string_view text) override { err_ << text << "\n"; }
-  void diag(std::string_view text) override { err_ << text << "\n"; }
-
- private:
-  std::ostream& err_;
-};
-
 // What the game's reader does with the files, in one line, and the command's exit code:
 // 0 valid, 1 restored from the backup or nothing usable, 2 another secret.
 int printVerdict(const StateFile::Loaded& seen, const Storage& storage, const StateFile& file, std::ostream& out) {
@@ -65,22 +57,13 @@ int runSaveCommand(const std::vector<std::string>& args, const Settings& setting
     err << "mirelux save: say show or verify\n" << USAGE;
     return 2;
   }
-  std::filesystem::path dir = defaultDir;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--data-dir" && i + 1 < args.size()) {
-      dir = args[++i];
-    } else {
-      err << "mirelux save: unexpected argument \"" << args[i] << "\"\n" << USAGE;
-      return 2;
-    }
-  }
-  if (!std::filesystem::is_directory(dir)) {
-    err << "mirelux save: " << dir.string() << ": no such data directory\n";
-    return 1;
-  }
+  int exitCode = 0;
+  const auto found = dataDirArgument(args, defaultDir, "mirelux save", USAGE, err, exitCode);
+  if (!found) return exitCode;
+  const std::filesystem::path& dir = *found;
 
   FileStorage storage(dir);
-  StreamConsole console(err);
+  StreamConsole console(err, err);  // the game's lines too: stdout holds the verdict
   // Read only: inspect tells what the game's reader would do and moves nothing.
   StateFile file = openGameStateFile(storage, settings.stateKey, settings.stateSecret, console);
   const StateFile::Loaded seen = file.inspect(gameStateProblem);

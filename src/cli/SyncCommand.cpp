@@ -5,6 +5,8 @@
 #include "base/Console.h"
 #include "base/ScaledClock.h"
 #include "cli/AppSettings.h"
+#include "cli/CommandWords.h"
+#include "cli/StreamConsole.h"
 #include "core/DeadLetters.h"
 #include "core/FileStorage.h"
 #include "core/OverlayStorage.h"
@@ -17,16 +19,6 @@ namespace mirelux {
 namespace {
 
 constexpr const char* USAGE = "usage: mirelux sync status [--data-dir DIR]\n";
-
-class ErrConsole : public Console {
- public:
-  explicit ErrConsole(std::ostream& err) : err_(err) {}
-  void line(std::string_view text) override { err_ << text << "\n"; }
-  void diag(std::string_view text) override { err_ << text << "\n"; }
-
- private:
-  std::ostream& err_;
-};
 
 std::string describe(const EventRecord& r) {
   const auto& f = r.fields;
@@ -41,23 +33,14 @@ int runSyncCommand(const std::vector<std::string>& args, const std::filesystem::
     err << "mirelux sync: say status\n" << USAGE;
     return 2;
   }
-  std::filesystem::path dir = defaultDir;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--data-dir" && i + 1 < args.size()) {
-      dir = args[++i];
-    } else {
-      err << "mirelux sync: unexpected argument \"" << args[i] << "\"\n" << USAGE;
-      return 2;
-    }
-  }
-  if (!std::filesystem::is_directory(dir)) {
-    err << "mirelux sync: " << dir.string() << ": no such data directory\n";
-    return 1;
-  }
+  int exitCode = 0;
+  const auto found = dataDirArgument(args, defaultDir, "mirelux sync", USAGE, err, exitCode);
+  if (!found) return exitCode;
+  const std::filesystem::path& dir = *found;
   FileStorage files(dir);
   OverlayStorage untouched(files);  // the reader may tidy a damaged log: in memory only
   ScaledClock clock;
-  ErrConsole console(err);
+  StreamConsole console(err, err);  // the game's lines too: stdout holds the report
   Services services;
   services.clock = &clock;
   services.storage = &untouched;

@@ -42,8 +42,8 @@ class FontConfig {
 FontFinder::Face matchIn(FcConfig* config, const std::string& family, const std::string& style) {
   FontFinder::Face face{family, "", 0};
   if (!config) return face;
-  std::string spec = family + (style.empty() ? "" : ":" + style);
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(spec.c_str()));
+  std::string query = family + (style.empty() ? "" : ":" + style);
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
   if (!pattern) return face;
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
