@@ -15,7 +15,10 @@ jobs="${MIRELUX_JOBS:-$(nproc)}"
 stage() { echo "== test.sh: $* ($(date -u +%H:%M:%S))"; }
 
 stage "release build and every test"
-./scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELUX_WERROR=ON
+# CI debugs nothing in these trees: the release tree is built without debugger data and
+# the sanitizer trees with line tables only (enough for the sanitizers' stacks), which
+# takes a fifth off each build.
+./scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELUX_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The browser build with the core's tests run as wasm under node, and the game played in
@@ -28,7 +31,8 @@ NODE_PATH="$(./scripts/install-web-deps.sh | tail -n1)/node/node_modules" \
   node tests/web/browser_test.cjs --site build-web/site --server build/src/mirelux-server --out build-web/browser-test
 
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
-./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELUX_SANITIZE=ON -DMIRELUX_BENCH=OFF -DMIRELUX_WERROR=ON
+./scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRELUX_SANITIZE=ON -DMIRELUX_BENCH=OFF -DMIRELUX_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
@@ -36,7 +40,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # only (the game-to-server test runs the whole game program, which this tree does not build).
 stage "ThreadSanitizer: the server and the upload code"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELUX_TSAN=ON -DMIRELUX_BENCH=OFF \
-  -DMIRELUX_ART=OFF -DMIRELUX_WERROR=ON >/dev/null
+  -DMIRELUX_ART=OFF -DMIRELUX_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build-tsan -j "$jobs" --target server_tests net_tests mirelux-server
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan -L '^(server|net)$' -E '^GameToServer\.' --output-on-failure -j "$jobs"
@@ -51,6 +55,7 @@ packaging/check_deb.sh build
 stage "formatting"
 ./scripts/format.sh --check --all
 
+# Half a minute per target here (they run side by side); MIRELUX_FUZZ_SECONDS asks for more.
 stage "fuzzing"
-./scripts/fuzz.sh
+MIRELUX_FUZZ_SECONDS="${MIRELUX_FUZZ_SECONDS:-30}" ./scripts/fuzz.sh
 stage "done"
