@@ -38,9 +38,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # The server's threads and the HTTP client are where threads meet: their test programs
 # only (the game-to-server test runs the whole game program, which this tree does not build).
+# GCC warns that the network library's memory fences are outside what the sanitizer
+# models (-Wtsan); that is a note on the library's code, not a race, so it is not an error.
 stage "ThreadSanitizer: the server and the upload code"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELUX_TSAN=ON -DMIRELUX_BENCH=OFF \
-  -DMIRELUX_ART=OFF -DMIRELUX_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
+  -DMIRELUX_ART=OFF -DMIRELUX_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG -Wno-tsan" >/dev/null
 cmake --build build-tsan -j "$jobs" --target server_tests net_tests mirelux-server
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan -L '^(server|net)$' -E '^GameToServer\.' --output-on-failure -j "$jobs"
