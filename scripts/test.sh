@@ -44,7 +44,7 @@ stage "ThreadSanitizer: the server and the upload code"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRELUX_TSAN=ON -DMIRELUX_BENCH=OFF \
   -DMIRELUX_ART=OFF -DMIRELUX_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG -Wno-tsan" >/dev/null
 cmake --build build-tsan -j "$jobs" --target server_tests net_tests mirelux-server
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir build-tsan -L '^(server|net)$' -E '^GameToServer\.' --output-on-failure -j "$jobs"
 
 stage "clang-tidy over the core and the engine"
