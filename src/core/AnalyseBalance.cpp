@@ -47,8 +47,8 @@ ProfileFigures sumUp(PlayerProfile profile, const std::vector<PlayerRun>& runs, 
   for (int d = 0; d < days; ++d) {
     std::vector<std::optional<double>> gold, pets;
     for (const PlayerRun& run : runs) {
-      gold.push_back(static_cast<double>(run.goldByDay.at(static_cast<std::size_t>(d))));
-      pets.push_back(static_cast<double>(run.petsByDay.at(static_cast<std::size_t>(d))));
+      gold.emplace_back(static_cast<double>(run.goldByDay.at(static_cast<std::size_t>(d))));
+      pets.emplace_back(static_cast<double>(run.petsByDay.at(static_cast<std::size_t>(d))));
     }
     f.byDay.push_back(DayFigures{spreadOf(gold), spreadOf(pets)});
   }

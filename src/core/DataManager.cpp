@@ -151,6 +151,7 @@ void DataManager::logEventsOfLastChange() {
   const auto& last = reg_.GM.LastEvents;
   if (last.empty()) return;
   std::vector<nlohmann::json> wanted;
+  wanted.reserve(last.size());
   for (const auto& e : last) wanted.push_back(e.toJson());
   // The largest k such that the log ends with the first k events (all of them, a part of
   // them when the append was cut short); a log that ends with the last events after the

@@ -81,9 +81,9 @@ class DataManager {
   void sellGift_toServer(std::int64_t giftId, std::int64_t goldBefore, std::int64_t goldAfter, std::int64_t giftBefore,
                          std::int64_t giftAfter, std::int64_t time);
   void putFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
-                        std::shared_ptr<const Fate> fate, std::int64_t time);
+                        const std::shared_ptr<const Fate>& fate, std::int64_t time);
   void changFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
-                          std::shared_ptr<const Fate> fate, std::int64_t time);
+                          const std::shared_ptr<const Fate>& fate, std::int64_t time);
   void foodEmpty_toServer(std::int64_t time);
   void petCome_toServer(std::int64_t petId, std::int64_t stateBefore, std::int64_t stateAfter, std::int64_t time);
   void petLeave_toServer(std::int64_t petId, std::int64_t giftId, std::int64_t giftBefore, std::int64_t giftAfter,

@@ -50,7 +50,7 @@ void DataManager::sellGift_toServer(std::int64_t giftId, std::int64_t goldBefore
 }
 
 void DataManager::putFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
-                                   std::shared_ptr<const Fate> fate, std::int64_t time) {
+                                   const std::shared_ptr<const Fate>& fate, std::int64_t time) {
   EventRecord r;
   r.fields = record("place_food", PUT_FOOD, time);
   r.fields["foodId"] = foodId;
@@ -60,7 +60,7 @@ void DataManager::putFood_toServer(std::int64_t foodId, std::int64_t foodBefore,
 }
 
 void DataManager::changFood_toServer(std::int64_t foodId, std::int64_t foodBefore, std::int64_t foodAfter,
-                                     std::shared_ptr<const Fate> fate, std::int64_t time) {
+                                     const std::shared_ptr<const Fate>& fate, std::int64_t time) {
   EventRecord r;
   r.fields = record("change_food", CHANG_FOOD, time);
   r.fields["foodId"] = foodId;

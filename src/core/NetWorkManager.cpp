@@ -112,7 +112,7 @@ void NetWorkManager::judge(const std::string& path, const Http::Report& report, 
   }
   if (report.status != 200) {
     console.line("request " + path + " answered HTTP status " + std::to_string(report.status));
-    const int st = report.status;
+    const auto st = report.status;
     const bool refused = st >= 400 && st < 500 && st != 401 && st != 403 && st != 404 && st != 408 && st != 429;
     fail(CONNECT_FAILED, refused);
     return;

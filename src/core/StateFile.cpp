@@ -106,7 +106,7 @@ std::variant<std::string, StateFileError> StateFile::unframe(std::string_view by
 // The payload through the hook and the game's check.
 std::variant<json, StateFile::Failure> StateFile::decode(const std::string& file, std::string_view payload,
                                                          const Check& check) const {
-  auto fail = [&](StateFileError e, std::string reason = {}) -> std::variant<json, Failure> {
+  auto fail = [&](StateFileError e, const std::string& reason = {}) -> std::variant<json, Failure> {
     return Failure{file, e, reason.empty() ? describe(e) : std::string(describe(e)) + ": " + reason};
   };
   std::string why;

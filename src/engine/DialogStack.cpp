@@ -63,7 +63,7 @@ std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dia
   return dimmer;
 }
 
-void DialogStack::push(Node::Ptr dialog, Options options) {
+void DialogStack::push(const Node::Ptr& dialog, Options options) {
   if (!dialog) throw PlatformError("DialogStack: no dialog given");
   auto dimmer = makeDimmer(options, dialog.get());
   int z = int(entries_.size()) * 2;
@@ -99,9 +99,9 @@ void DialogStack::clear() {
   while (pop()) {}
 }
 
-void DialogStack::replaceTop(Node::Ptr dialog, Options options) {
+void DialogStack::replaceTop(const Node::Ptr& dialog, Options options) {
   if (entries_.empty()) {
-    push(std::move(dialog), std::move(options));
+    push(dialog, std::move(options));
     return;
   }
   Entry& e = entries_.back();

@@ -43,8 +43,8 @@ class DialogStack : public Node {
   static std::shared_ptr<DialogStack> create() { return std::make_shared<DialogStack>(); }
 
   // Puts `dialog` on top, over a new dimmer. The dialog keeps its own position.
-  void push(Node::Ptr dialog, Options options);
-  void push(Node::Ptr dialog) { push(std::move(dialog), Options{}); }
+  void push(const Node::Ptr& dialog, Options options);
+  void push(const Node::Ptr& dialog) { push(dialog, Options{}); }
   // Closes the top dialog; false when none is open.
   bool pop();
   // Closes this dialog (and its dimmer) wherever it is; false when it is not here.
@@ -52,7 +52,7 @@ class DialogStack : public Node {
   void clear();
   // Swaps the top dialog for another over the same dimmer (a notice after a dialog);
   // the old one's onClosed runs, the new one's options apply from now on.
-  void replaceTop(Node::Ptr dialog, Options options);
+  void replaceTop(const Node::Ptr& dialog, Options options);
 
   Node* top() const;
   size_t size() const { return entries_.size(); }

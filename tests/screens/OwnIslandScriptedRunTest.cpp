@@ -31,10 +31,12 @@ TEST(OwnIslandScriptedRun, SwipeInOpenTheBookAndSwipeBack) {
       << "wait 3\nlogin on\nswipe 500 300 300 300\nwait 1.2\ntap btn_book\n"
          "tap host_pet_1\n"  // a cell of the book: it shows over the island
          "tap host_btn_close\nswipe 200 300 400 300\nwait 1.2\ntap btn_Zone\n";  // the zone is the main island's
-  const std::string cmd = std::string("'") + MIRELUX_BUILD_DIR + "/src/mirelux' --headless --script '" +
-                          (out / "run.script").string() + "' --clock 1700000000 --seed 1 --data-dir '" +
-                          (out / "data").string() + "' --res '" + MIRELUX_BUILD_DIR + "' > '" +
-                          (out / "stdout.txt").string() + "' 2> '" + (out / "stderr.txt").string() + "'";
+  // Through a stream: GCC 12 warns falsely (-Warray-bounds) on sums of strings here.
+  std::ostringstream command;
+  command << "'" << MIRELUX_BUILD_DIR << "/src/mirelux' --headless --script '" << (out / "run.script").string()
+          << "' --clock 1700000000 --seed 1 --data-dir '" << (out / "data").string() << "' --res '" << MIRELUX_BUILD_DIR
+          << "' > '" << (out / "stdout.txt").string() << "' 2> '" << (out / "stderr.txt").string() << "'";
+  const std::string cmd = command.str();
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(out / "stderr.txt");
