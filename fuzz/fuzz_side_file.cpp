@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "base/Console.h"
 #include "base/ManualClock.h"
 #include "core/KeyValueFile.h"
@@ -21,7 +23,8 @@ namespace {
 
 constexpr std::int64_t NOW = 1'700'000'000;
 
-// The file is either where it was, unchanged, or kept aside whole, with a diagnostic.
+// The file is either where it was, unchanged, or kept aside whole, with a diagnostic (a
+// fresh file may then take its name: the desktop host writes its new player at once).
 void checkKeptOrAside(const MemoryStorage& storage, const CapturingConsole& console, const std::string& name,
                       const std::string& bytes, bool used) {
   const std::string aside = name + ".damaged-" + std::to_string(NOW);
@@ -29,7 +32,7 @@ void checkKeptOrAside(const MemoryStorage& storage, const CapturingConsole& cons
     if (storage.read(name) != bytes || storage.exists(aside)) __builtin_trap();
     return;
   }
-  if (storage.read(aside) != bytes || storage.exists(name) || console.diags.empty()) __builtin_trap();
+  if (storage.read(aside) != bytes || storage.read(name) == bytes || console.diags.empty()) __builtin_trap();
   if (console.diags.back().find(name) == std::string::npos) __builtin_trap();
 }
 
@@ -60,7 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2: {
       storage.files[DesktopHost::STATE_FILE] = bytes;
       DesktopHost host(clock, storage, console, 5);
-      checkKeptOrAside(storage, console, DesktopHost::STATE_FILE, bytes, console.diags.empty());
+      if (console.diags.empty()) {
+        // Used: the host may have written its new player into it, keeping the login.
+        const auto kept = nlohmann::json::parse(storage.read(DesktopHost::STATE_FILE).value_or(""), nullptr, false);
+        const auto given = nlohmann::json::parse(bytes, nullptr, false);
+        if (!kept.is_object() || !kept.value("ssid", nlohmann::json()).is_string()) __builtin_trap();
+        if (given.is_object() && kept.value("loggedIn", false) != given.value("loggedIn", false)) __builtin_trap();
+      } else {
+        checkKeptOrAside(storage, console, DesktopHost::STATE_FILE, bytes, false);
+      }
       break;
     }
   }
