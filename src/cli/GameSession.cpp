@@ -9,15 +9,14 @@
 #include "backends/sdl/NoDisplayError.h"
 #include "backends/sdl/WindowBackend.h"
 #include "base/Console.h"
-#include "base/LocalTime.h"
 #include "base/ManualClock.h"
 #include "base/ScaledClock.h"
 #include "base/SeededRandom.h"
 #include "cli/DataDirectoryLock.h"
 #include "core/DataManager.h"
 #include "core/FileStorage.h"
+#include "core/GameNotices.h"
 #include "core/GameStateJson.h"
-#include "core/NoticeService.h"
 #include "core/Registry.h"
 #include "core/StateFileHook.h"
 #include "core/StoragePreferences.h"
@@ -199,20 +198,8 @@ int GameSession::run() {
 }
 
 void GameSession::startNotices(Parts& p) {
-  Registry& r = reg();
   p.notifier = std::make_unique<DesktopNotifier>(p.console, "mirelux");
-  auto settings = [prefs = p.prefs.get()](std::int64_t now) {
-    NoticeSettings s;
-    s.enabled = prefs->getBool(NOTICES_PREFERENCE).value_or(false);
-    s.utcOffsetSeconds = localUtcOffset(now);
-    return s;
-  };
-  auto state = [&r]() -> const GameState* { return r.gmOpened ? &r.GM : nullptr; };
-  auto petName = [&r](std::int64_t petId) {
-    auto it = r.tables.PetsTable.find(petId);
-    return it == r.tables.PetsTable.end() ? std::string("a stranger") : it->second.petName;
-  };
-  p.notices = std::make_unique<NoticeService>(*p.clock, *p.notifier, settings, state, petName);
+  p.notices = makeGameNotices(reg(), *p.prefs, *p.clock, *p.notifier);
   p.notices->start(p.director->scheduler());
 }
 

@@ -12,12 +12,11 @@
 #include "backends/web/WebBackend.h"
 #include "backends/web/WebPage.h"
 #include "base/Console.h"
-#include "base/LocalTime.h"
 #include "base/ScaledClock.h"
 #include "base/SeededRandom.h"
 #include "core/ConfigTables.h"
 #include "core/FileStorage.h"
-#include "core/NoticeService.h"
+#include "core/GameNotices.h"
 #include "core/Registry.h"
 #include "core/StoragePreferences.h"
 #include "engine/Director.h"
@@ -53,19 +52,7 @@ struct WebGame {
 
 // Notices from the timeline for a player who opted in, while the page is open.
 void startNotices(WebGame& g) {
-  Registry& r = reg();
-  auto settings = [prefs = g.prefs.get()](std::int64_t now) {
-    NoticeSettings s;
-    s.enabled = prefs->getBool(NOTICES_PREFERENCE).value_or(false);
-    s.utcOffsetSeconds = localUtcOffset(now);
-    return s;
-  };
-  auto state = [&r]() -> const GameState* { return r.gmOpened ? &r.GM : nullptr; };
-  auto petName = [&r](std::int64_t petId) {
-    auto it = r.tables.PetsTable.find(petId);
-    return it == r.tables.PetsTable.end() ? std::string("a stranger") : it->second.petName;
-  };
-  g.notices = std::make_unique<NoticeService>(g.clock, g.notifier, settings, state, petName);
+  g.notices = makeGameNotices(reg(), *g.prefs, g.clock, g.notifier);
   g.notices->start(g.director->scheduler());
 }
 

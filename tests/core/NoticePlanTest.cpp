@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "base/ManualClock.h"
+#include "core/GameNotices.h"
 #include "core/NoticeBoard.h"
 #include "core/NoticePlan.h"
 #include "core/NoticeService.h"
+#include "support/TestWorld.h"
 
 namespace mirelux {
 namespace {
@@ -183,6 +185,24 @@ TEST(NoticeService, PetsThatCameWhileTheGameWasClosedAreNotNews) {
       clock, notifier, [](std::int64_t) { return optedIn(); }, [&] { return &state; }, nameOf);
   service.refresh();
   EXPECT_TRUE(notifier.shown.empty());
+}
+
+// The game's wiring: the opt-in from the preferences, names from the pets table.
+TEST(GameNotices, FollowTheOptInAndNameThePetsFromTheTable) {
+  test::TestWorld world;
+  Registry& r = world.registry();
+  r.gmOpened = true;
+  world.clock.set(DAY0 + 9 * H);
+  r.GM.fate->place(1) = {stay(DAY0 + 9 * H + 10, DAY0 + 10 * H, 16)};
+  RecordingNotifier notifier;
+  auto notices = makeGameNotices(r, world.prefs, world.clock, notifier);
+  world.clock.set(DAY0 + 9 * H + 20);
+  notices->refresh();
+  EXPECT_TRUE(notifier.shown.empty()) << "not opted in";
+  world.prefs.setBool(NOTICES_PREFERENCE, true);
+  notices->refresh();
+  ASSERT_EQ(notifier.shown.size(), 1u);
+  EXPECT_EQ(notifier.shown[0].text, "A new pet came: " + r.tables.PetsTable.at(16).petName);
 }
 
 }  // namespace
