@@ -1,5 +1,7 @@
 #include "cli/CommandWords.h"
 
+#include <algorithm>
+
 #include <ostream>
 
 namespace mirelux {
@@ -22,6 +24,10 @@ std::optional<std::string> CommandWords::value() {
   if (inline_) return inline_;
   if (at_ + 1 < args_.size() && args_[at_ + 1].rfind("--", 0) != 0) return args_[++at_];
   return std::nullopt;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
 std::optional<std::filesystem::path> dataDirArgument(const std::vector<std::string>& args,

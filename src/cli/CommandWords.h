@@ -32,6 +32,10 @@ class CommandWords {
   std::optional<std::string> inline_;
 };
 
+// True when any word is "--help" or "-h": the subcommand then prints its usage on standard
+// output and succeeds, whatever else was given.
+bool asksForHelp(const std::vector<std::string>& args);
+
 // The words after a subcommand's verb ("show", "status"): only "--data-dir DIR", which must
 // name a directory. Gives the directory, or none after saying what is wrong on `err`
 // (prefixed with `command`, followed by `usage`) and setting `exitCode` (2 for a wrong

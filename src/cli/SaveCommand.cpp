@@ -18,6 +18,12 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* USAGE = "usage: mirelux save show|verify [--data-dir DIR]\n";
+constexpr const char* HELP =
+    "  show     print the saved state the game would open, as indented JSON\n"
+    "  verify   say whether the state file is valid, restored from its backup, damaged or missing\n"
+    "           (exit 0 valid, 1 restored or nothing usable, 2 signed with another state secret)\n"
+    "  --data-dir DIR   the game's data directory (default: the game's own)\n"
+    "Reads only: no file is moved or written.\n";
 
 // Diagnostics of the state file go to the command's error stream.
 // What the game's reader does with the files, in one line, and the command's exit code:
@@ -53,6 +59,10 @@ int printVerdict(const StateFile::Loaded& seen, const Storage& storage, const St
 
 int runSaveCommand(const std::vector<std::string>& args, const Settings& settings,
                    const std::filesystem::path& defaultDir, std::ostream& out, std::ostream& err) {
+  if (asksForHelp(args)) {
+    out << USAGE << HELP;
+    return 0;
+  }
   if (args.empty() || (args[0] != "show" && args[0] != "verify")) {
     err << "mirelux save: say show or verify\n" << USAGE;
     return 2;

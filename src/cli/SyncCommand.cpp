@@ -19,6 +19,10 @@ namespace mirelux {
 namespace {
 
 constexpr const char* USAGE = "usage: mirelux sync status [--data-dir DIR]\n";
+constexpr const char* HELP =
+    "  status   how many events wait for the upload, how many the server refused for good, and the next try\n"
+    "  --data-dir DIR   the game's data directory (default: the game's own)\n"
+    "Reads only: no file is moved or written.\n";
 
 std::string describe(const EventRecord& r) {
   const auto& f = r.fields;
@@ -29,6 +33,10 @@ std::string describe(const EventRecord& r) {
 
 int runSyncCommand(const std::vector<std::string>& args, const std::filesystem::path& defaultDir, std::ostream& out,
                    std::ostream& err) {
+  if (asksForHelp(args)) {
+    out << USAGE << HELP;
+    return 0;
+  }
   if (args.empty() || args[0] != "status") {
     err << "mirelux sync: say status\n" << USAGE;
     return 2;

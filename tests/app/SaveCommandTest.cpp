@@ -104,5 +104,17 @@ TEST_F(SaveCommandTest, UsageErrorsExitTwo) {
   EXPECT_NE(err.str().find("no such data directory"), std::string::npos);
 }
 
+TEST_F(SaveCommandTest, HelpPrintsTheUsageOnStandardOutputAndSucceeds) {
+  // Help wins over whatever else is given, even a directory that is not there.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"show", "--help"}, {"verify", "--data-dir", (dir / "nowhere").string(), "-h"}}) {
+    SCOPED_TRACE(args.front());
+    EXPECT_EQ(run(args), 0);
+    EXPECT_EQ(out.str().rfind("usage: mirelux save show|verify", 0), 0u) << out.str();
+    EXPECT_NE(out.str().find("verify   say whether"), std::string::npos);
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
 }  // namespace
 }  // namespace mirelux

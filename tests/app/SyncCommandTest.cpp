@@ -50,5 +50,15 @@ TEST(SyncCommand, ShowsTheQueueAndTheRecordsKeptAsideAndChangesNothing) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(SyncCommand, HelpPrintsTheUsageOnStandardOutputAndSucceeds) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"status", "-h"}, {"show", "--help"}}) {
+    SCOPED_TRACE(args.back());
+    std::ostringstream out, err;
+    EXPECT_EQ(runSyncCommand(args, "/nonexistent-data-dir", out, err), 0);
+    EXPECT_EQ(out.str().rfind("usage: mirelux sync status", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
 }  // namespace
 }  // namespace mirelux
