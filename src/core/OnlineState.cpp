@@ -201,11 +201,17 @@ std::string OnlineState::setAsideName(const std::string& stateFile, std::int64_t
   return stateFile + ".other-" + std::to_string(now);
 }
 
-std::optional<std::string> OnlineState::keepThisDevicesAside() {
-  Storage& storage = reg_.storage();
+std::string OnlineState::freeAsideName() const {
   const std::int64_t now = reg_.clock().now();
   std::string aside = setAsideName(file_.fileName(), now);
-  for (int k = 1; storage.exists(aside); ++k) aside = setAsideName(file_.fileName(), now) + "-" + std::to_string(k);
+  for (int k = 1; reg_.storage().exists(aside); ++k)
+    aside = setAsideName(file_.fileName(), now) + "-" + std::to_string(k);
+  return aside;
+}
+
+std::optional<std::string> OnlineState::keepThisDevicesAside() {
+  Storage& storage = reg_.storage();
+  const std::string aside = freeAsideName();
   const auto mine = storage.read(file_.fileName());
   if (!mine || storage.writeAtomic(aside, *mine)) return std::nullopt;
   return aside;
@@ -214,9 +220,7 @@ std::optional<std::string> OnlineState::keepThisDevicesAside() {
 std::optional<std::string> OnlineState::choose(Choice choice) {
   if (phase_ != Phase::Differ || !online_ || inFlight_) return std::nullopt;
   Storage& storage = reg_.storage();
-  const std::int64_t now = reg_.clock().now();
-  std::string aside = setAsideName(file_.fileName(), now);
-  for (int k = 1; storage.exists(aside); ++k) aside = setAsideName(file_.fileName(), now) + "-" + std::to_string(k);
+  std::string aside = freeAsideName();
   const std::int64_t serverChanges = online_->changes;
   if (choice == Choice::ThisDevice) {
     // The online copy is kept here before this device's replaces it online.

@@ -86,6 +86,8 @@ class OnlineState {
   // A free "UserFile.txt.other-<now>" name holding this device's state file; nothing
   // when it cannot be written.
   std::optional<std::string> keepThisDevicesAside();
+  // setAsideName for now, with "-1", "-2"... added while that name is taken.
+  std::string freeAsideName() const;
   std::optional<GameState> readServerCopy(const std::string& bytes, std::string& error);
 
   Registry& reg_;
