@@ -10,7 +10,7 @@ namespace mirelux {
 std::string Audio::locate(const std::string& name, bool& found) const {
   auto p = Resources::shared().searchPaths().find(name);
   found = p.has_value();
-  if (!found) std::cerr << "audio: \"" << name << "\" is in none of the search paths\n";
+  if (!found && !awaited_.count(name)) std::cerr << "audio: \"" << name << "\" is in none of the search paths\n";
   return found ? p->string() : std::string();
 }
 
@@ -20,11 +20,27 @@ void Audio::playBackgroundMusic(const std::string& name, bool loop) {
   record_.push_back({Call::PlayMusic, name, loop, found});
   music_ = name;
   state_ = found ? MusicState::Playing : MusicState::Stopped;
-  if (found) onPlayMusic(path, loop);
+  awaitedMusic_.reset();
+  if (found) {
+    onPlayMusic(path, loop);
+  } else if (awaited_.count(name)) {
+    awaitedMusic_ = AwaitedMusic{loop, false};
+  }
+}
+
+void Audio::awaitFile(const std::string& name) { awaited_.insert(name); }
+
+void Audio::fileArrived(const std::string& name) {
+  awaited_.erase(name);
+  if (!awaitedMusic_ || name != music_) return;
+  const AwaitedMusic asked = *awaitedMusic_;
+  playBackgroundMusic(name, asked.loop);
+  if (asked.paused) pauseBackgroundMusic();
 }
 
 void Audio::pauseBackgroundMusic() {
   record_.push_back({Call::PauseMusic, "", false, true});
+  if (awaitedMusic_) awaitedMusic_->paused = true;
   if (state_ == MusicState::Playing) {
     state_ = MusicState::Paused;
     onPauseMusic();
@@ -33,6 +49,7 @@ void Audio::pauseBackgroundMusic() {
 
 void Audio::resumeBackgroundMusic() {
   record_.push_back({Call::ResumeMusic, "", false, true});
+  if (awaitedMusic_) awaitedMusic_->paused = false;
   if (state_ == MusicState::Paused) {
     state_ = MusicState::Playing;
     onResumeMusic();
@@ -42,6 +59,7 @@ void Audio::resumeBackgroundMusic() {
 void Audio::stopBackgroundMusic(bool release) {
   record_.push_back({Call::StopMusic, "", false, true});
   state_ = MusicState::Stopped;
+  awaitedMusic_.reset();
   if (release) music_.clear();
   onStopMusic(release);
 }

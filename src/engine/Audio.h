@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,14 @@ class Audio {
   void playEffect(const std::string& name, bool loop = false);
   void stopAllEffects();
 
+  // A file the backend fetches after the start (a page loads its music after the first
+  // frame, since it cannot sound before the player's first touch anyway). Until it
+  // arrives, asking for it is not an error: the music asked for starts when fileArrived
+  // names it, paused if it was paused meanwhile, and not at all if it was stopped or
+  // another track was asked for. Effects with that file stay silent until then.
+  void awaitFile(const std::string& name);
+  void fileArrived(const std::string& name);
+
   MusicState musicState() const { return state_; }
   bool isBackgroundMusicPlaying() const { return state_ == MusicState::Playing; }
   const std::string& musicName() const { return music_; }
@@ -50,10 +60,16 @@ class Audio {
   virtual void onStopEffects() {}
 
  private:
+  struct AwaitedMusic {
+    bool loop = true;
+    bool paused = false;
+  };
   std::string locate(const std::string& name, bool& found) const;
   std::vector<Entry> record_;
   MusicState state_ = MusicState::Stopped;
   std::string music_;
+  std::set<std::string> awaited_;
+  std::optional<AwaitedMusic> awaitedMusic_;  // the music_ asked for before its file arrived
 };
 
 }  // namespace mirelux
