@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need, beside the native packages:
 #   - the native packages (scripts/install-packages.sh), then Debian's emscripten,
-#     binaryen, chromium and python3-fonttools;
+#     binaryen, chromium, python3-fonttools and pngquant (the page's smaller pictures);
 #   - pugixml built for WebAssembly from Debian's own source package (fetched through a
 #     deb-src entry with the same address and suite as the system's Debian entry), and
 #     nlohmann-json's headers, into a prefix in the cache;
@@ -20,7 +20,7 @@ export NODE_PATH=/usr/share/nodejs
 # The native packages first: the web build makes the same art (rsvg-convert, sox) and
 # subsets the same typefaces, and its test runs the native game server.
 ./scripts/install-packages.sh
-PACKAGES=(emscripten binaryen chromium python3-fonttools)
+PACKAGES=(emscripten binaryen chromium python3-fonttools pngquant)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -6,7 +6,8 @@
   characters it lacks, the first face of the CJK font; each cut down to the characters
   the game can show (every character in the layouts, tables and sources, and printable
   ASCII) and saved as TrueType, since browsers refuse font collections;
-- the service worker with the list of files to keep for offline play and a version
+- the service worker with the list of files to keep for offline play (with those the
+  page fetches after its first frame, under res/) and a version
   drawn from their contents, so a new build replaces the old cache;
 - gzip copies of the big files for servers that send them precompressed (where gzip
   saves at least a tenth).
@@ -74,6 +75,8 @@ def write_icons(rsvg, drawing, site):
 def offline_files(site):
     names = ["./", "index.html", "manifest.webmanifest", FONT_NAME, FALLBACK_NAME, *GAME_FILES]
     names += [f"icons/icon-{s}.png" for s in ICON_SIZES]
+    # What the page fetches after its first frame (pack_resources.py --later).
+    names += sorted(p.relative_to(site).as_posix() for p in (site / "res").rglob("*") if p.is_file())
     return names
 
 

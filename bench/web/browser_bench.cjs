@@ -1,7 +1,8 @@
 // The browser build's figures in a real headless Chromium, each beside its goal:
 // the work of a frame on the animated main island (update and draw calls, median; and
 // a draw with the browser's rasterising of it, read back), the time
-// from navigation to the first drawn picture, and the sizes of what the page loads.
+// from navigation to the first drawn picture, and the sizes of what the page loads
+// before its first frame (and after it: the music).
 // (Not a Google Benchmark program: it measures the page in the browser.)
 //
 //   node bench/web/browser_bench.cjs --site BUILD_WEB/site --server BUILD/src/mirelux-server
@@ -78,8 +79,17 @@ async function main() {
       const tick = () => (++n, performance.now() - start < 2000 ? requestAnimationFrame(tick) : resolve(n / 2));
       requestAnimationFrame(tick);
     }));
-    const bytes = await page.evaluate(() => performance.getEntriesByType('resource').concat(
-        performance.getEntriesByType('navigation')).reduce((s, e) => s + (e.transferSize || e.encodedBodySize || 0), 0));
+    // What the player waits for: every fetch that started before the first frame. The
+    // music follows after it (the page fetches it then) and is counted apart.
+    const loaded = await page.evaluate((first) => {
+      const all = performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'));
+      const size = (e) => e.transferSize || e.encodedBodySize || 0;
+      return {
+        first: all.filter((e) => e.startTime <= first).reduce((s, e) => s + size(e), 0),
+        after: all.filter((e) => e.startTime > first).reduce((s, e) => s + size(e), 0),
+        later: all.filter((e) => e.startTime > first).map((e) => new URL(e.name).pathname),
+      };
+    }, firstDraw);
 
     const wasm = path.join(site, 'mirelux.wasm');
     console.log('# 450 x 800 page, headless Chromium (software drawing), ' + fps.toFixed(0) + ' frames a second, ' +
@@ -91,7 +101,8 @@ async function main() {
     line('navigation to first drawn frame', firstDraw, 'ms', GOALS.firstDrawMs);
     line('wasm', fs.statSync(wasm).size, 'bytes', GOALS.wasmBytes);
     line('wasm, gzip', packed(wasm), 'bytes', GOALS.wasmPackedBytes);
-    line('first load, as transferred', bytes, 'bytes', GOALS.firstLoadBytes);
+    line('first load, as transferred', loaded.first, 'bytes', GOALS.firstLoadBytes);
+    console.log('# fetched after the first frame: ' + loaded.after + ' bytes (' + loaded.later.join(', ') + ')');
     console.log('# of which the packed resources (pictures, sounds, tables, layouts): ' +
                 fs.statSync(path.join(site, 'mirelux.data')).size + ' bytes');
   } finally {

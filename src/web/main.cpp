@@ -4,8 +4,12 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ErrorReport.h"
 #include "app/MyApp.h"
@@ -32,6 +36,9 @@ namespace mirelux {
 namespace {
 
 constexpr const char* DATA_DIR = "/data";  // on IndexedDB
+// The files of the game's tree left out of the pack (the music), one path a line: the
+// page fetches them after its first frame.
+constexpr const char* LATER_FILES = "/res/LaterFiles.txt";
 
 struct WebGame {
   ScaledClock clock;
@@ -48,6 +55,9 @@ struct WebGame {
   std::unique_ptr<MyApp> app;
   WebNotifier notifier;
   std::unique_ptr<NoticeService> notices;
+  std::vector<std::string> later;
+  int fetchLaterHook = 0;
+  int framesBeforeLater = 0;
 };
 
 // Notices from the timeline for a player who opted in, while the page is open.
@@ -58,6 +68,33 @@ void startNotices(WebGame& g) {
 
 // The game lives as long as the page.
 WebGame* game = nullptr;
+
+// The sounds of the list tell the screens' audio that their files are on their way, so music asked
+// for before they arrive starts when they do.
+void awaitLaterFiles(WebGame& g) {
+  std::ifstream list(LATER_FILES);
+  for (std::string rel; std::getline(list, rel);) {
+    if (rel.empty()) continue;
+    g.later.push_back(rel);
+    g.director->audio().awaitFile(std::filesystem::path(rel).filename().string());
+  }
+}
+
+void laterFileArrived(const char* rel, int ok) {
+  // A file that could not be fetched stays awaited: the console said why, and the game
+  // plays on without it.
+  if (ok) game->director->audio().fileArrived(std::filesystem::path(rel).filename().string());
+}
+
+// Once the first frame is on the page, the files left out of the pack are fetched.
+void fetchLaterFilesAfterTheFirstFrame(WebGame& g) {
+  if (g.later.empty()) return;
+  g.fetchLaterHook = g.director->addFrameHook([](double) {
+    if (++game->framesBeforeLater < 2) return;
+    game->director->removeFrameHook(game->fetchLaterHook);
+    for (const auto& rel : game->later) mx_fetch_later(rel.c_str(), laterFileArrived);
+  });
+}
 
 void start() {
   game = new WebGame;
@@ -106,6 +143,8 @@ void start() {
   });
   try {
     g.backend = std::make_unique<WebBackend>(*g.director);
+    awaitLaterFiles(g);
+    fetchLaterFilesAfterTheFirstFrame(g);
     g.app = std::make_unique<MyApp>(*g.director, reg());
     g.app->run("LoadingView");
     startNotices(g);

@@ -170,6 +170,13 @@ async function main() {
     }));
     check(/ocean\.wav$/.test(music.file) && music.playing && music.context === 'running',
           'the music loop plays through Web Audio (' + JSON.stringify(music) + ')');
+    // The music is not in the pack the first frame waits for: it is fetched after it.
+    const musicFetch = await page.evaluate(() => {
+      const e = performance.getEntriesByType('resource').find((r) => /\/res\/Music\/ocean\.wav$/.test(r.name));
+      return e ? {start: e.startTime, firstDraw: window.mirelux.frames().firstDraw} : null;
+    });
+    check(musicFetch && musicFetch.start > musicFetch.firstDraw,
+          'the music is fetched after the first frame (' + JSON.stringify(musicFetch) + ')');
     await page.screenshot({path: path.join(a.out, 'main-island.png')});
     check(await colours(page) > 60, 'the main island is drawn (not a blank canvas)');
     await tap(page, 'btn_Shop');

@@ -25,6 +25,9 @@ void mx_input_setup(void (*touch)(int phase, double x, double y), void (*back)()
 char* mx_origin();
 char* mx_platform();
 void mx_leave_page();
+// Fetches res/REL from beside the page into /res/REL, then calls arrived(rel, 1), or
+// arrived(rel, 0) when it cannot.
+void mx_fetch_later(const char* rel, void (*arrived)(const char* rel, int ok));
 void mx_offer_cookie(const char* pairs);
 void mx_audio(int call, const char* path, int loop);
 // Shows a notice through the service worker when the player allowed notifications; 0 when not.

@@ -351,6 +351,30 @@ var MireluxWeb = {
     else window.close();
   },
 
+  // Fetches a file of the game's tree that is not in the pack (res/REL beside the page)
+  // into /res/REL, then calls arrived(rel, ok). A failure is said once on the console.
+  mx_fetch_later: function (relPtr, arrived) {
+    var rel = UTF8ToString(relPtr);
+    var done = function (ok) {
+      var n = lengthBytesUTF8(rel) + 1, p = _malloc(n);
+      stringToUTF8(rel, p, n);
+      getWasmTableEntry(arrived)(p, ok ? 1 : 0);
+      _free(p);
+    };
+    fetch('res/' + rel).then(function (reply) {
+      if (!reply.ok) throw new Error('the server answered ' + reply.status);
+      return reply.arrayBuffer();
+    }).then(function (bytes) {
+      var path = '/res/' + rel;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(bytes));
+      done(true);
+    }).catch(function (e) {
+      console.error('res/' + rel + ' could not be fetched: ' + e);
+      done(false);
+    });
+  },
+
   mx_origin: function () {
     var s = location.origin + '/';
     var n = lengthBytesUTF8(s) + 1, p = _malloc(n);
