@@ -19,6 +19,7 @@
 #include "base/ScaledClock.h"
 #include "base/SeededRandom.h"
 #include "core/ConfigTables.h"
+#include "core/DurableFirstHttp.h"
 #include "core/FileStorage.h"
 #include "core/GameNotices.h"
 #include "core/Registry.h"
@@ -48,6 +49,8 @@ struct WebGame {
   std::unique_ptr<StoragePreferences> storedPrefs;
   std::unique_ptr<NoticeAskingPreferences> prefs;
   WebHttp http;
+  // Posts leave once the saves they follow are in IndexedDB.
+  DurableFirstHttp durableHttp{http, [] { return mx_files_pending() != 0; }};
   std::unique_ptr<Director> director;
   std::unique_ptr<DesktopHost> host;
   std::unique_ptr<DesktopHostPanels> panels;
@@ -114,8 +117,8 @@ void start() {
   s.console = &g.console;
   s.scheduler = &g.director->scheduler();
   s.prefs = g.prefs.get();
-  s.http = &g.http;
-  g.director->addFrameHook([](double) { game->http.poll(); });
+  s.http = &g.durableHttp;
+  g.director->addFrameHook([](double) { game->durableHttp.poll(); });
   s.resourceRoot = "/";
   // The game server is the page's own origin, so its session cookies go with each post.
   char* origin = mx_origin();
@@ -128,7 +131,7 @@ void start() {
   g.host->setQuitHandler([] { mx_leave_page(); });
   // It logs in to the game server (the page's origin), whose session cookies the
   // browser then sends with each post.
-  g.host->useServer(&g.http, s.settings.serverUrl);
+  g.host->useServer(&g.durableHttp, s.settings.serverUrl);
   s.host = g.host->functions();
 
   installRegistry(std::make_unique<Registry>(std::move(s)));

@@ -4,6 +4,8 @@
 extern "C" {
 void mx_prepare(const char* dataDir, void (*start)());
 void mx_sync_files();
+// 1 while a change of the saves is not yet in IndexedDB.
+int mx_files_pending();
 void mx_canvas_setup(int* sizes);
 void mx_clear(int r, int g, int b, int a);
 int mx_draw_picture(const char* path, double sx, double sy, double sw, double sh, double ma, double mb, double mc,

@@ -139,6 +139,9 @@ var MireluxWeb = {
   },
   mx_sync_files__deps: ['$MX'],
   mx_sync_files: function () { MX.syncFiles(); },
+  // 1 while a change of the saves is not yet in IndexedDB (a copy runs or is due).
+  mx_files_pending__deps: ['$MX'],
+  mx_files_pending: function () { return MX.sync.running || MX.sync.pending ? 1 : 0; },
 
   // The canvas, sized to fit the window in portrait at the screen's pixel density.
   mx_canvas_setup__deps: ['$MX'],
