@@ -15,6 +15,17 @@ class Dimmer : public Panel {
  public:
   std::function<void()> onOutsideTap;
   std::weak_ptr<Node> dialog;
+  std::vector<std::weak_ptr<Node>> live;
+
+  bool hitTest(Vec2 world) const override {
+    if (!Panel::hitTest(world)) return false;
+    return std::none_of(live.begin(), live.end(), [world](const std::weak_ptr<Node>& weak) {
+      auto n = weak.lock();
+      if (!n || !n->isVisibleOnStage()) return false;
+      if (auto w = std::dynamic_pointer_cast<Widget>(n)) return w->hitTestPadded(world);
+      return inBox(*n, world);
+    });
+  }
 
   void touchEnded(const Touch& t) override {
     Panel::touchEnded(t);
@@ -24,22 +35,31 @@ class Dimmer : public Panel {
   }
 
  private:
+  static bool inBox(const Node& n, Vec2 world) {
+    Vec2 p = n.convertToNodeSpace(world);
+    Size s = n.contentSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
+  }
   bool outsideDialog(Vec2 world) const {
     auto d = dialog.lock();
-    if (!d) return true;
-    Vec2 p = d->convertToNodeSpace(world);
-    Size s = d->contentSize();
-    return p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height;
+    return !d || !inBox(*d, world);
   }
 };
 }  // namespace
 
 void DialogStack::setContentSize(Size s) {
   Node::setContentSize(s);
-  for (auto& e : entries_) e.dimmer->setContentSize(s);
+  for (auto& e : entries_)
+    if (e.dimmer) e.dimmer->setContentSize(s);
 }
 
 std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dialog) {
+  if (!options.modal) {
+    if (options.closeOnOutsideTap)
+      throw PlatformError("DialogStack: the dialog \"" + dialog->name() +
+                          "\" lets touches through and so cannot close on a tap outside");
+    return nullptr;
+  }
   auto dimmer = std::make_shared<Dimmer>();
   dimmer->setName("dialog_dimmer");
   Size s = contentSize();
@@ -54,6 +74,8 @@ std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dia
   else
     dimmer->setBackgroundImage(options.dimmerPicture);
   dimmer->dialog = (options.panel ? options.panel : dialog)->weak_from_this();
+  for (Node* n : options.liveBeneath)
+    if (n) dimmer->live.push_back(n->weak_from_this());
   if (options.closeOnOutsideTap) {
     std::weak_ptr<Node> weakDialog = dialog->weak_from_this();
     dimmer->onOutsideTap = [this, weakDialog] {
@@ -66,17 +88,29 @@ std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dia
 void DialogStack::push(const Node::Ptr& dialog, Options options) {
   if (!dialog) throw PlatformError("DialogStack: no dialog given");
   auto dimmer = makeDimmer(options, dialog.get());
-  int z = int(entries_.size()) * 2;
-  addChild(dimmer, z);
-  addChild(dialog, z + 1);
-  entries_.push_back({dimmer, dialog, std::move(options)});
+  if (dimmer) addChild(dimmer);
+  addChild(dialog);
+  // After the last entry of its layer.
+  auto at = std::find_if(entries_.begin(), entries_.end(),
+                         [layer = options.layer](const Entry& e) { return e.options.layer > layer; });
+  entries_.insert(at, {dimmer, dialog, std::move(options)});
+  restack();
+}
+
+void DialogStack::restack() {
+  int z = 0;
+  for (auto& e : entries_) {
+    if (e.dimmer) e.dimmer->setLocalZOrder(z);
+    e.dialog->setLocalZOrder(z + 1);
+    z += 2;
+  }
 }
 
 void DialogStack::close(size_t index) {
   Entry e = entries_[index];
   entries_.erase(entries_.begin() + long(index));
   e.dialog->removeFromParent();
-  e.dimmer->removeFromParent();
+  if (e.dimmer) e.dimmer->removeFromParent();
   if (e.options.onClosed) guarded("a dialog's close handler", e.options.onClosed);
 }
 
@@ -104,17 +138,17 @@ void DialogStack::replaceTop(const Node::Ptr& dialog, Options options) {
     push(dialog, std::move(options));
     return;
   }
-  Entry& e = entries_.back();
-  auto oldDialog = e.dialog;
-  auto oldClosed = std::move(e.options.onClosed);
-  int z = oldDialog->localZOrder();
-  oldDialog->removeFromParent();
   auto fresh = makeDimmer(options, dialog.get());
-  int dz = e.dimmer->localZOrder();
-  e.dimmer->removeFromParent();
-  addChild(fresh, dz);
-  addChild(dialog, z);
+  // The new one takes the old one's place in the stack, whatever layer it names.
+  options.layer = entries_.back().options.layer;
+  Entry& e = entries_.back();
+  auto oldClosed = std::move(e.options.onClosed);
+  e.dialog->removeFromParent();
+  if (e.dimmer) e.dimmer->removeFromParent();
+  if (fresh) addChild(fresh);
+  addChild(dialog);
   e = {fresh, dialog, std::move(options)};
+  restack();
   if (oldClosed) guarded("a dialog's close handler", oldClosed);
 }
 

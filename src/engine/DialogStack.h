@@ -10,13 +10,16 @@ namespace mirelux {
 
 class Panel;
 
-// The dialogs open over one screen, newest on top. Each dialog stands over a modal
-// dimmer that covers the whole screen and takes every touch that misses the dialog, so
-// only the top dialog can be touched: nothing beneath it (older dialogs, the screen's
-// buttons, its swipe watchers) hears a touch while it is open. A tap on the dimmer
-// outside the dialog closes it where the dialog asks for that; the back key (Escape on
-// a desktop) closes the top one through `handleBack`, which the screen's back handler
-// asks first.
+// The dialogs open over one screen, newest on top. A modal dialog (the usual kind)
+// stands over a dimmer that covers the whole screen and takes every touch that misses
+// the dialog, so nothing beneath it (older dialogs, the screen's buttons, its swipe
+// watchers) hears a touch while it is open, except the nodes the dialog names as live
+// beneath it (a screen's tabs), which the dimmer lets touches through to. A dialog that
+// is not modal has no dimmer: touches that miss it reach whatever lies beneath (a small
+// panel over a screen that stays in play). Dialogs of a higher layer stay above those
+// of a lower one, whenever they were opened. A tap on the dimmer outside the dialog
+// closes it where the dialog asks for that; the back key (Escape on a desktop) closes
+// the top one through `handleBack`, which the screen's back handler asks first.
 //
 // The screen adds the stack as a child above its layout (z `Z`) and sizes it to itself.
 class DialogStack : public Node {
@@ -38,6 +41,15 @@ class DialogStack : public Node {
     Node::Ptr backdrop;
     // Called once the dialog has left the stack, however it left.
     std::function<void()> onClosed;
+    // False: no dimmer at all, and touches that miss the dialog go on beneath it. Such a
+    // dialog cannot close on a tap outside (PlatformError when asked to).
+    bool modal = true;
+    // Nodes beneath the dimmer that keep taking touches through it, each in its own box
+    // (padded as the node pads it); a node that has gone is skipped.
+    std::vector<Node*> liveBeneath;
+    // Entries of a higher layer lie above those of a lower one; within a layer the newest
+    // is on top. `top`, `pop` and the back key take the topmost.
+    int layer = 0;
   };
 
   static std::shared_ptr<DialogStack> create() { return std::make_shared<DialogStack>(); }
@@ -64,12 +76,14 @@ class DialogStack : public Node {
 
  private:
   struct Entry {
-    std::shared_ptr<Panel> dimmer;
+    std::shared_ptr<Panel> dimmer;  // none for a dialog that is not modal
     Node::Ptr dialog;
     Options options;
   };
   std::shared_ptr<Panel> makeDimmer(const Options& options, Node* dialog);
   void close(size_t index);
+  // Keeps the entries in layer order and their nodes' z-orders with it.
+  void restack();
 
   std::vector<Entry> entries_;
 };

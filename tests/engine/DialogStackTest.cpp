@@ -40,6 +40,11 @@ class DialogStackTest : public PlatformTest {
     d->addChild(button("btn_" + name, {200, 200}));
     return d;
   }
+  static DialogStack::Options closing(std::function<void()> onClosed) {
+    DialogStack::Options o;
+    o.onClosed = std::move(onClosed);
+    return o;
+  }
   ScenePtr scene;
   std::shared_ptr<DialogStack> dialogs;
   std::vector<std::string> log;
@@ -67,8 +72,8 @@ TEST_F(DialogStackTest, OnlyTheTopDialogTakesTouches) {
 
 TEST_F(DialogStackTest, PopAndBackCloseTheTopOneAtATimeAndSayWhenNoneIsOpen) {
   std::vector<std::string> closed;
-  dialogs->push(dialog("first"), {false, nullptr, "", nullptr, [&] { closed.push_back("first"); }});
-  dialogs->push(dialog("second"), {false, nullptr, "", nullptr, [&] { closed.push_back("second"); }});
+  dialogs->push(dialog("first"), closing([&] { closed.push_back("first"); }));
+  dialogs->push(dialog("second"), closing([&] { closed.push_back("second"); }));
   EXPECT_TRUE(dialogs->handleBack());
   EXPECT_EQ(dialogs->size(), 1u);
   EXPECT_TRUE(dialogs->pop());
@@ -134,6 +139,113 @@ TEST_F(DialogStackTest, ADialogMayCloseItselfFromItsOwnButton) {
   tap({375, 667});
   EXPECT_TRUE(dialogs->empty());
   EXPECT_TRUE(errors.empty());
+}
+
+// A dialog that is not modal has no dimmer: what it misses goes on to the screen, its
+// buttons and its swipe watchers, and to an older dialog beneath it.
+TEST_F(DialogStackTest, ADialogThatIsNotModalLetsTheTouchesAroundItThrough) {
+  DialogStack::Options loose;
+  loose.modal = false;
+  auto panel = dialog("panel");
+  panel->setPositionY(900);  // 700 … 1100, clear of the screen's button
+  dialogs->push(panel, loose);
+  EXPECT_EQ(scene->find("dialog_dimmer"), nullptr);
+  tap({375, 300});
+  tap({375, 900});
+  EXPECT_EQ(log, (std::vector<std::string>{"swipe heard", "click btn_screen", "swipe heard", "click btn_panel"}));
+
+  // Over a modal dialog, the touches it misses meet that dialog's dimmer.
+  dialogs->clear();
+  auto modal = dialog("modal");
+  modal->setPositionY(400);  // 200 … 600
+  dialogs->push(modal);
+  dialogs->push(dialog("panel"), loose);
+  log.clear();
+  tap({375, 400});  // the modal dialog's button, beside the panel
+  tap({375, 300});  // the screen's button, under the modal dimmer
+  tap({375, 667});
+  EXPECT_EQ(log, (std::vector<std::string>{"click btn_modal", "click btn_panel"}));
+
+  DialogStack::Options both = loose;
+  both.closeOnOutsideTap = true;
+  EXPECT_THROW(dialogs->push(dialog("bad"), both), PlatformError);
+  EXPECT_EQ(dialogs->size(), 2u);
+}
+
+// A modal dialog may name nodes beneath it that stay live: touches on them go through the
+// dimmer (also in a small button's padded box); the rest of the screen stays shut out.
+TEST_F(DialogStackTest, NodesNamedLiveBeneathADialogStillTakeTouches) {
+  auto tab = button("btn_tab", {375, 100});
+  tab->setScale(0.5);  // 50 × 50: padded to the minimum target
+  scene->addChild(tab);
+  auto region = Node::create();  // a box of the screen holding the tab, named as a whole
+  region->setContentSize({200, 200});
+  region->setPosition(600, 1000);
+  region->addChild(button("btn_inregion", {100, 100}));
+  scene->addChild(region);
+
+  struct Case {
+    const char* what;
+    Vec2 at;
+    std::vector<std::string> heard;
+  };
+  DialogStack::Options o;
+  o.liveBeneath = {tab.get(), region.get()};
+  dialogs->push(dialog("d"), o);
+  for (const Case& c : std::vector<Case>{
+           {"the tab", {375, 100}, {"swipe heard", "click btn_tab"}},
+           {"the tab's padding", {375, 135}, {"swipe heard", "click btn_tab"}},
+           {"a button in the named box", {700, 1100}, {"swipe heard", "click btn_inregion"}},
+           {"the screen's button, not named", {375, 300}, {}},
+           {"the dialog", {375, 667}, {"click btn_d"}},
+       }) {
+    log.clear();
+    tap(c.at);
+    EXPECT_EQ(log, c.heard) << c.what;
+  }
+  // A hidden node is not live, and one that has gone is skipped.
+  tab->setVisible(false);
+  region->removeFromParent();
+  region.reset();
+  log.clear();
+  tap({375, 100});
+  tap({700, 1100});
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(errors.empty());
+}
+
+// Dialogs of a higher layer stay above those opened later on a lower one; the back key
+// closes the topmost first.
+TEST_F(DialogStackTest, AHigherLayerStaysOnTopWhateverWasOpenedAfterIt) {
+  std::vector<std::string> closed;
+  DialogStack::Options panelOptions;
+  panelOptions.modal = false;
+  panelOptions.layer = 1;
+  panelOptions.onClosed = [&] { closed.push_back("panel"); };
+  auto panel = dialog("panel");
+  panel->setPositionY(900);
+  dialogs->push(panel, panelOptions);
+  auto choice = dialog("choice");
+  choice->setPositionY(400);
+  dialogs->push(choice, closing([&] { closed.push_back("choice"); }));
+
+  EXPECT_EQ(dialogs->top(), panel.get());
+  EXPECT_GT(panel->localZOrder(), choice->localZOrder());
+  tap({375, 900});
+  tap({375, 400});
+  tap({375, 300});
+  EXPECT_EQ(log, (std::vector<std::string>{"click btn_panel", "click btn_choice"}));
+
+  // A second panel of the same layer goes above the first.
+  auto newer = dialog("newer");
+  dialogs->push(newer, panelOptions);
+  EXPECT_EQ(dialogs->top(), newer.get());
+  EXPECT_TRUE(dialogs->handleBack());
+  EXPECT_TRUE(dialogs->handleBack());
+  EXPECT_EQ(dialogs->top(), choice.get());
+  EXPECT_TRUE(dialogs->handleBack());
+  EXPECT_FALSE(dialogs->handleBack());
+  EXPECT_EQ(closed, (std::vector<std::string>{"panel", "panel", "choice"}));
 }
 
 }  // namespace
