@@ -144,6 +144,7 @@ def fixed_jobs():
     jobs += _icon(ROOT, "btn_right", 88, "right", "round arrow right (next)")
     jobs += _icon(ROOT, "btn_add", 88, "plus", "round plus (raise the count)")
     jobs += _icon(ROOT, "btn_reduce", 88, "minus", "round minus (lower the count)")
+    jobs += _label(ROOT, "btn_max", 120, 88, "Max", "gold")
     jobs += _label(ROOT, "btn_ok", 180, 88, "OK")
     jobs += _label(ROOT, "btn_confirm", 180, 88, "Confirm")
     jobs += _label(ROOT, "btn_cancel", 180, 88, "Cancel", "cream")

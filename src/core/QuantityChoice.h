@@ -6,7 +6,8 @@ namespace mirelux {
 
 // The count chosen in the purchase and sale dialogs: a whole number from 1 up to a
 // bound, starting at 1, moved one step at a time by the plus and minus buttons; presses
-// beyond either end leave it as it is. The total is the unit price times the count.
+// beyond either end leave it as it is. The max button sets it at once, kept within the
+// same ends. The total is the unit price times the count.
 class QuantityChoice {
  public:
   QuantityChoice(std::int64_t unitPrice, std::int64_t most)
@@ -17,6 +18,13 @@ class QuantityChoice {
   }
   void reduce() {
     if (count_ > 1) --count_;
+  }
+  // `n` kept between 1 and the bound.
+  void setCount(std::int64_t n) { count_ = std::clamp<std::int64_t>(n, 1, most_); }
+  // How many units `gold` pays for in full (the bound when a unit costs nothing).
+  std::int64_t affordable(std::int64_t gold) const {
+    if (unitPrice_ <= 0) return most_;
+    return std::max<std::int64_t>(0, gold) / unitPrice_;
   }
   std::int64_t count() const { return count_; }
   std::int64_t most() const { return most_; }

@@ -26,6 +26,28 @@ TEST(QuantityChoice, StaysBetweenOneAndItsBoundAndTotalsAtTheUnitPrice) {
   }
 }
 
+// What the max button asks for: the units the gold pays for in full, within the bound.
+TEST(QuantityChoice, TheMaxButtonsCountStaysWithinTheEnds) {
+  struct Case {
+    std::int64_t price, most, gold;
+    std::int64_t affordable, count;
+  } cases[] = {
+      {7, 99, 70, 10, 10},     {7, 99, 76, 10, 10},  // the part of a unit left over buys nothing
+      {7, 99, 6, 0, 1},                              // not even one: the dialog keeps the one it opened with
+      {7, 99, 7000, 1000, 99},                       // more than the bound
+      {0, 99, 0, 99, 99},                            // free
+      {7, 5, -3, 0, 1},                              // a negative purse affords nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gold) + " gold at " + std::to_string(c.price));
+    QuantityChoice q(c.price, c.most);
+    EXPECT_EQ(q.affordable(c.gold), c.affordable);
+    q.setCount(q.affordable(c.gold));
+    EXPECT_EQ(q.count(), c.count);
+    EXPECT_EQ(q.total(), c.price * c.count);
+  }
+}
+
 TEST(TradeBuyFood, GoldMustCoverTheTotal) {
   struct Case {
     std::int64_t gold, total;

@@ -77,6 +77,26 @@ TEST(GiftSaleDialog, QuantityStaysBetweenOneAndTheShownCountSilently) {
   }
 }
 
+// Max takes every present the cell shows; selling that many empties the entry. A present
+// that arrives meanwhile does not raise what max takes.
+TEST(GiftSaleDialog, MaxTakesEveryPresentTheCellShows) {
+  for (std::int64_t owned : {1, 5}) {
+    SCOPED_TRACE(owned);
+    GiftSale s({{WOOL, owned}});
+    s.run.audio().clearRecord();
+    s.run.registry().GM.GiftsData[0].giftNum += 2;  // a pet brought more
+    s.press("btn_max");
+    EXPECT_EQ(textOf(s.tip(), "count_text"), std::to_string(owned));
+    EXPECT_EQ(textOf(s.tip(), "total_text"), std::to_string(10 * owned));
+    s.press("btn_add");
+    EXPECT_EQ(textOf(s.tip(), "count_text"), std::to_string(owned)) << "max is the upper end";
+    EXPECT_EQ(s.run.sounds(Call::PlayEffect), 0u);
+    s.press("btn_sell");
+    EXPECT_EQ(s.run.registry().GM.GoldCount, 100 + 10 * owned);
+    EXPECT_EQ(s.run.registry().GM.GiftsData, (std::vector<GiftEntry>{{WOOL, 2}})) << "the two that came are left";
+  }
+}
+
 // Selling some keeps the list as it is, the cell showing the rest; selling the rest (or
 // all at once, whatever the chosen quantity) removes the entry and rebuilds the tab.
 TEST(GiftSaleDialog, SellingPaysLogsShowsAndSaves) {

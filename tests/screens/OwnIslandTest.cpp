@@ -320,8 +320,8 @@ TEST(OwnIslandDialogs, TheFoodChoiceTakesEveryTouchButThePetPanelsAboveIt) {
   FeedingLayer* feeding = island->feedingLayer();
   ASSERT_NE(feeding, nullptr);
   auto panel = island->petInfoLayers()[0];
-  ASSERT_EQ(panel->parent(), feeding->parent()->parent()) << "the panel and the stack share the layout";
-  EXPECT_GT(panel->localZOrder(), feeding->parent()->localZOrder()) << "the pet panel lies above the food choice";
+  ASSERT_EQ(panel->parent(), feeding->parent()) << "the panel and the food choice share the island's stack";
+  EXPECT_GT(panel->localZOrder(), feeding->localZOrder()) << "the pet panel lies above the food choice";
 
   run.script("tap 110 900\nswipe 300 300 400 300");  // place 1, and a swipe to the main island
   EXPECT_EQ(island->petInfoLayers().size(), 1u) << "the place beneath the food choice did not answer";
@@ -334,6 +334,40 @@ TEST(OwnIslandDialogs, TheFoodChoiceTakesEveryTouchButThePetPanelsAboveIt) {
   EXPECT_TRUE(run.node<Button>("btn_catbox").isEnabled());
   run.script("tap 110 900");
   EXPECT_EQ(island->petInfoLayers().size(), 1u) << "the island answers again";
+}
+
+// A pet panel lets the touches around it through: a place beside it opens a second
+// panel. A food choice opened then goes beneath both. The back key closes the newest
+// panel, the older one, the food choice and then the screen, in that order.
+TEST(OwnIslandDialogs, PetPanelsLetTouchesThroughAndBackClosesFromTheTop) {
+  GameRun run(freshOptions(returning()));
+  toMainIsland(run);
+  run.registry().GM.FoodData = {{1, 2}};
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
+  run.script("wait 1.1");
+  auto* island = run.screen<OwnIsland>();
+  ASSERT_NE(island, nullptr);
+  run.registry().myGM.clear("OwnIsland");
+  island->refreshUI(snapshotOf({6, 7, 0, 0, 0}, 0));
+  run.script("tap 110 900\ntap 650 900");  // places 1 and 2, each beside the middle panel
+  ASSERT_EQ(island->petInfoLayers().size(), 2u) << "the second place heard the tap beside the first panel";
+  const auto older = island->petInfoLayers()[0], newer = island->petInfoLayers()[1];
+  island->Feeding();  // the panels cover the cat box
+  ASSERT_NE(island->feedingLayer(), nullptr);
+  EXPECT_GT(older->localZOrder(), island->feedingLayer()->localZOrder()) << "the food choice opened beneath them";
+  EXPECT_GT(newer->localZOrder(), older->localZOrder());
+
+  run.script("back");
+  EXPECT_EQ(island->petInfoLayers(), (std::vector<std::shared_ptr<PetInfoLayer>>{older}));
+  run.script("back");
+  EXPECT_TRUE(island->petInfoLayers().empty());
+  EXPECT_NE(island->feedingLayer(), nullptr);
+  run.script("back");
+  EXPECT_EQ(island->feedingLayer(), nullptr);
+  EXPECT_TRUE(run.node<Button>("btn_catbox").isEnabled());
+  EXPECT_EQ(run.running(), island);
+  run.script("back\nwait 2");
+  EXPECT_NE(run.screen<MainIsland>(), nullptr);
 }
 
 TEST(OwnIslandSwipe, AndroidBackKeyClosesTheTopDialogFirstThenLeadsToTheMainIsland) {

@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "engine/TouchDispatcher.h"
 #include "screens/ShopTestSupport.h"
 
 namespace mirelux::test {
@@ -93,6 +94,62 @@ TEST(PurchaseDialog, HoldingAQuantityButtonStepsAgainUntilLifted) {
   EXPECT_EQ(count(), afterHold + 1);
   EXPECT_EQ(hold("btn_reduce", 3), 1) << "down to one, and no further";
   EXPECT_EQ(p.run.sounds(Call::PlayEffect), 0u) << "the quantity buttons are silent";
+}
+
+// A held button stops as soon as the finger slides off it, even within the tap's slop,
+// and goes on again after the hold's delay when the finger comes back.
+TEST(PurchaseDialog, AHeldButtonStopsWhenTheFingerSlidesOffIt) {
+  Purchase p(1000000);
+  auto count = [&] { return std::stoi(textOf(p.tip(), "count_text")); };
+  Button& add = p.tip().require<Button>("btn_add");
+  const Vec2 centre = add.worldCentre();
+  const double half = add.contentSize().width / 2;
+  const Vec2 nearEdge{centre.x + half - 6, centre.y}, off{centre.x + half + 8, centre.y};  // 14 points apart
+  ASSERT_LT(off.x - nearEdge.x, TouchDispatcher::TAP_SLOP);
+  p.run.director().postTouch(Director::TouchPhase::Began, nearEdge);
+  p.run.script("wait 0.6");
+  const int held = count();
+  EXPECT_GE(held, 3);
+  p.run.director().postTouch(Director::TouchPhase::Moved, off);
+  p.run.script("wait 1");
+  EXPECT_EQ(count(), held) << "off the button: no more steps";
+  EXPECT_FALSE(add.isHighlighted());
+  p.run.director().postTouch(Director::TouchPhase::Moved, nearEdge);
+  p.run.script("wait 0.3");
+  EXPECT_EQ(count(), held) << "back on: the hold starts again from its delay";
+  p.run.script("wait 0.3");
+  EXPECT_GT(count(), held);
+  p.run.director().postTouch(Director::TouchPhase::Ended, nearEdge);
+  const int lifted = count();
+  p.run.script("wait 0.5");
+  EXPECT_EQ(count(), lifted);
+}
+
+// Max takes as many as the gold pays for in full, within 1 … 99; the purchase then goes
+// through. Without gold for one unit it keeps one, and buying shows the notice.
+TEST(PurchaseDialog, MaxTakesAsManyAsTheGoldPaysFor) {
+  struct Case {
+    std::int64_t units;  // the gold, in unit prices
+    std::int64_t extra;  // and this much gold more
+    std::int64_t count;
+  };
+  for (const Case& c : {Case{5, 0, 5}, Case{5, -1, 4}, Case{0, -1, 1}, Case{150, 0, 99}, Case{1, 0, 1}}) {
+    SCOPED_TRACE(std::to_string(c.units) + " units " + std::to_string(c.extra));
+    const std::int64_t price = Purchase(0).price;
+    const std::int64_t gold = std::max<std::int64_t>(0, c.units * price + c.extra);
+    Purchase p(gold);
+    p.run.audio().clearRecord();
+    p.press("btn_add", 2);
+    p.press("btn_max");
+    EXPECT_EQ(p.shop->quantity()->count(), c.count);
+    EXPECT_EQ(textOf(p.tip(), "count_text"), std::to_string(c.count));
+    EXPECT_EQ(textOf(p.tip(), "allprice_text"), std::to_string(c.count * price));
+    EXPECT_EQ(p.run.sounds(Call::PlayEffect), 0u) << "silent as the other quantity buttons";
+    p.press("btn_buy");
+    const bool affordable = gold >= price;
+    EXPECT_EQ(dynamic_cast<BuySuccessLayer*>(p.shop->openDialog()) != nullptr, affordable);
+    EXPECT_EQ(p.run.registry().GM.GoldCount, affordable ? gold - c.count * price : gold);
+  }
 }
 
 TEST(PurchaseDialog, OpensOverABackdropWithOneUnitAndDisablesTheShop) {

@@ -249,6 +249,35 @@ TEST(WarehouseScene, ADialogDisablesTheListAndTheCloseButtonButNotTheTabs) {
   EXPECT_EQ(w->tab(), Tab::Presents);
 }
 
+// The dialog lies on the screen's dialog stack over the dimming backdrop; real taps on
+// the tab buttons still reach them through it, and the back key closes the dialog before
+// it leaves the warehouse, on whichever tab the player left it.
+TEST(WarehouseScene, TheTabsAnswerThroughTheDialogsBackdropAndBackClosesTheDialogFirst) {
+  GameRun run(freshOptions(returning()));
+  auto* w = toWarehouse(run, {{1, 2}}, {{3, 2}});
+  tapOn(run, w->itemCells()[0]->useButton());
+  ASSERT_NE(w->openDialog(), nullptr);
+  Node* dimmer = w->find("dialog_dimmer");
+  ASSERT_NE(dimmer, nullptr) << "the dialog is on the stack";
+  ASSERT_EQ(dimmer->children().size(), 1u);
+  auto* backdrop = dynamic_cast<Sprite*>(dimmer->children()[0].get());
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_EQ(backdrop->pictureName(), "gray_bg.png") << "over the gray backdrop";
+  for (const char* tab : {"btn_present", "btn_thing", "btn_present"}) {
+    tapOn(run, run.node<Button>(tab));
+    EXPECT_EQ(w->tab(), std::string(tab) == "btn_present" ? Tab::Presents : Tab::Things) << tab;
+    EXPECT_NE(w->openDialog(), nullptr) << tab;
+  }
+  run.script("back");
+  EXPECT_EQ(w->openDialog(), nullptr);
+  EXPECT_EQ(w->tab(), Tab::Presents);
+  EXPECT_TRUE(run.node<ListView>("item_list").isEnabled());
+  EXPECT_EQ(run.running(), w);
+  EXPECT_EQ(run.registry().GM.FoodData, (std::vector<FoodEntry>{{1, 2}})) << "nothing used";
+  run.script("back\nwait 2");
+  EXPECT_NE(run.screen<MainIsland>(), nullptr);
+}
+
 TEST(WarehouseScene, EntriesTheTablesDoNotKnowAreNamedAndNotListed) {
   GameRun run(freshOptions(returning()));
   auto* w = toWarehouse(run, {{1, 1}, {77, 2}}, {{88, 1}});

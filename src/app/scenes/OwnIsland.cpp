@@ -33,7 +33,8 @@
 namespace mirelux {
 
 namespace {
-constexpr int Z_PET_INFO = DialogStack::Z + 1;
+// The pet panels lie above the food choice, whichever opened first.
+constexpr int PET_INFO_LAYER = 1;
 
 // The way back from the shop and the map: a new own island, showing the state of then.
 // The island that hands it over is gone by then; the context is not.
@@ -75,14 +76,7 @@ void OwnIsland::initUI() {
 // Android's back key closes what lies on top first (the newest pet information, then the
 // food choice, as its cancel does) and otherwise leads to the main island, as the swipe does.
 void OwnIsland::onBackKey() {
-  if (!petInfos_.empty()) {
-    petInfos_.back()->removeFromParent();
-    petInfos_.pop_back();
-  } else if (feeding_) {
-    closeFeeding();
-  } else {
-    ctx_.switchTo("MainIsland");
-  }
+  if (!dialogs_->handleBack()) ctx_.switchTo("MainIsland");
 }
 
 // A watcher over the whole screen that consumes nothing: a finger moved more than 15
@@ -334,12 +328,14 @@ void OwnIsland::showPetInfoLayer(Button& placeButton) {
   const PanelPlace where = petInfoPlace(screen.width, screen.height);
   panel->setPosition(where.x, where.y);
   PetInfoLayer* raw = panel.get();
-  ScreenContext::onClick(panel->root().require<Button>("btn_return"), [this, raw] {
-    raw->removeFromParent();
-    std::erase_if(petInfos_, [raw](const auto& p) { return p.get() == raw; });
-  });
+  ScreenContext::onClick(panel->root().require<Button>("btn_return"), [this, raw] { dialogs_->remove(raw); });
+  // No backdrop: the island around the panel stays in play.
+  DialogStack::Options loose;
+  loose.modal = false;
+  loose.layer = PET_INFO_LAYER;
+  loose.onClosed = [this, raw] { std::erase_if(petInfos_, [raw](const auto& p) { return p.get() == raw; }); };
   petInfos_.push_back(panel);
-  root_->addChild(panel, Z_PET_INFO + static_cast<int>(petInfos_.size()));
+  dialogs_->push(panel, std::move(loose));
 }
 
 }  // namespace mirelux

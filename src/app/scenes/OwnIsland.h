@@ -102,7 +102,8 @@ class OwnIsland : public Scene, public RegisteredScreen {
   Text* goldText_ = nullptr;
   double touchStartX_ = 0;
   // The food choice opens on this stack, over the gray backdrop; the pet information
-  // panels lie above it, as they have no backdrop and let the touches around them through.
+  // panels lie above it on a higher layer, with no backdrop, letting the touches around
+  // them through.
   std::shared_ptr<DialogStack> dialogs_;
   std::shared_ptr<FeedingLayer> feeding_;
   std::vector<std::shared_ptr<PetInfoLayer>> petInfos_;

@@ -18,6 +18,7 @@
 #include "core/PlayerActions.h"
 #include "core/Trade.h"
 #include "engine/Button.h"
+#include "engine/DialogStack.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
 #include "engine/ListView.h"
@@ -25,11 +26,6 @@
 #include "engine/Text.h"
 
 namespace mirelux {
-
-namespace {
-constexpr int BACKDROP_Z = 10;
-constexpr int DIALOG_Z = 11;
-}  // namespace
 
 // Spent entries go first; the removal reaches the state file with the next save.
 PackageScene::PackageScene(ScreenContext& context)
@@ -44,6 +40,9 @@ void PackageScene::initUI() {
 
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
+  dialogs_ = DialogStack::create();
+  dialogs_->setContentSize(contentSize());
+  addChild(dialogs_, DialogStack::Z);
 
   goldText_ = &root_->require<Text>("goldnum_text");
   goldText_->setString(goldText(ctx_.GM.GoldCount));
@@ -100,9 +99,7 @@ void PackageScene::onClose() {
 void PackageScene::onBackKey() {
   if (ctx_.isAndroid()) {
     ctx_.switchTo("MainIsland");
-  } else if (dialog_) {
-    closeDialog();
-  } else {
+  } else if (!dialogs_->handleBack()) {
     onClose();
   }
 }
@@ -171,28 +168,24 @@ void PackageScene::refreshPresentListView() {
 
 // ---------------------------------------------------------------- dialogs
 
+// Over the dimming backdrop, with the tabs still live beneath it. However the dialog
+// closes (its buttons, the back key), the list and the close button answer again.
 void PackageScene::openDialog(std::shared_ptr<DialogLayer> layer) {
   closeDialog();
-  backdrop_ = Sprite::create(BACKDROP);
-  backdrop_->setScale(2);
-  const Size screen = ctx_.visibleSize();
-  backdrop_->setPosition(screen.width / 2, screen.height / 2);
-  addChild(backdrop_, BACKDROP_Z);
-  dialog_ = std::move(layer);
-  addChild(dialog_, DIALOG_Z);
+  DialogStack::Options over = DialogLayer::overBackdrop(ctx_.visibleSize());
+  over.liveBeneath = {btnThing_, btnPresent_};
+  over.onClosed = [this] {
+    saleCell_.reset();
+    stepper_.reset();
+    setListEnabled(true);
+  };
+  dialogs_->push(std::move(layer), std::move(over));
   setListEnabled(false);
 }
 
-void PackageScene::closeDialog() {
-  if (dialog_) dialog_->removeFromParent();
-  dialog_.reset();
-  if (backdrop_) backdrop_->removeFromParent();
-  backdrop_.reset();
-  saleCell_.reset();
-  stepper_.reset();
-  quantity_.reset();
-  setListEnabled(true);
-}
+DialogLayer* PackageScene::openDialog() const { return dynamic_cast<DialogLayer*>(dialogs_->top()); }
+
+void PackageScene::closeDialog() { dialogs_->clear(); }
 
 void PackageScene::setListEnabled(bool enabled) {
   itemList_->setEnabled(enabled);
@@ -219,7 +212,7 @@ void PackageScene::Using(size_t index) {
   const ThingRecord& thing = ctx_.tables.ThingsTable.at(entry.foodId);
   entryId_ = entry.foodId;
   entryIndex_ = index;
-  Node& tip = dialog_->content();
+  Node& tip = openDialog()->content();
   tip.require<ImageView>("itembg_tip").loadTexture(thing.thingsTip);
   tip.require<ImageView>("item_icon").loadTexture(thing.thingsIcon);
   tip.require<Text>("num_text").setString(std::to_string(entry.foodNum));
@@ -258,19 +251,13 @@ void PackageScene::Selling(size_t index) {
   entryIndex_ = index;
   // The bound is the count the cell shows, even if a pet has brought more meanwhile.
   const std::int64_t shown = saleCell_ ? saleCell_->shownCount() : entry.giftNum;
-  quantity_.emplace(gift.giftPrice, shown);
-  Node& tip = dialog_->content();
+  Node& tip = openDialog()->content();
   tip.require<ImageView>("itembg_tip").loadTexture(gift.giftTip);
   tip.require<ImageView>("item_icon").loadTexture(gift.giftIcon);
   tip.require<Text>("num_text").setString(std::to_string(shown));
-  showSaleQuantity();
-
-  stepper_ = std::make_unique<QuantityStepper>(ctx_.director.scheduler(), tip.require<Button>("btn_reduce"),
-                                               tip.require<Button>("btn_add"), [this](int by) {
-                                                 if (!quantity_) return;
-                                                 by < 0 ? quantity_->reduce() : quantity_->add();
-                                                 showSaleQuantity();
-                                               });
+  // Max: every one the cell shows.
+  stepper_ = std::make_unique<QuantityStepper>(ctx_.director.scheduler(), tip, "total_text",
+                                               QuantityChoice(gift.giftPrice, shown), [shown] { return shown; });
   ScreenContext::onClick(tip.require<Button>("btn_closetip"), [this] {
     ctx_.playButtonSound();
     closeDialog();
@@ -285,18 +272,13 @@ void PackageScene::Selling(size_t index) {
   });
 }
 
-void PackageScene::showSaleQuantity() {
-  Node& tip = dialog_->content();
-  tip.require<Text>("count_text").setString(std::to_string(quantity_->count()));
-  tip.require<Text>("total_text").setString(goldText(quantity_->total()));
-}
-
 // The sale works on the count at the moment of the press (a pet may have raised it
 // since the dialog opened); the core's sale action applies, saves and logs it.
 void PackageScene::sell(bool all) {
-  const auto sold =
-      ctx_.actions.sellGift(entryId_, entryIndex_, all ? std::nullopt : std::optional<std::int64_t>(quantity_->count()),
-                            quantity_->unitPrice());
+  if (!stepper_) return;
+  const QuantityChoice choice = stepper_->choice();
+  const auto sold = ctx_.actions.sellGift(
+      entryId_, entryIndex_, all ? std::nullopt : std::optional<std::int64_t>(choice.count()), choice.unitPrice());
   if (!sold) {
     closeDialog();
     rebuildActiveTab();

@@ -15,6 +15,7 @@ namespace mirelux {
 
 class Button;
 class DialogLayer;
+class DialogStack;
 class ItemCell;
 class ListView;
 class PresentCell;
@@ -32,7 +33,6 @@ class PackageScene : public Scene, public RegisteredScreen {
  public:
   static constexpr const char* CLASS_NAME = "PackageScene";
   static constexpr const char* LAYOUT = "PackageLayer.csb";
-  static constexpr const char* BACKDROP = "gray_bg.png";
   static constexpr const char* NO_THINGS = "warehouse-nothing.png";
   static constexpr const char* NO_PRESENTS = "warehouse-nogift.png";
   // Heights of the tab buttons (vertical scale): the things tab stands at 1 when active,
@@ -56,8 +56,8 @@ class PackageScene : public Scene, public RegisteredScreen {
   const std::vector<std::shared_ptr<ItemCell>>& itemCells() const { return itemcell; }
   const std::vector<std::shared_ptr<PresentCell>>& presentCells() const { return presentcell; }
   // The open dialog layer (nullptr when none) and the quantity chosen in the sale dialog.
-  DialogLayer* openDialog() const { return dialog_.get(); }
-  const std::optional<QuantityChoice>& quantity() const { return quantity_; }
+  DialogLayer* openDialog() const;
+  const QuantityChoice* quantity() const { return stepper_ ? &stepper_->choice() : nullptr; }
 
   // The presents tab, as its tab button shows it (the not-enough-gold notice leads here).
   void showPresents();
@@ -77,7 +77,6 @@ class PackageScene : public Scene, public RegisteredScreen {
   void rebuildActiveTab();
 
   void confirmUse();
-  void showSaleQuantity();
   void sell(bool all);
 
   ScreenContext& ctx_;
@@ -93,14 +92,14 @@ class PackageScene : public Scene, public RegisteredScreen {
   std::vector<std::shared_ptr<PresentCell>> presentcell;
   Tab tab_ = Tab::Things;
 
-  std::shared_ptr<Sprite> backdrop_;
-  std::shared_ptr<DialogLayer> dialog_;
+  // The use and sale dialogs open here, one at a time, over the gray backdrop; the tab
+  // buttons stay live beneath them.
+  std::shared_ptr<DialogStack> dialogs_;
   // The entry a dialog acts on: its id and where it stood when the dialog opened (the
   // list may be rebuilt and sorted meanwhile), and the cell it was opened from.
   std::int64_t entryId_ = 0;
   size_t entryIndex_ = 0;
   std::shared_ptr<PresentCell> saleCell_;
-  std::optional<QuantityChoice> quantity_;
   std::unique_ptr<QuantityStepper> stepper_;
 };
 

@@ -120,7 +120,6 @@ Node& ShopScene::dialogContent() const { return openDialog()->content(); }
 void ShopScene::closeAll() {
   dialogs_->clear();
   stepper_.reset();
-  quantity_.reset();
   setShopEnabled(true);
 }
 
@@ -132,18 +131,13 @@ void ShopScene::setShopEnabled(bool enabled) {
 void ShopScene::Buying(std::int64_t thingId) {
   const ThingRecord& thing = ctx_.tables.ThingsTable.at(thingId);
   thingId_ = thingId;
-  quantity_.emplace(thing.thingsPrice, MOST_UNITS);
   Node& tip = dialogContent();
   tip.require<ImageView>("itembg_tip").loadTexture(thing.thingsTip);
   tip.require<ImageView>("item_icon").loadTexture(thing.thingsIcon);
-  showQuantity();
-
-  stepper_ = std::make_unique<QuantityStepper>(ctx_.director.scheduler(), tip.require<Button>("btn_reduce"),
-                                               tip.require<Button>("btn_add"), [this](int by) {
-                                                 if (!quantity_) return;
-                                                 by < 0 ? quantity_->reduce() : quantity_->add();
-                                                 showQuantity();
-                                               });
+  // Max: as many as the gold pays for, within 1 … 99.
+  const QuantityChoice choice(thing.thingsPrice, MOST_UNITS);
+  stepper_ = std::make_unique<QuantityStepper>(ctx_.director.scheduler(), tip, "allprice_text", choice,
+                                               [this, choice] { return choice.affordable(ctx_.GM.GoldCount); });
   ScreenContext::onClick(tip.require<Button>("btn_nobuy"), [this] {
     ctx_.playButtonSound();
     closeAll();
@@ -154,18 +148,12 @@ void ShopScene::Buying(std::int64_t thingId) {
   });
 }
 
-void ShopScene::showQuantity() {
-  Node& tip = dialogContent();
-  tip.require<Text>("count_text").setString(std::to_string(quantity_->count()));
-  tip.require<Text>("allprice_text").setString(goldText(quantity_->total()));
-}
-
 // The purchase is one action of the core (applied, saved, logged); the shop shows it.
 void ShopScene::buy() {
-  const std::int64_t count = quantity_->count();
-  const auto bought = ctx_.actions.buyFood(thingId_, count, quantity_->total());
+  if (!stepper_) return;
+  const QuantityChoice choice = stepper_->choice();
+  const auto bought = ctx_.actions.buyFood(thingId_, choice.count(), choice.total());
   stepper_.reset();
-  quantity_.reset();
   if (!bought) {
     replaceDialog(std::make_shared<BuyGoldTipLayer>(ctx_));
     BuyGoldTip();

@@ -55,7 +55,7 @@ class ShopScene : public Scene, public RegisteredScreen {
   const std::map<std::int64_t, std::shared_ptr<ShopCell>>& cells() const { return cell; }
   // The open dialog layer (nullptr when none) and the quantity chosen in the purchase dialog.
   DialogLayer* openDialog() const;
-  const std::optional<QuantityChoice>& quantity() const { return quantity_; }
+  const QuantityChoice* quantity() const { return stepper_ ? &stepper_->choice() : nullptr; }
 
  private:
   void initUI();
@@ -70,7 +70,6 @@ class ShopScene : public Scene, public RegisteredScreen {
   Node& dialogContent() const;
   void closeAll();
   void setShopEnabled(bool enabled);
-  void showQuantity();
   void buy();
 
   ScreenContext& ctx_;
@@ -84,7 +83,6 @@ class ShopScene : public Scene, public RegisteredScreen {
 
   std::shared_ptr<DialogStack> dialogs_;
   std::int64_t thingId_ = 0;
-  std::optional<QuantityChoice> quantity_;
   std::unique_ptr<QuantityStepper> stepper_;
 };
 
