@@ -1,24 +1,18 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 
-#include "engine/ListItem.h"
+#include "app/scenes/ListCell.h"
 
 namespace mirelux {
 
-class Button;
-class ImageView;
 class ScreenContext;
-class Text;
 
 // One row of the warehouse's things tab: the food entry at a position of FoodData with
-// its name and description (pictures), its picture, its shop price, the owned count and
-// the use button. 620 by 350 points.
-class ItemCell : public ListItem {
+// its name and description, its picture, its shop price, the owned count and the use
+// button.
+class ItemCell : public ListCell {
  public:
-  static constexpr const char* LAYOUT = "item.csb";
-  static constexpr double WIDTH = 620;
-  static constexpr double HEIGHT = 350;
+  static constexpr const char* LAYOUT = THINGS.layout;
 
   // The position in FoodData (from 0); PlatformError when there is no entry there or the
   // things table does not know its food.
@@ -26,24 +20,12 @@ class ItemCell : public ListItem {
 
   size_t index;
 
-  Button& useButton() const { return *btnUse_; }
-  // The food this cell was filled for, and the count it shows.
+  Button& useButton() const { return button(); }
+  // The food this cell was filled for.
   std::int64_t foodId() const { return foodId_; }
-  std::int64_t shownCount() const { return shownCount_; }
 
  private:
-  void initUI(const ScreenContext& context);
-  void refreshUI(const ScreenContext& context);
-
-  std::shared_ptr<Node> root_;
-  ImageView* nameDesc_ = nullptr;
-  ImageView* itemIcon_ = nullptr;
-  Text* priceText_ = nullptr;
-  Text* numText_ = nullptr;
-  ImageView* foodDesc_ = nullptr;
-  Button* btnUse_ = nullptr;
-  std::int64_t foodId_ = 0;
-  std::int64_t shownCount_ = 0;
+  std::int64_t foodId_;
 };
 
 }  // namespace mirelux
