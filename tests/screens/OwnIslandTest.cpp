@@ -18,6 +18,20 @@ namespace {
 
 using Call = Audio::Call;
 
+// The own island with one food owned, showing these pets at the five places and no
+// longer refreshed by the settlement, so they stay.
+OwnIsland* islandWithFoodShowing(GameRun& run, std::vector<std::int64_t> pets) {
+  toMainIsland(run);
+  run.registry().GM.FoodData = {{1, 2}};
+  run.screens().switchTo(OwnIsland::CLASS_NAME);
+  run.script("wait 1.1");
+  auto* island = run.screen<OwnIsland>();
+  if (!island) return nullptr;
+  run.registry().myGM.clear("OwnIsland");
+  island->refreshUI(snapshotOf(std::move(pets), 0));
+  return island;
+}
+
 // ---------------------------------------------------------------- what the island shows
 
 TEST(OwnIslandState, FreshGameShowsTheEmptyBoxAndFiveEmptyPlaces) {
@@ -306,14 +320,8 @@ TEST(OwnIslandSwipe, MoreThanFifteenPointsRightLeadsToANewMainIsland) {
 // A pet panel opened before it stays above it (it has no backdrop) and still closes.
 TEST(OwnIslandDialogs, TheFoodChoiceTakesEveryTouchButThePetPanelsAboveIt) {
   GameRun run(freshOptions(returning()));
-  toMainIsland(run);
-  run.registry().GM.FoodData = {{1, 2}};
-  run.screens().switchTo(OwnIsland::CLASS_NAME);
-  run.script("wait 1.1");
-  auto* island = run.screen<OwnIsland>();
+  auto* island = islandWithFoodShowing(run, {5, 0, 0, 0, 6});
   ASSERT_NE(island, nullptr);
-  run.registry().myGM.clear("OwnIsland");
-  island->refreshUI(snapshotOf({5, 0, 0, 0, 6}, 0));
   run.script("tap btn_pos5");
   ASSERT_EQ(island->petInfoLayers().size(), 1u);
   island->Feeding();  // the panel covers the middle of the box
@@ -341,14 +349,8 @@ TEST(OwnIslandDialogs, TheFoodChoiceTakesEveryTouchButThePetPanelsAboveIt) {
 // panel, the older one, the food choice and then the screen, in that order.
 TEST(OwnIslandDialogs, PetPanelsLetTouchesThroughAndBackClosesFromTheTop) {
   GameRun run(freshOptions(returning()));
-  toMainIsland(run);
-  run.registry().GM.FoodData = {{1, 2}};
-  run.screens().switchTo(OwnIsland::CLASS_NAME);
-  run.script("wait 1.1");
-  auto* island = run.screen<OwnIsland>();
+  auto* island = islandWithFoodShowing(run, {6, 7, 0, 0, 0});
   ASSERT_NE(island, nullptr);
-  run.registry().myGM.clear("OwnIsland");
-  island->refreshUI(snapshotOf({6, 7, 0, 0, 0}, 0));
   run.script("tap 110 900\ntap 650 900");  // places 1 and 2, each beside the middle panel
   ASSERT_EQ(island->petInfoLayers().size(), 2u) << "the second place heard the tap beside the first panel";
   const auto older = island->petInfoLayers()[0], newer = island->petInfoLayers()[1];
@@ -374,14 +376,8 @@ TEST(OwnIslandSwipe, AndroidBackKeyClosesTheTopDialogFirstThenLeadsToTheMainIsla
   auto o = freshOptions(returning());
   o.android = true;
   GameRun run(o);
-  toMainIsland(run);
-  run.registry().GM.FoodData = {{1, 2}};
-  run.screens().switchTo(OwnIsland::CLASS_NAME);
-  run.script("wait 1.1");
-  auto* island = run.screen<OwnIsland>();
+  auto* island = islandWithFoodShowing(run, {5, 0, 0, 0, 6});
   ASSERT_NE(island, nullptr);
-  run.registry().myGM.clear("OwnIsland");
-  island->refreshUI(snapshotOf({5, 0, 0, 0, 6}, 0));
   run.script("tap btn_pos5\ntap 110 900");  // place 1, beside the first panel
   ASSERT_EQ(island->petInfoLayers().size(), 2u);
   auto older = island->petInfoLayers()[0];
