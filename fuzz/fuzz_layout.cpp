@@ -5,10 +5,12 @@
 #include <string>
 
 #include "engine/LayoutLoader.h"
+#include "engine/Resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  mirelux::Resources resources;  // no search paths: every picture is missing
   try {
-    mirelux::LayoutLoader::parse(std::string(reinterpret_cast<const char*>(data), size), "Fuzz.csb");
+    mirelux::LayoutLoader::parse(resources, std::string(reinterpret_cast<const char*>(data), size), "Fuzz.csb");
   } catch (const mirelux::PlatformError&) {}
   return 0;
 }

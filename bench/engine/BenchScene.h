@@ -50,10 +50,9 @@ inline std::filesystem::path benchResources() {
   return dir;
 }
 
-inline void useBenchResources() {
-  Resources::shared().reset();
-  Resources::shared().searchPaths().setRoot(benchResources());
-  Resources::shared().searchPaths().add("");
+inline void useBenchResources(Resources& resources) {
+  resources.searchPaths().setRoot(benchResources());
+  resources.searchPaths().add("");
 }
 
 }  // namespace mirelux::bench

@@ -26,11 +26,12 @@ void BM_FirstDrawnFrame(benchmark::State& state) {
                {"kind":"Sprite","name":"sp","frame":"pet1.png","position":[375,400]},
                {"kind":"Text","name":"t","text":"0%","fontSize":32,"position":[375,200]}]})";
   for (auto _ : state) {
-    useBenchResources();
     Director director;
+    Resources& res = director.resources();
+    useBenchResources(res);
     HeadlessBackend backend(director);
     auto scene = Scene::create();
-    auto root = LayoutLoader::load("First.csb");
+    auto root = LayoutLoader::load(res, "First.csb");
     fitToScreen(*root, director.visibleSize());
     scene->addChild(root);
     director.runWithScene(scene);

@@ -17,8 +17,9 @@ namespace {
 // 200 nodes, each moving up and down for ever while turning: the frame update alone
 // (timers, actions, dispatch), nothing drawn. Goal: under 100 µs.
 void BM_FrameUpdate200MovingNodes(benchmark::State& state) {
-  useBenchResources();
   Director director;
+  Resources& res = director.resources();
+  useBenchResources(res);
   auto scene = Scene::create();
   for (int i = 0; i < 200; ++i) {
     auto n = Node::create();
@@ -37,19 +38,21 @@ BENCHMARK(BM_FrameUpdate200MovingNodes)->Unit(benchmark::kMicrosecond);
 // A full-screen background plus 50 animated 160 × 160 sprites at design size, updated
 // and drawn onto the 750 × 1334 offscreen picture. Goal: under 8 ms.
 void BM_DrawnFrameBackgroundAnd50Sprites(benchmark::State& state) {
-  useBenchResources();
   Director director;
+  Resources& res = director.resources();
+  useBenchResources(res);
   HeadlessBackend backend(director);
-  Resources::shared().addSpriteSheet("pets.plist");
+  res.addSpriteSheet("pets.plist");
   auto scene = Scene::create();
-  auto bg = ImageView::create();
+  auto bg = ImageView::create(res);
   bg->loadTexture("bench_bg.png");
   bg->setPosition(375, 667);
   scene->addChild(bg);
   for (int i = 0; i < 50; ++i) {
-    auto s = Sprite::create();
+    auto s = Sprite::create(res);
     s->setPosition(80 + i % 5 * 150.0, 100 + i / 5 * 120.0);
-    s->runAction(RepeatForever::create(Animate::create(Animation::fromPattern("pet%d.png", 1, 8, 0.1 + i % 3 * 0.05))));
+    s->runAction(
+        RepeatForever::create(Animate::create(Animation::fromPattern(res, "pet%d.png", 1, 8, 0.1 + i % 3 * 0.05))));
     scene->addChild(s);
   }
   director.runWithScene(scene);

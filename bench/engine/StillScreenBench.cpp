@@ -30,16 +30,16 @@ namespace {
 
 // A still screen like the shop: a full-screen background, a gold pill, a close button
 // and a list of five cells, each with a picture, a name, a price and a buy button.
-ScenePtr stillShop() {
+ScenePtr stillShop(Resources& res) {
   auto scene = Scene::create();
-  auto bg = ImageView::create();
+  auto bg = ImageView::create(res);
   bg->loadTexture("bench_bg.png");
   bg->setPosition(375, 667);
   scene->addChild(bg);
-  auto gold = Text::create("1234567", 36);
+  auto gold = Text::create(res, "1234567", 36);
   gold->setPosition(150, 1280);
   scene->addChild(gold);
-  auto close = Button::create("pets.png");
+  auto close = Button::create(res, "pets.png");
   close->setScale(0.1);
   close->setPosition(680, 1270);
   scene->addChild(close);
@@ -50,17 +50,17 @@ ScenePtr stillShop() {
   for (int i = 0; i < 5; ++i) {
     auto cell = ListItem::create();
     cell->setContentSize({620, 350});
-    auto icon = Sprite::create();
+    auto icon = Sprite::create(res);
     icon->setSpriteFrame("pet" + std::to_string(i + 1) + ".png");
     icon->setPosition(110, 230);
     cell->addChild(icon);
-    auto name = Text::create("Salmon feast " + std::to_string(i), 34);
+    auto name = Text::create(res, "Salmon feast " + std::to_string(i), 34);
     name->setPosition(430, 300);
     cell->addChild(name);
-    auto price = Text::create(std::to_string(100 + i * 17), 30);
+    auto price = Text::create(res, std::to_string(100 + i * 17), 30);
     price->setPosition(340, 200);
     cell->addChild(price);
-    auto buy = Button::create();
+    auto buy = Button::create(res);
     buy->setContentSize({160, 88});
     buy->setTitleText("Buy");
     buy->setPosition(520, 80);
@@ -76,11 +76,12 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // nothing. Figure: the share of one core this costs, beside the goal of 3 % and beside
 // what drawing every frame at 60 Hz costs the same screen, measured in the same run.
 void BM_StillShopShareOfACore(benchmark::State& state) {
-  useBenchResources();
-  Resources::shared().addSpriteSheet("pets.plist");
   Director director;
+  Resources& res = director.resources();
+  useBenchResources(res);
+  res.addSpriteSheet("pets.plist");
   HeadlessBackend backend(director);
-  director.runWithScene(stillShop());
+  director.runWithScene(stillShop(res));
   director.frame(0);
   backend.drawFrame();
 
@@ -113,25 +114,25 @@ BENCHMARK(BM_StillShopShareOfACore)->Unit(benchmark::kMicrosecond);
 // A screen like the main island in a 450 × 800 window: a background, a sea that changes
 // picture five times a second, an airship that drifts 80 points in 4 s and back, and a
 // music note (with the music on) that turns once every 3 s.
-ScenePtr slowlyMovingIsland(bool musicNote) {
+ScenePtr slowlyMovingIsland(Resources& res, bool musicNote) {
   auto scene = Scene::create();
-  auto bg = ImageView::create();
+  auto bg = ImageView::create(res);
   bg->loadTexture("bench_bg.png");
   bg->setPosition(375, 667);
   scene->addChild(bg);
-  auto sea = Sprite::create();
+  auto sea = Sprite::create(res);
   sea->setSpriteFrame("pet1.png");
   sea->setScale(4);
   sea->setPosition(375, 200);
-  sea->runAction(RepeatForever::create(Animate::create(Animation::fromPattern("pet%d.png", 1, 8, 0.2))));
+  sea->runAction(RepeatForever::create(Animate::create(Animation::fromPattern(res, "pet%d.png", 1, 8, 0.2))));
   scene->addChild(sea);
-  auto airship = Button::create("pets.png");
+  auto airship = Button::create(res, "pets.png");
   airship->setScale(0.15);
   airship->setPosition(600, 1100);
   airship->runAction(
       RepeatForever::create(Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
   scene->addChild(airship);
-  auto note = Sprite::create();
+  auto note = Sprite::create(res);
   note->setSpriteFrame("pet2.png");
   note->setScale(0.3);
   note->setPosition(80, 1250);
@@ -145,11 +146,12 @@ ScenePtr slowlyMovingIsland(bool musicNote) {
 // Figure: the share of one core and the draws per second, beside what drawing every
 // frame costs in the same run.
 void BM_SlowMotionShareOfACore(benchmark::State& state) {
-  useBenchResources();
-  Resources::shared().addSpriteSheet("pets.plist");
   Director director(Size{450, 800});
+  Resources& res = director.resources();
+  useBenchResources(res);
+  res.addSpriteSheet("pets.plist");
   HeadlessBackend backend(director);
-  director.runWithScene(slowlyMovingIsland(state.range(0) != 0));
+  director.runWithScene(slowlyMovingIsland(res, state.range(0) != 0));
   director.frame(0);
   backend.drawFrame();
   const int FRAMES = 480;
@@ -212,10 +214,10 @@ std::vector<std::vector<std::string>> screenPictures() {
   return screens;
 }
 
-ScenePtr screenOf(const std::vector<std::string>& pictures) {
+ScenePtr screenOf(Resources& res, const std::vector<std::string>& pictures) {
   auto scene = Scene::create();
   for (size_t i = 0; i < pictures.size(); ++i) {
-    auto img = ImageView::create();
+    auto img = ImageView::create(res);
     img->loadTexture(pictures[i]);
     img->setPosition(i == 0 ? 375 : 150 + double(i % 3) * 220, i == 0 ? 667 : 250 + double(i / 3) * 330);
     scene->addChild(img);
@@ -228,11 +230,12 @@ ScenePtr screenOf(const std::vector<std::string>& pictures) {
 void BM_MemoryAfterEveryScreenAndBack(benchmark::State& state) {
   auto screens = screenPictures();
   for (auto _ : state) {
-    useBenchResources();
     Director director;
+    Resources& res = director.resources();
+    useBenchResources(res);
     HeadlessBackend backend(director);
     auto show = [&](size_t i) {
-      director.replaceScene(screenOf(screens[i]));
+      director.replaceScene(screenOf(res, screens[i]));
       director.frame(0);
       backend.drawFrame();
       director.frame(1.0 / 60);

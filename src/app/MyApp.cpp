@@ -23,7 +23,7 @@ MyApp::MyApp(Director& director, Registry& registry, std::optional<std::uint64_t
 }
 
 void MyApp::run(const std::string& firstScene) {
-  auto& paths = Resources::shared().searchPaths();
+  auto& paths = director().resources().searchPaths();
   paths.setRoot(reg_.services.resourceRoot);
   for (const auto& dir : SearchPaths::gameDirs()) paths.add(dir);
   // Every first screen starts from the player's state and event log as the loading

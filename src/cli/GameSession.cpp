@@ -175,7 +175,7 @@ int GameSession::run() {
 
     if (p.window) {
       // The game's own icon, once the search paths know where the pictures are.
-      p.window->setIcon(Resources::shared().find(WINDOW_ICON, "the window").string());
+      p.window->setIcon(p.director->resources().find(WINDOW_ICON, "the window").string());
       p.window->run();
       return 0;
     }

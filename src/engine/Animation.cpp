@@ -31,7 +31,8 @@ std::string formatFrameName(const std::string& pattern, int number) {
   return out;
 }
 
-Animation Animation::fromPattern(const std::string& pattern, int from, int to, double delay) {
+Animation Animation::fromPattern(const Resources& resources, const std::string& pattern, int from, int to,
+                                 double delay) {
   if (to < from)
     throw PlatformError("frame animation \"" + pattern + "\": empty number range " + std::to_string(from) + " to " +
                         std::to_string(to));
@@ -39,8 +40,7 @@ Animation Animation::fromPattern(const std::string& pattern, int from, int to, d
   Animation a;
   a.delayPerFrame = delay;
   for (int n = from; n <= to; ++n)
-    a.frames.push_back(
-        Resources::shared().requireFrame(formatFrameName(pattern, n), "frame animation \"" + pattern + "\""));
+    a.frames.push_back(resources.requireFrame(formatFrameName(pattern, n), "frame animation \"" + pattern + "\""));
   return a;
 }
 

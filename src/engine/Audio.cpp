@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iostream>
 
-#include "engine/Resources.h"
+#include "base/SearchPaths.h"
 
 namespace mirelux {
 
 std::string Audio::locate(const std::string& name, bool& found) const {
-  auto p = Resources::shared().searchPaths().find(name);
+  auto p = paths_.find(name);
   found = p.has_value();
   if (!found && !awaited_.count(name)) std::cerr << "audio: \"" << name << "\" is in none of the search paths\n";
   return found ? p->string() : std::string();

@@ -6,6 +6,8 @@
 
 namespace mirelux {
 
+class SearchPaths;
+
 // Background music (one looping track: play, pause, resume, stop, rewind) and sound
 // effects. This class keeps the state and a record of everything it was asked to do,
 // so tests can check sounds; by itself it is silent (the headless backend uses it as
@@ -21,7 +23,11 @@ class Audio {
   };
   enum class MusicState { Stopped, Playing, Paused };
 
+  // The sound files are found through `paths`, which outlive the audio.
+  explicit Audio(const SearchPaths& paths) : paths_(paths) {}
   virtual ~Audio() = default;
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
 
   void playBackgroundMusic(const std::string& name, bool loop = true);
   void pauseBackgroundMusic();
@@ -65,6 +71,7 @@ class Audio {
     bool paused = false;
   };
   std::string locate(const std::string& name, bool& found) const;
+  const SearchPaths& paths_;
   std::vector<Entry> record_;
   MusicState state_ = MusicState::Stopped;
   std::string music_;

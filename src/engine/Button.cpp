@@ -4,14 +4,14 @@
 
 namespace mirelux {
 
-std::shared_ptr<Button> Button::create(const std::string& normal, const std::string& pressed,
+std::shared_ptr<Button> Button::create(Resources& resources, const std::string& normal, const std::string& pressed,
                                        const std::string& disabled) {
-  auto b = std::make_shared<Button>();
+  auto b = std::make_shared<Button>(resources);
   b->loadTextures(normal, pressed, disabled);
   return b;
 }
 
-Button::Button() {
+Button::Button(Resources& resources) : resources_(resources) {
   anchor_ = {0.5, 0.5};
   setTouchEnabled(true);
   titleStyle_.color = Color::white();
@@ -21,7 +21,7 @@ PictureBox Button::load(const std::string& name, const char* which) {
   PictureBox box;
   if (name.empty()) return box;
   auto ctx = context("button") + " (" + which + ")";
-  box.load(name, ctx);
+  box.load(resources_, name, ctx);
   return box;
 }
 

@@ -8,6 +8,8 @@
 
 namespace mirelux {
 
+class Resources;
+
 // A button: normal, pressed and disabled pictures (pressed and disabled optional; a
 // button without a pressed picture darkens while pressed, one without a disabled picture
 // shows its normal one), an optional title, click and touch events, an enabled state.
@@ -17,9 +19,10 @@ class Button : public Widget {
  public:
   static constexpr const char* KIND = "Button";
   const char* kind() const override { return KIND; }
-  static std::shared_ptr<Button> create(const std::string& normal = "", const std::string& pressed = "",
-                                        const std::string& disabled = "");
-  Button();
+  // Its pictures are found through `resources`, which outlives the button.
+  static std::shared_ptr<Button> create(Resources& resources, const std::string& normal = "",
+                                        const std::string& pressed = "", const std::string& disabled = "");
+  explicit Button(Resources& resources);
 
   // Empty names leave that picture unset.
   void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled = "");
@@ -45,6 +48,7 @@ class Button : public Widget {
  private:
   const PictureBox& shownBox() const;
   PictureBox load(const std::string& name, const char* which);
+  Resources& resources_;
   PictureBox normal_, pressed_, disabled_;
   std::string title_;
   TextStyle titleStyle_;

@@ -13,6 +13,7 @@ namespace {
 // when the dialog asks for it, closes the dialog on a tap outside its box.
 class Dimmer : public Panel {
  public:
+  using Panel::Panel;
   std::function<void()> onOutsideTap;
   std::weak_ptr<Node> dialog;
   std::vector<std::weak_ptr<Node>> live;
@@ -60,7 +61,7 @@ std::shared_ptr<Panel> DialogStack::makeDimmer(const Options& options, Node* dia
                           "\" lets touches through and so cannot close on a tap outside");
     return nullptr;
   }
-  auto dimmer = std::make_shared<Dimmer>();
+  auto dimmer = std::make_shared<Dimmer>(resources_);
   dimmer->setName("dialog_dimmer");
   Size s = contentSize();
   // The screen sizes the stack to itself; one that has not yet dims the design canvas.

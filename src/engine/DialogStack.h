@@ -9,6 +9,7 @@
 namespace mirelux {
 
 class Panel;
+class Resources;
 
 // The dialogs open over one screen, newest on top. A modal dialog (the usual kind)
 // stands over a dimmer that covers the whole screen and takes every touch that misses
@@ -52,7 +53,9 @@ class DialogStack : public Node {
     int layer = 0;
   };
 
-  static std::shared_ptr<DialogStack> create() { return std::make_shared<DialogStack>(); }
+  // A dimmer's picture is found through `resources`, which outlives the stack.
+  static std::shared_ptr<DialogStack> create(Resources& resources) { return std::make_shared<DialogStack>(resources); }
+  explicit DialogStack(Resources& resources) : resources_(resources) {}
 
   // Puts `dialog` on top, over a new dimmer. The dialog keeps its own position.
   void push(const Node::Ptr& dialog, Options options);
@@ -85,6 +88,7 @@ class DialogStack : public Node {
   // Keeps the entries in layer order and their nodes' z-orders with it.
   void restack();
 
+  Resources& resources_;
   std::vector<Entry> entries_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/DesignSize.h"
 #include "engine/FrameScheduler.h"
 #include "engine/Geometry.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/Transition.h"
@@ -72,6 +73,10 @@ class Director {
   Vec2 pixelToDesign(Vec2 pixel) const;
 
   FrameScheduler& scheduler() { return scheduler_; }
+  // The pictures, sprite sheets, search paths and text measure of this director's
+  // screens: the nodes it shows are made with it (Sprite::create(director.resources(), …)).
+  Resources& resources() { return resources_; }
+  const Resources& resources() const { return resources_; }
   Audio& audio() { return *audio_; }
   // The backend's audio (the director's own silent recorder is used until then).
   void setAudio(Audio* a) { audio_ = a ? a : &silent_; }
@@ -139,7 +144,8 @@ class Director {
   double transitionTime_ = 0;
   std::shared_ptr<Node> overlay_;
   FrameScheduler scheduler_;
-  Audio silent_;
+  Resources resources_;
+  Audio silent_{resources_.searchPaths()};
   Audio* audio_ = &silent_;
   std::string platform_ = "desktop";
   std::vector<Event> queue_;

@@ -5,13 +5,13 @@
 namespace mirelux {
 
 void ImageView::loadTexture(const std::string& pictureName) {
-  box_.load(pictureName, context("image"));
+  box_.load(resources_, pictureName, context("image"));
   if (!fixedSize_) size_ = box_.size();
   markChanged();
 }
 
 void ImageView::loadFrame(const std::string& frameName) {
-  box_.setFrame(Resources::shared().requireFrame(frameName, context("image")));
+  box_.setFrame(resources_.requireFrame(frameName, context("image")));
   if (!fixedSize_) size_ = box_.size();
   markChanged();
 }

@@ -24,7 +24,7 @@ constexpr const char* FORMAT = "mirelux-layout";
 
 class Reader {
  public:
-  explicit Reader(std::string file) : file_(std::move(file)) {}
+  Reader(Resources& resources, std::string file) : resources_(resources), file_(std::move(file)) {}
 
   std::shared_ptr<Node> root(const json& doc) {
     if (!doc.is_object()) fail("", "the layout must be a JSON object");
@@ -38,7 +38,7 @@ class Reader {
       for (auto& s : doc["sheets"]) {
         if (!s.is_string()) fail("", "field \"sheets\" must be a list of plist names");
         try {
-          Resources::shared().addSpriteSheet(s.get<std::string>());
+          resources_.addSpriteSheet(s.get<std::string>());
         } catch (const PlatformError& e) {
           fail("", e.what());
         }
@@ -196,14 +196,14 @@ class Reader {
   template <class SetPicture, class SetFrame>
   void pictureOrFrame(const json& o, const std::string& path, SetPicture&& setPicture, SetFrame&& setFrame) {
     guard(path, [&] {
-      if (o.contains("sheet")) Resources::shared().addSpriteSheet(str(o, "sheet", path));
+      if (o.contains("sheet")) resources_.addSpriteSheet(str(o, "sheet", path));
       if (o.contains("picture")) setPicture(picture(o, "picture", path));
       if (o.contains("frame")) setFrame(str(o, "frame", path));
     });
   }
 
   std::shared_ptr<Node> sprite(const std::string& name, const json& o, const std::string& path) {
-    auto s = Sprite::create();
+    auto s = Sprite::create(resources_);
     s->setName(name);
     pictureOrFrame(
         o, path, [&](const std::string& p) { s->setTexture(p); }, [&](const std::string& f) { s->setSpriteFrame(f); });
@@ -213,7 +213,7 @@ class Reader {
   }
 
   std::shared_ptr<Node> image(const std::string& name, const json& o, const std::string& path) {
-    auto i = ImageView::create();
+    auto i = ImageView::create(resources_);
     i->setName(name);
     pictureOrFrame(
         o, path, [&](const std::string& p) { i->loadTexture(p); }, [&](const std::string& f) { i->loadFrame(f); });
@@ -221,7 +221,7 @@ class Reader {
   }
 
   std::shared_ptr<Node> text(const json& o, const std::string& path) {
-    auto t = Text::create();
+    auto t = Text::create(resources_);
     if (o.contains("fontSize")) {
       double fs = num(o["fontSize"], path, "fontSize");
       if (fs <= 0) fail(path, "field \"fontSize\" must be positive");
@@ -242,7 +242,7 @@ class Reader {
   }
 
   std::shared_ptr<Node> button(const std::string& name, const json& o, const std::string& path) {
-    auto b = Button::create();
+    auto b = Button::create(resources_);
     b->setName(name);
     if (!o.contains("normal")) fail(path, "field \"normal\" (the button's picture) is missing");
     guard(path, [&] {
@@ -259,7 +259,7 @@ class Reader {
   }
 
   std::shared_ptr<Node> panel(const std::string& name, const json& o, const std::string& path) {
-    auto p = Panel::create();
+    auto p = Panel::create(resources_);
     p->setName(name);
     if (o.contains("background")) p->setBackgroundColor(color(o, "background", path));
     guard(path, [&] {
@@ -275,7 +275,7 @@ class Reader {
   }
 
   std::shared_ptr<Node> loadingBar(const std::string& name, const json& o, const std::string& path) {
-    auto l = LoadingBar::create();
+    auto l = LoadingBar::create(resources_);
     l->setName(name);
     if (!o.contains("picture")) fail(path, "field \"picture\" (the bar's picture) is missing");
     guard(path, [&] { l->loadTexture(picture(o, "picture", path)); });
@@ -338,17 +338,18 @@ class Reader {
     return o[field].get<int>();
   }
 
+  Resources& resources_;
   std::string file_;
 };
 
 }  // namespace
 
-std::shared_ptr<Node> LayoutLoader::load(const std::string& fileName) {
-  std::string text = Resources::shared().read(fileName, "layout");
-  return parse(text, fileName);
+std::shared_ptr<Node> LayoutLoader::load(Resources& resources, const std::string& fileName) {
+  std::string text = resources.read(fileName, "layout");
+  return parse(resources, text, fileName);
 }
 
-std::shared_ptr<Node> LayoutLoader::parse(const std::string& text, const std::string& fileName) {
+std::shared_ptr<Node> LayoutLoader::parse(Resources& resources, const std::string& text, const std::string& fileName) {
   // Layouts are part of the install: one nested beyond reason stops the game, naming it.
   constexpr int MAX_DEPTH = 64;
   if (jsonDepth(text, MAX_DEPTH) > MAX_DEPTH)
@@ -359,7 +360,7 @@ std::shared_ptr<Node> LayoutLoader::parse(const std::string& text, const std::st
   } catch (const json::exception& e) {
     throw PlatformError(fileName + ": not valid JSON (" + e.what() + ")");
   }
-  return Reader(fileName).root(doc);
+  return Reader(resources, fileName).root(doc);
 }
 
 void fitToScreen(Node& root, Size screen) {

@@ -5,7 +5,7 @@
 namespace mirelux {
 
 void LoadingBar::loadTexture(const std::string& pictureName) {
-  box_.load(pictureName, context("loading bar"));
+  box_.load(resources_, pictureName, context("loading bar"));
   if (!fixedSize_) size_ = box_.size();
   markChanged();
 }

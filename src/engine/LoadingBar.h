@@ -7,6 +7,8 @@
 
 namespace mirelux {
 
+class Resources;
+
 // A loading bar: shows the part `percent` (0–100) of its picture, from the left (or,
 // with RightToLeft, from the right).
 class LoadingBar : public Widget {
@@ -14,8 +16,9 @@ class LoadingBar : public Widget {
   static constexpr const char* KIND = "LoadingBar";
   const char* kind() const override { return KIND; }
   enum class Direction { LeftToRight, RightToLeft };
-  static std::shared_ptr<LoadingBar> create() { return std::make_shared<LoadingBar>(); }
-  LoadingBar() { anchor_ = {0.5, 0.5}; }
+  // Its picture is found through `resources`, which outlives the bar.
+  static std::shared_ptr<LoadingBar> create(Resources& resources) { return std::make_shared<LoadingBar>(resources); }
+  explicit LoadingBar(Resources& resources) : resources_(resources) { anchor_ = {0.5, 0.5}; }
 
   void loadTexture(const std::string& pictureName);
   const std::string& pictureName() const { return box_.name; }
@@ -27,6 +30,7 @@ class LoadingBar : public Widget {
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
  private:
+  Resources& resources_;
   PictureBox box_;
   double percent_ = 100;
   Direction direction_ = Direction::LeftToRight;

@@ -10,7 +10,7 @@ void Panel::setBackgroundImage(const std::string& pictureName) {
     markChanged();
     return;
   }
-  image_.load(pictureName, context("panel"));
+  image_.load(resources_, pictureName, context("panel"));
   markChanged();
 }
 

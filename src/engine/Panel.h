@@ -8,6 +8,8 @@
 
 namespace mirelux {
 
+class Resources;
+
 // A container box with an optional background colour or picture. When touch-enabled it
 // takes every touch that lands on it, so nothing beneath it (buttons, touch watchers)
 // gets that touch: a dialog's backdrop panel blocks the screen behind it.
@@ -15,7 +17,9 @@ class Panel : public Widget {
  public:
   static constexpr const char* KIND = "Panel";
   const char* kind() const override { return KIND; }
-  static std::shared_ptr<Panel> create() { return std::make_shared<Panel>(); }
+  // Its background picture is found through `resources`, which outlives the panel.
+  static std::shared_ptr<Panel> create(Resources& resources) { return std::make_shared<Panel>(resources); }
+  explicit Panel(Resources& resources) : resources_(resources) {}
 
   void setBackgroundColor(std::optional<Color> c) { changeTo(background_, c); }
   std::optional<Color> backgroundColor() const { return background_; }
@@ -26,6 +30,7 @@ class Panel : public Widget {
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
  private:
+  Resources& resources_;
   std::optional<Color> background_;
   PictureBox image_;
 };

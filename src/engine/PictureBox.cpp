@@ -16,8 +16,7 @@ void PictureBox::setFrame(const SpriteFrameRef& f) {
   name = f->name;
 }
 
-void PictureBox::load(const std::string& pictureName, const std::string& context) {
-  Resources& r = Resources::shared();
+void PictureBox::load(Resources& r, const std::string& pictureName, const std::string& context) {
   if (!r.searchPaths().find(pictureName))
     if (auto f = r.frame(pictureName)) {
       setFrame(f);

@@ -9,6 +9,8 @@
 
 namespace mirelux {
 
+class Resources;
+
 // What a picture-bearing node shows: a whole picture or one frame of a sprite sheet.
 // Shared by sprites, image widgets, buttons and the loading bar.
 struct PictureBox {
@@ -20,10 +22,10 @@ struct PictureBox {
   Size size() const { return {source.width, source.height}; }
   void setPicture(PictureRef p, const std::string& n);
   void setFrame(const SpriteFrameRef& f);
-  // A picture file found through the search paths or, when there is no such file, a
-  // frame of that name from a loaded sprite sheet. Throws PlatformError naming `context`
-  // and the picture when neither exists.
-  void load(const std::string& pictureName, const std::string& context);
+  // A picture file found through the search paths of `resources` or, when there is no
+  // such file, a frame of that name from its loaded sprite sheets. Throws PlatformError
+  // naming `context` and the picture when neither exists.
+  void load(Resources& resources, const std::string& pictureName, const std::string& context);
   void clear() { *this = PictureBox{}; }
   // Draws the picture (or the part `fraction` of it from the left) stretched over `local`.
   void draw(Canvas& canvas, const Affine& world, const Rect& local, Color modulate) const;

@@ -7,11 +7,6 @@
 
 namespace mirelux {
 
-Resources& Resources::shared() {
-  static Resources r;
-  return r;
-}
-
 std::optional<Size> pngSize(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   unsigned char h[24];

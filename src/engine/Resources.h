@@ -11,13 +11,18 @@
 namespace mirelux {
 
 // The engine's resources: files found by bare name through the search paths, picture
-// sizes, the frames of the loaded sprite sheets, and text measurement. One per process
-// (`shared`); tests point its search paths at their fixtures and `reset` it.
+// sizes, the frames of the loaded sprite sheets, and text measurement. Each director owns
+// one (`Director::resources`); the nodes that show pictures or text are handed it when
+// they are made and find everything through it, so two directors never see each other's
+// pictures, sheets or search paths.
 class Resources {
  public:
-  static Resources& shared();
+  Resources() = default;
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
 
   SearchPaths& searchPaths() { return paths_; }
+  const SearchPaths& searchPaths() const { return paths_; }
 
   // The full path of a resource; throws PlatformError "<context>: "<name>" is in none
   // of the search paths" when it is missing. `context` names who asked (a layout and

@@ -4,19 +4,19 @@
 
 namespace mirelux {
 
-std::shared_ptr<Sprite> Sprite::create(const std::string& picture) {
-  auto s = create();
+std::shared_ptr<Sprite> Sprite::create(Resources& resources, const std::string& picture) {
+  auto s = create(resources);
   s->setTexture(picture);
   return s;
 }
 
 void Sprite::setTexture(const std::string& pictureName) {
-  box_.load(pictureName, context("sprite"));
+  box_.load(resources_, pictureName, context("sprite"));
   adopt();
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-  setSpriteFrame(Resources::shared().requireFrame(frameName, context("sprite")));
+  setSpriteFrame(resources_.requireFrame(frameName, context("sprite")));
 }
 
 void Sprite::setSpriteFrame(const SpriteFrameRef& frame) {

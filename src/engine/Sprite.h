@@ -7,15 +7,18 @@
 
 namespace mirelux {
 
+class Resources;
+
 // A picture on the stage. Its size follows the picture it shows, unless a fixed size
 // was set (setContentSize), over which the picture is then stretched.
 class Sprite : public Node {
  public:
   static constexpr const char* KIND = "Sprite";
   const char* kind() const override { return KIND; }
-  static std::shared_ptr<Sprite> create() { return std::make_shared<Sprite>(); }
-  static std::shared_ptr<Sprite> create(const std::string& picture);
-  Sprite() { anchor_ = {0.5, 0.5}; }
+  // Pictures and frames are found through `resources`, which outlives the sprite.
+  static std::shared_ptr<Sprite> create(Resources& resources) { return std::make_shared<Sprite>(resources); }
+  static std::shared_ptr<Sprite> create(Resources& resources, const std::string& picture);
+  explicit Sprite(Resources& resources) : resources_(resources) { anchor_ = {0.5, 0.5}; }
 
   // Replaces the picture by the file of that name (through the search paths) or, when
   // there is no such file, by the loaded sheets' frame of that name. Throws
@@ -36,6 +39,7 @@ class Sprite : public Node {
 
  private:
   void adopt();
+  Resources& resources_;
   PictureBox box_;
   bool fixedSize_ = false;
   bool flipX_ = false, flipY_ = false;

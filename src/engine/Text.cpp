@@ -5,8 +5,8 @@
 
 namespace mirelux {
 
-std::shared_ptr<Text> Text::create(const std::string& text, double fontSize) {
-  auto t = std::make_shared<Text>();
+std::shared_ptr<Text> Text::create(const Resources& resources, const std::string& text, double fontSize) {
+  auto t = std::make_shared<Text>(resources);
   t->style_.fontSize = fontSize;
   t->setString(text);
   return t;
@@ -30,7 +30,7 @@ void Text::setTextAreaSize(Size s) {
 }
 
 void Text::remeasure() {
-  if (!fixedSize_) size_ = Resources::shared().measureText(text_, style_.fontSize);
+  if (!fixedSize_) size_ = resources_.measureText(text_, style_.fontSize);
   markChanged();
 }
 

@@ -7,14 +7,17 @@
 
 namespace mirelux {
 
+class Resources;
+
 // A text widget (UTF-8, lines split at '\n'), drawn with the CJK-capable font. Its size
 // follows the text unless a text area was set, inside which the text is aligned.
 class Text : public Widget {
  public:
   static constexpr const char* KIND = "Text";
   const char* kind() const override { return KIND; }
-  static std::shared_ptr<Text> create(const std::string& text = "", double fontSize = 24);
-  Text() { anchor_ = {0.5, 0.5}; }
+  // The text is measured through `resources` (the backend's fonts), which outlives it.
+  static std::shared_ptr<Text> create(const Resources& resources, const std::string& text = "", double fontSize = 24);
+  explicit Text(const Resources& resources) : resources_(resources) { anchor_ = {0.5, 0.5}; }
 
   void setString(const std::string& s);
   const std::string& getString() const { return text_; }
@@ -32,6 +35,7 @@ class Text : public Widget {
 
  private:
   void remeasure();
+  const Resources& resources_;
   std::string text_;
   TextStyle style_;
   bool fixedSize_ = false;

@@ -27,8 +27,9 @@ constexpr Color SILHOUETTE{70, 55, 45, 255};
 constexpr int BOOK_COLUMNS = 5;
 constexpr double BOOK_CELL_SCALE = 0.8;
 
-std::shared_ptr<Text> text(const std::string& s, double size, Color c, const std::string& name = "") {
-  auto t = Text::create(s, size);
+std::shared_ptr<Text> text(const Resources& resources, const std::string& s, double size, Color c,
+                           const std::string& name = "") {
+  auto t = Text::create(resources, s, size);
   t->setTextColor(c);
   t->setName(name);
   return t;
@@ -52,9 +53,9 @@ PanelLook lookOf(DesktopHostUi::Panel p) {
   return {"host_community", "host_community_bg.png"};
 }
 
-bool pictureExists(const std::string& name) {
+bool pictureExists(const Resources& resources, const std::string& name) {
   try {
-    Resources::shared().find(name, "pet book");
+    resources.find(name, "pet book");
     return true;
   } catch (const PlatformError&) {
     return false;
@@ -83,19 +84,19 @@ Node& DesktopHostPanels::openScreen(const std::string& name, const std::string& 
                                     std::function<void()> closed) {
   const Size view = director_.visibleSize();
   // The dim backdrop takes every touch on the stage: nothing beneath reacts meanwhile.
-  auto screen = mirelux::Panel::create();
+  auto screen = mirelux::Panel::create(director_.resources());
   screen->setName(name);
   screen->setContentSize(view);
   screen->setBackgroundColor(DIM);
   screen->setTouchEnabled(true);
 
-  auto board = Sprite::create(boardPicture);
+  auto board = Sprite::create(director_.resources(), boardPicture);
   board->setName(name + "_board");
   board->setPosition(view.width / 2, view.height / 2);
   screen->addChild(board);
 
   const Size b = board->contentSize();
-  auto closeButton = Button::create("btn_close_normal.png", "btn_close_pressed.png");
+  auto closeButton = Button::create(director_.resources(), "btn_close_normal.png", "btn_close_pressed.png");
   closeButton->setName(CLOSE_BUTTON);
   closeButton->setPosition(b.width - 24, b.height - 24);
   Node* self = screen.get();
@@ -116,7 +117,7 @@ void DesktopHostPanels::close(Node& screen, const std::function<void()>& then) {
 
 void DesktopHostPanels::showLogin(std::function<void()> logIn, std::function<void()> closed) {
   Node& board = openScreen("host_login", "host_login_bg.png", std::move(closed));
-  auto button = Button::create("host_login_normal.png", "host_login_pressed.png");
+  auto button = Button::create(director_.resources(), "host_login_normal.png", "host_login_pressed.png");
   button->setName(LOGIN_BUTTON);
   button->setPosition(board.contentSize().width / 2, 110);
   Node* screen = board.parent();
@@ -127,19 +128,20 @@ void DesktopHostPanels::showLogin(std::function<void()> logIn, std::function<voi
 void DesktopHostPanels::showProfile(const Profile& profile, std::function<void()> closed) {
   Node& board = openScreen("host_profile", "host_profile_bg.png", std::move(closed));
   const double mid = board.contentSize().width / 2;
-  auto player = text(profile.player, 40, TEXT, "host_player");
+  auto player = text(director_.resources(), profile.player, 40, TEXT, "host_player");
   player->setPosition(mid, 330);
   board.addChild(player);
 
-  auto coin = Sprite::create("icon_gold.png");
+  auto coin = Sprite::create(director_.resources(), "icon_gold.png");
   coin->setPosition(mid - 90, 240);
   board.addChild(coin);
-  auto gold = text(std::to_string(profile.gold), 40, TEXT, "host_gold");
+  auto gold = text(director_.resources(), std::to_string(profile.gold), 40, TEXT, "host_gold");
   gold->setAnchor({0, 0.5});
   gold->setPosition(mid - 40, 240);
   board.addChild(gold);
 
-  auto pets = text("Pets met: " + std::to_string(profile.petsMet) + " / " + std::to_string(profile.petsTotal), 32, TEXT,
+  auto pets = text(director_.resources(),
+                   "Pets met: " + std::to_string(profile.petsMet) + " / " + std::to_string(profile.petsTotal), 32, TEXT,
                    "host_pets");
   pets->setPosition(mid, 150);
   board.addChild(pets);
@@ -179,17 +181,17 @@ void DesktopHostPanels::showPetBook(const std::string& petListJson, std::functio
   for (size_t i = 0; i < pets.size(); ++i) {
     const Entry& e = pets[i];
     if (e.met) ++met;
-    auto cell = Sprite::create("host_petbook_cell.png");
+    auto cell = Sprite::create(director_.resources(), "host_petbook_cell.png");
     cell->setName("host_pet_" + std::to_string(e.id));
     cell->setScale(BOOK_CELL_SCALE);
     cell->setPosition(left + (i % BOOK_COLUMNS) * (cellW + gapX), top - (i / BOOK_COLUMNS) * (cellH + gapY));
     board.addChild(cell);
     if (!e.picture.empty()) {
-      auto pet = Sprite::create();
+      auto pet = Sprite::create(director_.resources());
       const std::string shadow = shadowName(e.picture);
       if (e.met) {
         pet->setTexture(e.picture);
-      } else if (pictureExists(shadow)) {
+      } else if (pictureExists(director_.resources(), shadow)) {
         pet->setTexture(shadow);
       } else {
         pet->setTexture(e.picture);
@@ -199,11 +201,12 @@ void DesktopHostPanels::showPetBook(const std::string& petListJson, std::functio
       pet->setPosition(75, 118);
       cell->addChild(pet);
     }
-    auto name = text(e.met ? e.name : "?", 20, TEXT);
+    auto name = text(director_.resources(), e.met ? e.name : "?", 20, TEXT);
     name->setPosition(75, 26);
     cell->addChild(name);
   }
-  auto count = text(std::to_string(met) + " / " + std::to_string(pets.size()), 40, TEXT, "host_petbook_count");
+  auto count = text(director_.resources(), std::to_string(met) + " / " + std::to_string(pets.size()), 40, TEXT,
+                    "host_petbook_count");
   count->setPosition(b.width / 2, 60);
   board.addChild(count);
 }
@@ -216,10 +219,10 @@ void DesktopHostPanels::showPanel(Panel panel, std::function<void()> closed) {
 void DesktopHostPanels::showToast(const std::string& message) {
   // A newer toast takes the place of the one still showing.
   if (Node* old = layer_->child(TOAST)) old->removeFromParent();
-  auto toast = Sprite::create("host_toast_bg.png");
+  auto toast = Sprite::create(director_.resources(), "host_toast_bg.png");
   toast->setName(TOAST);
   toast->setPosition(director_.visibleSize().width / 2, 220);
-  auto label = text(message, 30, WHITE, "host_toast_text");
+  auto label = text(director_.resources(), message, 30, WHITE, "host_toast_text");
   label->setPosition(toast->contentSize().width / 2, toast->contentSize().height / 2);
   toast->addChild(label);
   toast->runAction(Sequence::create({DelayTime::create(TOAST_SECONDS), RemoveSelf::create()}));

@@ -27,12 +27,10 @@ class ArtCatalogue : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path built = std::filesystem::path(MIRELUX_BUILD_DIR) / "res" / ".art-manifest.json";
     if (!std::filesystem::exists(built)) GTEST_SKIP() << "the art is not generated (MIRELUX_ART is off)";
-    Resources& r = Resources::shared();
-    r.reset();
     r.searchPaths().setRoot(MIRELUX_BUILD_DIR);
     for (const auto& d : SearchPaths::gameDirs()) r.searchPaths().add(d);
   }
-  void TearDown() override { Resources::shared().reset(); }
+  Resources r;  // the game's search paths on the built tree
 };
 
 TEST_F(ArtCatalogue, EveryPetSheetHoldsItsFramesAtTheStillsSize) {
@@ -40,7 +38,6 @@ TEST_F(ArtCatalogue, EveryPetSheetHoldsItsFramesAtTheStillsSize) {
   ASSERT_TRUE(in) << "the shipped pets table";
   const auto pets = nlohmann::json::parse(in).at("PetsTable");
   ASSERT_EQ(pets.size(), 22u);
-  Resources& r = Resources::shared();
   for (const auto& pet : pets) {
     const std::string plist = pet.at("Plist");
     SCOPED_TRACE(plist);
@@ -73,7 +70,6 @@ TEST_F(ArtCatalogue, TheScreensSheetsHoldTheFramesTheyPlay) {
       {"mew.plist", "mew%d.png", 1, 5, 120, 90},
       {"mew2.plist", "mew1_%d.png", 1, 5, 120, 90},
   };
-  Resources& r = Resources::shared();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.plist);
     ASSERT_NO_THROW(r.addSpriteSheet(c.plist));
@@ -105,8 +101,8 @@ TEST_F(ArtCatalogue, ThePicturesTheScreensNameByThemselvesAreFound) {
                          "btn.wav",
                          "ocean.wav",
                          "miao.wav"};
-  for (const char* n : names) EXPECT_TRUE(Resources::shared().searchPaths().find(n)) << n;
-  const auto dim = Resources::shared().picture("gray_bg.png");
+  for (const char* n : names) EXPECT_TRUE(r.searchPaths().find(n)) << n;
+  const auto dim = r.picture("gray_bg.png");
   EXPECT_GE(2 * dim->width, 750);
   EXPECT_GE(2 * dim->height, 1334);
 }

@@ -108,10 +108,10 @@ TEST_F(ActionTest, AZeroLengthLoopDoesNotSpin) {
 }
 
 TEST_F(ActionTest, FrameAnimationShowsEachFrameForItsDelayInALoop) {
-  Resources::shared().addSpriteSheet("frames.plist");
-  auto sprite = Sprite::create();
+  res().addSpriteSheet("frames.plist");
+  auto sprite = Sprite::create(res());
   scene->addChild(sprite);
-  sprite->runAction(RepeatForever::create(Animate::create(Animation::fromPattern("dot%d.png", 1, 3, 0.15))));
+  sprite->runAction(RepeatForever::create(Animate::create(Animation::fromPattern(res(), "dot%d.png", 1, 3, 0.15))));
   EXPECT_EQ(sprite->pictureName(), "dot1.png");  // at once, before any frame
   EXPECT_EQ(sprite->contentSize(), (Size{30, 30}));
   struct Case {
@@ -141,9 +141,9 @@ TEST_F(ActionTest, FramePatternsAndTheirFaults) {
   EXPECT_THROW(formatFrameName("water.png", 1), PlatformError);
   EXPECT_THROW(formatFrameName("%s%d.png", 1), PlatformError);
   EXPECT_THROW(formatFrameName("%d_%d.png", 1), PlatformError);
-  Resources::shared().addSpriteSheet("frames.plist");
+  res().addSpriteSheet("frames.plist");
   try {
-    Animation::fromPattern("dot%d.png", 1, 4, 0.1);
+    Animation::fromPattern(res(), "dot%d.png", 1, 4, 0.1);
     FAIL() << "frame 4 does not exist";
   } catch (const PlatformError& e) {
     EXPECT_NE(std::string(e.what()).find("dot4.png"), std::string::npos) << e.what();
@@ -151,7 +151,7 @@ TEST_F(ActionTest, FramePatternsAndTheirFaults) {
   auto plain = Node::create();
   plain->setName("not_a_sprite");
   scene->addChild(plain);
-  EXPECT_THROW(plain->runAction(Animate::create(Animation::fromPattern("dot%d.png", 1, 3, 0.1))), PlatformError);
+  EXPECT_THROW(plain->runAction(Animate::create(Animation::fromPattern(res(), "dot%d.png", 1, 3, 0.1))), PlatformError);
 }
 
 }  // namespace

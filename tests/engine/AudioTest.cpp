@@ -52,6 +52,7 @@ TEST_F(AudioTest, AMissingSoundIsRecordedAsNotFoundAndPlaysNothing) {
 // What a sounding backend was told, in order.
 class SoundingAudio : public Audio {
  public:
+  using Audio::Audio;
   std::vector<std::string> heard;
 
  protected:
@@ -68,7 +69,7 @@ TEST_F(AudioTest, MusicWhoseFileComesLaterStartsWhenItArrivesAsLastAsked) {
   const auto later = std::filesystem::temp_directory_path() / ("mirelux-audio-later-" + std::to_string(::getpid()));
   std::filesystem::remove_all(later);
   std::filesystem::create_directories(later);
-  Resources::shared().searchPaths().add(later.string() + "/");
+  res().searchPaths().add(later.string() + "/");
   struct Case {
     const char* name;
     std::function<void(Audio&)> meanwhile;
@@ -94,7 +95,7 @@ TEST_F(AudioTest, MusicWhoseFileComesLaterStartsWhenItArrivesAsLastAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(later / "ocean.wav");
-    SoundingAudio a;
+    SoundingAudio a(res().searchPaths());
     a.awaitFile("ocean.wav");
     std::ostringstream said;
     auto* old = std::cerr.rdbuf(said.rdbuf());
@@ -113,7 +114,7 @@ TEST_F(AudioTest, MusicWhoseFileComesLaterStartsWhenItArrivesAsLastAsked) {
 }
 
 TEST_F(AudioTest, AFileThatArrivesElsewhereIsReportedMissingThen) {
-  SoundingAudio a;
+  SoundingAudio a(res().searchPaths());
   a.awaitFile("ocean.wav");
   a.playBackgroundMusic("ocean.wav");
   std::ostringstream said;

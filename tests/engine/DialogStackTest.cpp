@@ -17,14 +17,14 @@ class DialogStackTest : public PlatformTest {
     scene = Scene::create();
     scene->addChild(button("btn_screen", {375, 300}));
     scene->addTouchWatcher({[this](const Touch&) { log.push_back("swipe heard"); }, nullptr, nullptr, nullptr});
-    dialogs = DialogStack::create();
+    dialogs = DialogStack::create(res());
     dialogs->setContentSize(scene->contentSize());
     scene->addChild(dialogs, DialogStack::Z);
     director->runWithScene(scene);
     director->frame(0);
   }
   std::shared_ptr<Button> button(const std::string& name, Vec2 at) {
-    auto b = Button::create("blue.png");  // 100 × 100
+    auto b = Button::create(res(), "blue.png");  // 100 × 100
     b->setName(name);
     b->setPosition(at);
     b->addClickEventListener([this, name](Widget&) { log.push_back("click " + name); });

@@ -41,7 +41,7 @@ class DrawingTest : public PlatformTest {
     return col;
   }
   std::shared_ptr<Sprite> red(Vec2 at) {
-    auto s = Sprite::create("red.png");  // 40 × 20
+    auto s = Sprite::create(res(), "red.png");  // 40 × 20
     s->setPosition(at);
     scene->addChild(s);
     return s;
@@ -67,7 +67,7 @@ TEST_F(DrawingTest, ScaleFlipAndOpacityPassDownTheTree) {
   parent->setScale(2, 1);
   parent->setOpacity(127.5);
   scene->addChild(parent);
-  auto s = Sprite::create("red.png");
+  auto s = Sprite::create(res(), "red.png");
   s->setPosition(50, 50);  // world (200, 150), 80 × 20 after the parent's scale
   parent->addChild(s);
   auto half = at(235, 150);
@@ -89,7 +89,7 @@ TEST_F(DrawingTest, AListShowsOnlyWhatLiesInsideItsBox) {
   for (int i = 0; i < 3; ++i) {
     auto cell = ListItem::create();
     cell->setContentSize({100, 60});
-    auto s = Sprite::create("red.png");
+    auto s = Sprite::create(res(), "red.png");
     s->setPosition(50, 30);
     cell->addChild(s);
     list->pushBackCustomItem(cell);
@@ -105,7 +105,7 @@ TEST_F(DrawingTest, AListShowsOnlyWhatLiesInsideItsBox) {
 TEST_F(DrawingTest, TextsInTheCjkFontAreDrawnAndMeasured) {
   SdlFonts fonts;
   for (char32_t c : {U'再', U'按', U'退', U'出', U'A', U'%'}) EXPECT_TRUE(fonts.hasGlyph(c)) << int(c);
-  auto t = Text::create("再按一次退出程序", 40);
+  auto t = Text::create(res(), "再按一次退出程序", 40);
   t->setTextColor(Color::black());
   t->setPosition(375, 800);
   scene->addChild(t);
@@ -134,8 +134,8 @@ TEST_F(DrawingTest, APictureThatCannotBeDecodedIsReportedOnceAndLeftOut) {
   }
   std::filesystem::copy_file(std::filesystem::path(MIRELUX_TEST_FIXTURES) / "engine" / "red.png", dir / "red.png",
                              std::filesystem::copy_options::overwrite_existing);
-  Resources::shared().searchPaths().setRoot(dir.parent_path());
-  auto broken = Sprite::create("broken.png");
+  res().searchPaths().setRoot(dir.parent_path());
+  auto broken = Sprite::create(res(), "broken.png");
   broken->setPosition(100, 100);
   scene->addChild(broken);
   red({300, 300});
@@ -152,10 +152,10 @@ TEST_F(DrawingTest, TexturesTheStageNoLongerDrawsAreReleasedBeyondTheCachesBound
   SdlCanvas& canvas = backend->canvas();
   const size_t BG = 750 * 1334 * 4, RED_BYTES = 40 * 20 * 4, BLUE = 100 * 100 * 4, GREEN = 60 * 60 * 4;
   auto r = red({100, 100});
-  auto blue = Sprite::create("blue.png");
+  auto blue = Sprite::create(res(), "blue.png");
   blue->setPosition(300, 300);
   scene->addChild(blue);
-  auto green = Sprite::create("green.png");
+  auto green = Sprite::create(res(), "green.png");
   green->setPosition(500, 500);
   scene->addChild(green);
   backend->drawFrame();
@@ -189,7 +189,7 @@ TEST_F(DrawingTest, TexturesTheStageNoLongerDrawsAreReleasedBeyondTheCachesBound
 // Pictures are scaled smoothly: a two-colour picture blown up shows blended pixels at
 // the seam, not a hard nearest-pixel step.
 TEST_F(DrawingTest, ScaledPicturesAreFilteredLinearly) {
-  auto s = Sprite::create("frames.png");  // 90 × 30: three 30 × 30 squares of colour
+  auto s = Sprite::create(res(), "frames.png");  // 90 × 30: three 30 × 30 squares of colour
   s->setScale(8);
   s->setPosition(375, 667);
   scene->addChild(s);

@@ -25,7 +25,7 @@ std::string messageOf(const std::function<void()>& f) {
 }
 
 TEST_F(LayoutLoaderTest, BuildsTheTreeWithKindsPicturesAndPlaces) {
-  auto root = LayoutLoader::load("Screen.csb");
+  auto root = LayoutLoader::load(res(), "Screen.csb");
   EXPECT_EQ(root->layoutFile(), "Screen.csb");
   EXPECT_EQ(root->contentSize(), (Size{750, 1334}));
   auto& btn = root->require<Button>("btn_go");
@@ -50,10 +50,10 @@ TEST_F(LayoutLoaderTest, BuildsTheTreeWithKindsPicturesAndPlaces) {
 
 TEST_F(LayoutLoaderTest, FittingStretchesEachAxisByItsOwnFactor) {
   Director tall({450, 1000});  // visible 750 × 1666.67 points
-  auto root = LayoutLoader::parse(
-      R"({"format":"mirelux-layout","version":1,"size":[750,1334],
+  auto root = LayoutLoader::parse(res(),
+                                  R"({"format":"mirelux-layout","version":1,"size":[750,1334],
           "nodes":[{"kind":"Node","name":"corner","size":[10,10],"position":[740,1324]}]})",
-      "Tall.csb");
+                                  "Tall.csb");
   fitToScreen(*root, tall.visibleSize());
   EXPECT_DOUBLE_EQ(root->scaleX(), 1.0);
   EXPECT_NEAR(root->scaleY(), (750.0 * 1000 / 450) / 1334, 1e-12);
@@ -64,9 +64,9 @@ TEST_F(LayoutLoaderTest, FittingStretchesEachAxisByItsOwnFactor) {
 }
 
 TEST_F(LayoutLoaderTest, FaultsNameTheFileTheNodeAndTheField) {
-  auto parse = [](const std::string& nodes) {
+  auto parse = [this](const std::string& nodes) {
     return messageOf([&] {
-      LayoutLoader::parse(R"({"format":"mirelux-layout","version":1,"size":[750,1334],"nodes":[)" + nodes + "]}",
+      LayoutLoader::parse(res(), R"({"format":"mirelux-layout","version":1,"size":[750,1334],"nodes":[)" + nodes + "]}",
                           "Bad.csb");
     });
   };
@@ -112,16 +112,16 @@ TEST_F(LayoutLoaderTest, FaultsNameTheFileTheNodeAndTheField) {
            {R"({"format":"mirelux-layout","version":1,"size":[1,1],"sheets":["none.plist"]})",
             "Bad.csb: sprite sheet: \"none.plist\" is in none of the search paths"},
        }) {
-    std::string m = messageOf([&] { LayoutLoader::parse(c.first, "Bad.csb"); });
+    std::string m = messageOf([&] { LayoutLoader::parse(res(), c.first, "Bad.csb"); });
     EXPECT_NE(m.find(c.second), std::string::npos) << c.first << "\n gave: " << m;
   }
-  EXPECT_EQ(messageOf([] { LayoutLoader::load("Missing.csb"); }),
+  EXPECT_EQ(messageOf([this] { LayoutLoader::load(res(), "Missing.csb"); }),
             "layout: \"Missing.csb\" is in none of the search paths");
 }
 
 TEST_F(LayoutLoaderTest, LookupsNameTheLayoutsSearched) {
   auto screen = Scene::create();
-  screen->addChild(LayoutLoader::load("Screen.csb"));
+  screen->addChild(LayoutLoader::load(res(), "Screen.csb"));
   EXPECT_EQ(messageOf([&] { screen->require<Button>("btn_nothere"); }), "Screen.csb: no node named \"btn_nothere\"");
   EXPECT_EQ(messageOf([&] { screen->require<Button>("sp_dot"); }),
             "Screen.csb: node \"sp_dot\" is a Sprite, not a Button");
@@ -132,7 +132,7 @@ TEST_F(LayoutLoaderTest, LookupsNameTheLayoutsSearched) {
 }
 
 TEST_F(LayoutLoaderTest, PicturesAreFilesOrFramesOfLoadedSheets) {
-  auto root = LayoutLoader::load("Screen.csb");  // loads frames.plist
+  auto root = LayoutLoader::load(res(), "Screen.csb");  // loads frames.plist
   auto& sprite = root->require<Sprite>("sp_dot");
   sprite.setTexture("dot3.png");
   EXPECT_EQ(sprite.pictureBox().source, (Rect{60, 0, 30, 30}));
@@ -145,8 +145,8 @@ TEST_F(LayoutLoaderTest, PicturesAreFilesOrFramesOfLoadedSheets) {
 }
 
 TEST_F(LayoutLoaderTest, EachLoadIsAFreshTree) {
-  auto a = LayoutLoader::load("Screen.csb");
-  auto b = LayoutLoader::load("Screen.csb");
+  auto a = LayoutLoader::load(res(), "Screen.csb");
+  auto b = LayoutLoader::load(res(), "Screen.csb");
   a->require<Button>("btn_go").setEnabled(false);
   EXPECT_TRUE(b->require<Button>("btn_go").isEnabled());
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "backends/sdl/MixerAudio.h"
+#include "base/SearchPaths.h"
 
 namespace mirelux {
 namespace {
@@ -43,7 +44,8 @@ TEST(MixerAudio, OpeningThroughAlsaPrintsAtMostItsOwnLine) {
   ::setenv("SDL_AUDIODRIVER", "alsa", 1);  // the driver that complains when there is no card
   bool sounding = false;
   const std::string err = standardErrorOf([&] {
-    MixerAudio audio;
+    SearchPaths paths;
+    MixerAudio audio(paths);
     sounding = audio.sounding();
   });
   ::unsetenv("SDL_AUDIODRIVER");

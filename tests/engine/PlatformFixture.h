@@ -12,26 +12,30 @@
 
 namespace mirelux::test {
 
-// A fresh engine for one test: resources from tests/fixtures/engine, a 750 × 1334
-// director, and the error handler collecting what escapes callbacks.
+// A fresh engine for one test: a 750 × 1334 director whose resources come from
+// tests/fixtures/engine, and the error handler collecting what escapes callbacks.
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Resources::shared().reset();
-    Resources::shared().searchPaths().setRoot(MIRELUX_TEST_FIXTURES);
-    Resources::shared().searchPaths().add("engine/");
-    director = std::make_unique<Director>();
+    makeDirector(Director::DESIGN_SIZE);
     setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
   }
   void TearDown() override {
     setErrorHandler(nullptr);
     director.reset();
-    Resources::shared().reset();
   }
+  // A new director (in place of the one before) of that frame, its resources from the fixtures.
+  void makeDirector(Size framePixels) {
+    director = std::make_unique<Director>(framePixels);
+    res().searchPaths().setRoot(MIRELUX_TEST_FIXTURES);
+    res().searchPaths().add("engine/");
+  }
+  // The director's pictures and search paths, for the nodes a test makes.
+  Resources& res() { return director->resources(); }
   // A scene on the stage with the fixture's sand background ("bg.png") behind everything.
   ScenePtr runSceneOnSand() {
     auto scene = Scene::create();
-    auto bg = ImageView::create();
+    auto bg = ImageView::create(res());
     bg->loadTexture("bg.png");
     bg->setPosition(375, 667);
     scene->addChild(bg, -10);

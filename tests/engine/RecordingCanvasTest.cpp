@@ -28,7 +28,7 @@ class RecordingCanvasTest : public PlatformTest {
     return canvas;
   }
   std::shared_ptr<Sprite> red(Vec2 at) {
-    auto s = Sprite::create("red.png");  // 40 × 20
+    auto s = Sprite::create(res(), "red.png");  // 40 × 20
     s->setPosition(at);
     scene->addChild(s);
     return s;
@@ -40,7 +40,7 @@ class RecordingCanvasTest : public PlatformTest {
 TEST_F(RecordingCanvasTest, PicturesAndTextsAreRecordedInDrawingOrderWithWhereTheyLand) {
   auto turned = red({300, 300});
   turned->setRotation(90);  // clockwise: 20 wide, 40 high
-  auto label = Text::create();
+  auto label = Text::create(res());
   label->setString("120");
   label->setPosition(100, 1200);
   scene->addChild(label, 5);
@@ -68,9 +68,9 @@ TEST_F(RecordingCanvasTest, OpacityReachesTheCallsAndAFullyTransparentNodeIsNotD
   auto parent = Node::create();
   parent->setOpacity(127.5);
   scene->addChild(parent);
-  auto s = Sprite::create("red.png");
+  auto s = Sprite::create(res(), "red.png");
   parent->addChild(s);
-  auto t = Text::create();
+  auto t = Text::create(res());
   t->setString("half");
   parent->addChild(t);
   EXPECT_NEAR(draw().pictures("red.png").at(0)->alpha, 128, 1);
@@ -88,7 +88,7 @@ TEST_F(RecordingCanvasTest, AListClipsItsItemsAndWhatIsScrolledAwayIsNotSeen) {
   for (const char* name : {"first", "second", "third"}) {
     auto cell = ListItem::create();
     cell->setContentSize({100, 60});
-    auto t = Text::create();
+    auto t = Text::create(res());
     t->setString(name);
     t->setPosition(50, 30);
     cell->addChild(t);
@@ -115,7 +115,7 @@ TEST_F(RecordingCanvasTest, AListClipsItsItemsAndWhatIsScrolledAwayIsNotSeen) {
 
 TEST_F(RecordingCanvasTest, TheTiledFadeDrawsTheLeavingScreenOffscreenAndPlacesItsPieces) {
   auto next = Scene::create();
-  auto t = Text::create();
+  auto t = Text::create(res());
   t->setString("next");
   next->addChild(t);
   director->replaceScene(next, Transition::tiledFadeBottomLeft(1.5));

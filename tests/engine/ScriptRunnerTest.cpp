@@ -21,8 +21,8 @@ namespace {
 // A screen of the fixture layout that counts its button's clicks and swipes.
 class CountingScene : public Scene {
  public:
-  CountingScene() {
-    auto layout = LayoutLoader::load("Screen.csb");
+  explicit CountingScene(Resources& resources) {
+    auto layout = LayoutLoader::load(resources, "Screen.csb");
     fitToScreen(*layout, DESIGN_SIZE);
     addChild(layout);
     layout->require<Button>("btn_go").addClickEventListener([this](Widget&) { ++clicks; });
@@ -49,7 +49,7 @@ class ScriptRunnerTest : public PlatformTest {
     out = std::filesystem::path(MIRELUX_BUILD_DIR) / "test-output" / "engine";
     std::filesystem::create_directories(out);
     backend = std::make_unique<HeadlessBackend>(*director);
-    scene = std::make_shared<CountingScene>();
+    scene = std::make_shared<CountingScene>(res());
     director->runWithScene(scene);
   }
   void TearDown() override {
@@ -118,7 +118,7 @@ TEST_F(ScriptRunnerTest, TapByNameSkipsHiddenNodesAndWaitsOutTransitions) {
   EXPECT_EQ(runScript("tap btn_go\n"), 1);
   EXPECT_NE(err.str().find("no visible node"), std::string::npos);
   scene->require<Button>("btn_go").setVisible(true);
-  director->replaceScene(std::make_shared<CountingScene>(), Transition::fade(1.0));
+  director->replaceScene(std::make_shared<CountingScene>(res()), Transition::fade(1.0));
   EXPECT_EQ(runScript("wait 0.5\ntap btn_go\n"), 1);
   EXPECT_NE(err.str().find("still changing"), std::string::npos) << err.str();
   EXPECT_EQ(runScript("wait 0.6\ntap btn_go\n"), 0) << err.str();

@@ -72,27 +72,27 @@ TEST_F(SpriteSheetLoading, ATextureOfAnotherSizeThanItsPlistSaysIsRefused) {
   std::filesystem::copy_file(std::filesystem::path(MIRELUX_TEST_FIXTURES) / "engine" / "red.png", dir / "t.png",
                              std::filesystem::copy_options::overwrite_existing);
   std::ofstream(dir / "wrong.plist") << sheet(frame("w1.png", "{{0,0},{32,32}}"), META);
-  Resources::shared().searchPaths().setRoot(root);
+  res().searchPaths().setRoot(root);
   try {
-    Resources::shared().addSpriteSheet("wrong.plist");
+    res().addSpriteSheet("wrong.plist");
     FAIL();
   } catch (const PlatformError& e) {
     EXPECT_STREQ(e.what(), "wrong.plist: metadata size 64x32 differs from \"t.png\" (40x20)");
   }
-  EXPECT_EQ(Resources::shared().frame("w1.png"), nullptr);
+  EXPECT_EQ(res().frame("w1.png"), nullptr);
 }
 
 // The sheets the art pipeline generated into the built resources, when they are there.
 TEST_F(SpriteSheetLoading, EveryBuiltSheetLoads) {
-  auto res = std::filesystem::path(MIRELUX_BUILD_DIR) / "res";
-  if (!std::filesystem::exists(res)) GTEST_SKIP() << "no built resources";
+  auto built = std::filesystem::path(MIRELUX_BUILD_DIR) / "res";
+  if (!std::filesystem::exists(built)) GTEST_SKIP() << "no built resources";
   int sheets = 0;
-  for (auto& e : std::filesystem::recursive_directory_iterator(res)) {
+  for (auto& e : std::filesystem::recursive_directory_iterator(built)) {
     if (e.path().extension() != ".plist") continue;
-    Resources::shared().reset();
-    Resources::shared().searchPaths().setRoot(e.path().parent_path());
-    Resources::shared().searchPaths().add("");
-    EXPECT_NO_THROW(Resources::shared().addSpriteSheet(e.path().filename().string())) << e.path();
+    res().reset();
+    res().searchPaths().setRoot(e.path().parent_path());
+    res().searchPaths().add("");
+    EXPECT_NO_THROW(res().addSpriteSheet(e.path().filename().string())) << e.path();
     ++sheets;
   }
   if (!sheets) GTEST_SKIP() << "no sheets built";

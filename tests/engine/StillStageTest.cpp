@@ -26,12 +26,12 @@ class StillStageTest : public PlatformTest {
     PlatformTest::SetUp();
     backend = std::make_unique<HeadlessBackend>(*director);
     scene = Scene::create();
-    sprite = Sprite::create("red.png");
+    sprite = Sprite::create(res(), "red.png");
     sprite->setPosition(200, 200);
     scene->addChild(sprite);
-    text = Text::create("100", 30);
+    text = Text::create(res(), "100", 30);
     scene->addChild(text);
-    button = Button::create("blue.png");
+    button = Button::create(res(), "blue.png");
     button->setPosition(500, 500);
     scene->addChild(button);
     director->runWithScene(scene);
@@ -81,7 +81,7 @@ TEST_F(StillStageTest, EveryChangeOfWhatShowsAsksForOneDraw) {
          text->setTextColor({9, 9, 9, 255});
        }},
       {"enabled state", [&] { button->setEnabled(false); }},
-      {"child added", [&] { scene->addChild(ImageView::create()); }},
+      {"child added", [&] { scene->addChild(ImageView::create(res())); }},
       {"child removed deep down",
        [&] {
          auto holder = Node::create();
@@ -176,12 +176,12 @@ class SlowMotionTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    director = std::make_unique<Director>(Size{450, 800});
+    makeDirector(Size{450, 800});
     backend = std::make_unique<HeadlessBackend>(*director);
     scene = Scene::create();
     holder = Node::create();
     scene->addChild(holder);
-    sprite = Sprite::create("red.png");
+    sprite = Sprite::create(res(), "red.png");
     sprite->setPosition(200, 200);
     holder->addChild(sprite);
     director->runWithScene(scene);
@@ -285,7 +285,7 @@ TEST_F(SlowMotionTest, ATurnIsDrawnOnceACornerOfTheBoxHasGoneAPixel) {
 TEST_F(SlowMotionTest, ANodeNotYetDrawnCountsAsFarFromItsPicture) {
   auto box = Node::create();
   box->setVisible(false);
-  auto leaf = Sprite::create("red.png");
+  auto leaf = Sprite::create(res(), "red.png");
   box->addChild(leaf);
   scene->addChild(box);
   backend->drawFrame();

@@ -27,14 +27,14 @@ class TouchDispatchTest : public PlatformTest {
          [this](const Touch&) { log.push_back("watch cancelled"); }});
   }
   std::shared_ptr<Button> makeButton(const std::string& name, Vec2 at) {
-    auto b = Button::create("red.png");  // 40 × 20
+    auto b = Button::create(res(), "red.png");  // 40 × 20
     b->setName(name);
     b->setPosition(at);
     b->addClickEventListener([this, name](Widget&) { log.push_back("click " + name); });
     return b;
   }
   std::shared_ptr<Panel> blockingPanel() {
-    auto p = Panel::create();
+    auto p = Panel::create(res());
     p->setName("dialog");
     p->setContentSize({750, 1334});
     p->setTouchEnabled(true);

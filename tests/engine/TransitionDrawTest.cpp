@@ -19,9 +19,9 @@ std::vector<int> colourAt(SDL_Surface* s, int x, int y) {
   return col;
 }
 
-ScenePtr filled(const std::string& picture) {
+ScenePtr filled(Resources& resources, const std::string& picture) {
   auto s = Scene::create();
-  auto img = ImageView::create();
+  auto img = ImageView::create(resources);
   img->loadTexture(picture);
   img->setContentSize({750, 1334});
   img->setPosition(375, 667);
@@ -34,7 +34,7 @@ class TransitionDrawTest : public PlatformTest {
   void SetUp() override {
     PlatformTest::SetUp();
     backend = std::make_unique<HeadlessBackend>(*director);
-    director->runWithScene(filled("red.png"));
+    director->runWithScene(filled(res(), "red.png"));
     director->frame(0);
   }
   void TearDown() override {
@@ -45,7 +45,7 @@ class TransitionDrawTest : public PlatformTest {
 };
 
 TEST_F(TransitionDrawTest, AFadeGoesThroughWhite) {
-  director->replaceScene(filled("blue.png"), Transition::fade(1.0));
+  director->replaceScene(filled(res(), "blue.png"), Transition::fade(1.0));
   director->frame(0);
   const std::vector<int> red{255, 0, 0}, white{255, 255, 255}, blue{0, 0, 255};
   EXPECT_EQ(colourAt(backend->drawFrame(), 375, 667), red);
@@ -60,7 +60,7 @@ TEST_F(TransitionDrawTest, AFadeGoesThroughWhite) {
 }
 
 TEST_F(TransitionDrawTest, TheTiledFadeRunsFromTheTopRightToTheBottomLeft) {
-  director->replaceScene(filled("blue.png"), Transition::tiledFadeBottomLeft(1.5));
+  director->replaceScene(filled(res(), "blue.png"), Transition::tiledFadeBottomLeft(1.5));
   director->frame(0);
   const std::vector<int> red{255, 0, 0}, blue{0, 0, 255};
   run(0.75);

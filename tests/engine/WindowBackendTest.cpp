@@ -20,7 +20,7 @@ class WindowBackendTest : public PlatformTest {
     PlatformTest::SetUp();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    director = std::make_unique<Director>(Size{450, 800});
+    makeDirector(Size{450, 800});
     try {
       backend = std::make_unique<WindowBackend>(*director, WindowBackend::Options{});
     } catch (const PlatformError& e) {
@@ -49,7 +49,7 @@ class WindowBackendTest : public PlatformTest {
 
 TEST_F(WindowBackendTest, TheMouseIsTheFingerEscapeTheBackKeyAndClosingEndsTheRun) {
   auto scene = Scene::create();
-  auto button = Button::create("red.png");  // 40 × 20 points
+  auto button = Button::create(res(), "red.png");  // 40 × 20 points
   button->setPosition(200, 200);
   int clicks = 0, backs = 0;
   button->addClickEventListener([&](Widget&) { ++clicks; });
@@ -92,7 +92,7 @@ TEST_F(WindowBackendTest, TheMouseIsTheFingerEscapeTheBackKeyAndClosingEndsTheRu
 
 TEST_F(WindowBackendTest, AStillScreenIsDrawnOnceAndAChangeDrawsItAgain) {
   auto scene = Scene::create();
-  auto button = Button::create("red.png");
+  auto button = Button::create(res(), "red.png");
   button->setPosition(200, 200);
   scene->addChild(button);
   director->runWithScene(scene);

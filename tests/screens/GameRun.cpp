@@ -15,13 +15,10 @@ std::filesystem::path freshDataDir(const std::string& name) {
   return dir;
 }
 
-void useGameResources() {
-  Resources::shared().reset();
-  Resources::shared().searchPaths().setRoot(MIRELUX_BUILD_DIR);
-  for (const auto& dir : SearchPaths::gameDirs()) Resources::shared().searchPaths().add(dir);
+void useGameResources(Resources& resources) {
+  resources.searchPaths().setRoot(MIRELUX_BUILD_DIR);
+  for (const auto& dir : SearchPaths::gameDirs()) resources.searchPaths().add(dir);
 }
-
-void forgetResources() { Resources::shared().reset(); }
 
 void registerProbes(GameRun& run, const std::vector<std::string>& names) {
   for (const auto& n : names)
@@ -49,7 +46,6 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   desktopHost_->setUi(panels_.get());
   s.host = options_.host ? *options_.host : desktopHost_->functions();
 
-  Resources::shared().reset();
   auto registry = std::make_unique<Registry>(std::move(s));
   registry_ = registry.get();
   if (options_.installRegistry)
@@ -74,7 +70,6 @@ GameRun::~GameRun() {
   if (options_.installRegistry) installRegistry(nullptr);
   ownRegistry_.reset();
   setErrorHandler(nullptr);
-  Resources::shared().reset();
 }
 
 int GameRun::tryScript(const std::string& text) {

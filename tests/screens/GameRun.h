@@ -110,9 +110,8 @@ class GameRun {
 };
 
 // The resource search paths as the game sets them, on the built tree (for tests that build
-// screens without a GameRun); forgetResources undoes it.
-void useGameResources();
-void forgetResources();
+// screens without a GameRun).
+void useGameResources(Resources& resources);
 
 // A fresh data directory for one test under the build tree's test output.
 std::filesystem::path freshDataDir(const std::string& name);

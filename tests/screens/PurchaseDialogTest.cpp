@@ -304,7 +304,7 @@ TEST(PurchaseDialog, ASevenDigitTotalFitsItsPill) {
   const Rect box = pill.boundingBox();
   const double coinRight = box.x + box.height;  // the coin is as wide as the pill is high
   const Vec2 centre = total.position();
-  const double width = total.getString().empty() ? 0 : Resources::shared().measureText("9999999", 34).width;
+  const double width = total.getString().empty() ? 0 : p.run.director().resources().measureText("9999999", 34).width;
   EXPECT_GT(centre.x - width / 2, coinRight);
   EXPECT_LT(centre.x + width / 2, box.x + box.width);
 }

@@ -31,18 +31,18 @@ const fs::path SOURCE = MIRELUX_SOURCE_DIR;
 
 class ResourceCheck : public ::testing::Test {
  protected:
-  void SetUp() override { useGameResources(); }
-  void TearDown() override { forgetResources(); }
+  void SetUp() override { useGameResources(resources); }
 
   // Empty when found, else what is wrong.
-  static std::string missing(const std::string& name, const std::string& who) {
+  std::string missing(const std::string& name, const std::string& who) const {
     try {
-      Resources::shared().find(name, who);
+      resources.find(name, who);
       return "";
     } catch (const PlatformError& e) {
       return e.what();
     }
   }
+  Resources resources;
 };
 
 std::string readFile(const fs::path& p) {
@@ -87,9 +87,9 @@ TEST_F(ResourceCheck, EveryBuiltLayoutLoadsWithAllItsPicturesSheetsAndFrames) {
     const std::string name = e.path().filename().string();
     SCOPED_TRACE(name);
     // Found under its own name, and not shadowed by a file of that name earlier in the paths.
-    EXPECT_EQ(fs::weakly_canonical(Resources::shared().find(name, "check")), fs::weakly_canonical(e.path()));
+    EXPECT_EQ(fs::weakly_canonical(resources.find(name, "check")), fs::weakly_canonical(e.path()));
     try {
-      LayoutLoader::load(name);
+      LayoutLoader::load(resources, name);
     } catch (const PlatformError& err) {
       ADD_FAILURE() << err.what();
     }
@@ -110,8 +110,8 @@ TEST_F(ResourceCheck, EveryFileATableNamesIsBuiltAndEveryPetSheetHasItsFrames) {
     for (const auto* f : {&pet.petDesc, &pet.Plist, &pet.Png, &pet.petImage, &pet.petText})
       EXPECT_EQ(missing(*f, who), "");
     try {
-      Resources::shared().addSpriteSheet(pet.Plist);
-      Animation::fromPattern(pet.framesName, 1, static_cast<int>(pet.petFrames), 0.6);
+      resources.addSpriteSheet(pet.Plist);
+      Animation::fromPattern(resources, pet.framesName, 1, static_cast<int>(pet.petFrames), 0.6);
     } catch (const PlatformError& e) {
       ADD_FAILURE() << who << ": " << e.what();
     }
@@ -137,12 +137,12 @@ TEST_F(ResourceCheck, EveryFileNameInTheScreensAndTheHostPanelsIsBuilt) {
 TEST_F(ResourceCheck, TheOwnIslandsDialogsShowEveryFoodAndEveryPet) {
   const ConfigTables t = ConfigTables::load(BUILD);
   try {
-    FeedingLayer feeding;
+    FeedingLayer feeding(resources);
     for (const auto& [id, thing] : t.ThingsTable) {
       feeding.root().require<Sprite>("food_icon").setTexture(thing.thingsIcon);
       feeding.root().require<Sprite>("des_icon").setTexture(thing.thingsName);
     }
-    PetInfoLayer info;
+    PetInfoLayer info(resources);
     for (const auto& [id, pet] : t.PetsTable) {
       info.root().require<Sprite>("sp_img").setTexture(pet.petImage);
       info.root().require<Sprite>("sp_text").setTexture(pet.petText);
@@ -159,7 +159,7 @@ TEST_F(ResourceCheck, EveryNodeAScreenLooksUpIsInALayoutItUses) {
   std::map<std::string, std::shared_ptr<Node>> loaded;
   auto layout = [&](const std::string& file) -> Node* {
     auto& slot = loaded[file];
-    if (!slot) slot = LayoutLoader::load(file);
+    if (!slot) slot = LayoutLoader::load(resources, file);
     return slot.get();
   };
   int lookups = 0;

@@ -32,6 +32,7 @@ TestWorld::Options notInstalled(std::int64_t clock, bool fill = true) {
 // One game's screens over a world of their own.
 struct OwnScreens {
   explicit OwnScreens(std::int64_t clock) : world(notInstalled(clock)), context(world.registry(), director, classes) {
+    useGameResources(director.resources());
     registerScreenClasses(classes, context);
     world.registry().dataManager->initGameState();
   }
@@ -48,11 +49,7 @@ struct OwnScreens {
   ScreenContext context;
 };
 
-class ScreenServices : public ::testing::Test {
- protected:
-  void SetUp() override { useGameResources(); }
-  void TearDown() override { forgetResources(); }
-};
+using ScreenServices = ::testing::Test;
 
 TEST_F(ScreenServices, TwoShopsOverTwoWorldsEachShowAndChangeOnlyTheirOwn) {
   ASSERT_FALSE(hasRegistry());

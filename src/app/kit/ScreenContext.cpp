@@ -37,11 +37,12 @@ ScreenContext::ScreenContext(Registry& r, Director& director, SceneClasses& clas
       music_(r.MusicData) {}
 
 Audio& ScreenContext::audio() const { return director.audio(); }
+Resources& ScreenContext::resources() const { return director.resources(); }
 Size ScreenContext::visibleSize() const { return director.visibleSize(); }
 bool ScreenContext::isAndroid() const { return director.isAndroid(); }
 
 std::shared_ptr<Node> ScreenContext::loadLayout(const std::string& fileName) const {
-  auto root = LayoutLoader::load(fileName);
+  auto root = LayoutLoader::load(resources(), fileName);
   fitToScreen(*root, visibleSize());
   return root;
 }

@@ -25,6 +25,7 @@ class HostBridge;
 class PlayerActions;
 class Preferences;
 class Registry;
+class Resources;
 class SceneClasses;
 class ScreenRegistry;
 class SyncManager;
@@ -65,6 +66,8 @@ class ScreenContext {
   Console& console;
 
   Audio& audio() const;
+  // The director's pictures, sprite sheets and search paths, for the nodes a screen makes.
+  Resources& resources() const;
   Size visibleSize() const;
   bool isAndroid() const;
 

@@ -8,6 +8,7 @@
 #include "core/ConfigTables.h"
 #include "engine/Director.h"
 #include "engine/Panel.h"
+#include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 
@@ -23,8 +24,9 @@ constexpr double ROW_HEIGHT = 112;
 constexpr double PET_HEIGHT = 96;
 constexpr std::int64_t DAY_LONG = 20 * 3600;
 
-std::shared_ptr<Text> label(const std::string& s, double size, Color c, double x, double y, double anchorX = 0) {
-  auto t = Text::create(s, size);
+std::shared_ptr<Text> label(const Resources& resources, const std::string& s, double size, Color c, double x, double y,
+                            double anchorX = 0) {
+  auto t = Text::create(resources, s, size);
   t->setTextColor(c);
   t->setAnchor({anchorX, 0.5});
   t->setPosition(x, y);
@@ -37,22 +39,23 @@ std::string petNameOf(const ScreenContext& context, std::int64_t petId) {
 }
 
 void addRow(Node& board, const ScreenContext& context, const DiaryEntry& e, int index, double top, bool withDay) {
+  Resources& res = context.resources();
   auto row = Node::create();
   row->setName(std::string(AwayDiaryPanel::NAME) + "_row_" + std::to_string(index));
   row->setPosition(0, top - index * ROW_HEIGHT);
-  row->addChild(label(AwayDiaryPanel::when(e.begin, withDay), 26, SOFT_TEXT, 50, e.newPet ? 16 : 0));
+  row->addChild(label(res, AwayDiaryPanel::when(e.begin, withDay), 26, SOFT_TEXT, 50, e.newPet ? 16 : 0));
   auto pet = context.tables.PetsTable.find(e.petId);
   if (pet != context.tables.PetsTable.end() && !pet->second.petDesc.empty()) {
-    auto picture = Sprite::create(pet->second.petDesc);
+    auto picture = Sprite::create(res, pet->second.petDesc);
     const double h = picture->contentSize().height;
     if (h > 0) picture->setScale(PET_HEIGHT / h);
     picture->setPosition(190, 0);
     row->addChild(picture);
   }
-  row->addChild(label(AwayDiaryPanel::headline(context, e), 28, TEXT, 256, 20));
-  row->addChild(label(AwayDiaryPanel::outcome(context, e), 24, SOFT_TEXT, 256, -20));
+  row->addChild(label(res, AwayDiaryPanel::headline(context, e), 28, TEXT, 256, 20));
+  row->addChild(label(res, AwayDiaryPanel::outcome(context, e), 24, SOFT_TEXT, 256, -20));
   if (e.newPet) {
-    auto mark = label("New!", 24, ACCENT, 50, -18);
+    auto mark = label(res, "New!", 24, ACCENT, 50, -18);
     mark->setName(std::string(AwayDiaryPanel::NAME) + "_new");
     row->addChild(mark);
   }
@@ -104,14 +107,15 @@ std::shared_ptr<Node> AwayDiaryPanel::showWeek(const ScreenContext& context, std
 std::shared_ptr<Node> AwayDiaryPanel::open(const ScreenContext& context, const AwayDiary& diary, const char* name,
                                            const char* boardPicture, std::function<void()> closed) {
   Director& director = context.director;
+  Resources& res = context.resources();
   const Size view = director.visibleSize();
-  auto screen = Panel::create();
+  auto screen = Panel::create(res);
   screen->setName(name);
   screen->setContentSize(view);
   screen->setBackgroundColor(DIM);
   screen->setTouchEnabled(true);
 
-  auto board = Sprite::create(boardPicture);
+  auto board = Sprite::create(res, boardPicture);
   board->setName(std::string(name) + "_board");
   board->setPosition(view.width / 2, view.height / 2);
   screen->addChild(board);
@@ -123,12 +127,13 @@ std::shared_ptr<Node> AwayDiaryPanel::open(const ScreenContext& context, const A
   for (int i = 0; i < shown; ++i) addRow(*board, context, diary.entries[static_cast<std::size_t>(i)], i, top, withDay);
   const auto more = diary.entries.size() - static_cast<std::size_t>(shown);
   if (more > 0) {
-    auto line = label("... and " + std::to_string(more) + (more == 1 ? " more visit" : " more visits"), 28, SOFT_TEXT,
-                      b.width / 2, top - shown * ROW_HEIGHT, 0.5);
+    auto line = label(res, "... and " + std::to_string(more) + (more == 1 ? " more visit" : " more visits"), 28,
+                      SOFT_TEXT, b.width / 2, top - shown * ROW_HEIGHT, 0.5);
     board->addChild(line);
   }
-  if (diary.entries.empty()) board->addChild(label("Nobody came in these days", 30, SOFT_TEXT, b.width / 2, top, 0.5));
-  board->addChild(label("Tap to close", 26, SOFT_TEXT, b.width / 2, 52, 0.5));
+  if (diary.entries.empty())
+    board->addChild(label(res, "Nobody came in these days", 30, SOFT_TEXT, b.width / 2, top, 0.5));
+  board->addChild(label(res, "Tap to close", 26, SOFT_TEXT, b.width / 2, 52, 0.5));
 
   Node* self = screen.get();
   screen->addClickEventListener([self, closed = std::move(closed)](Widget&) {

@@ -22,8 +22,8 @@ class DialogLayer : public Layer {
 
   static constexpr const char* BACKDROP = "gray_bg.png";
   // How the shop and the warehouse stack their dialogs: over "gray_bg.png" drawn at twice
-  // its size, centred on a screen of that size.
-  static DialogStack::Options overBackdrop(Size screen);
+  // its size, centred on the visible screen of `context`.
+  static DialogStack::Options overBackdrop(const ScreenContext& context);
 
  private:
   std::shared_ptr<Node> root_;

@@ -4,9 +4,9 @@
 
 namespace mirelux {
 
-FeedingLayer::FeedingLayer() {
+FeedingLayer::FeedingLayer(Resources& resources) {
   setName("FeedingLayer");
-  root_ = LayoutLoader::load(LAYOUT);
+  root_ = LayoutLoader::load(resources, LAYOUT);
   root_->setAnchor({0, 0});
   root_->setPosition(0, 0);
   setContentSize(root_->contentSize());

@@ -5,6 +5,8 @@
 
 namespace mirelux {
 
+class Resources;
+
 // The food choice dialog: "FeedingLayer.csb" and nothing more. The own island lays it
 // over its layout, looks its nodes up by name ("food_icon", "des_icon", "btn_left",
 // "btn_right", "btn_confirm", "btn_cancel") and binds them. The layer has the layout's
@@ -15,7 +17,8 @@ class FeedingLayer : public Layer {
  public:
   static constexpr const char* LAYOUT = "FeedingLayer.csb";
 
-  FeedingLayer();
+  // The layout's pictures come from `resources`.
+  explicit FeedingLayer(Resources& resources);
 
   Node& root() { return *root_; }
 

@@ -4,9 +4,9 @@
 
 namespace mirelux {
 
-PetInfoLayer::PetInfoLayer() {
+PetInfoLayer::PetInfoLayer(Resources& resources) {
   setName("PetInfoLayer");
-  root_ = LayoutLoader::load(LAYOUT);
+  root_ = LayoutLoader::load(resources, LAYOUT);
   root_->setAnchor({0, 0});
   root_->setPosition(0, 0);
   setContentSize(root_->contentSize());

@@ -5,6 +5,8 @@
 
 namespace mirelux {
 
+class Resources;
+
 // The pet information panel: "PetInfoLayer.csb" and nothing more. The own island puts
 // the pet's pictures into "sp_img" and "sp_text" and binds "btn_return". The layer has
 // the layout's own size and is anchored at its middle. Its background panel takes the
@@ -14,7 +16,8 @@ class PetInfoLayer : public Layer {
  public:
   static constexpr const char* LAYOUT = "PetInfoLayer.csb";
 
-  PetInfoLayer();
+  // The layout's pictures come from `resources`.
+  explicit PetInfoLayer(Resources& resources);
 
   Node& root() { return *root_; }
 

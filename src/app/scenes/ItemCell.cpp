@@ -28,6 +28,8 @@ ListCell::Goods foodFor(const ScreenContext& context, size_t index) {
 }  // namespace
 
 ItemCell::ItemCell(const ScreenContext& context, size_t index)
-    : ListCell(THINGS, foodFor(context, index)), index(index), foodId_(entryAt(context, index).foodId) {}
+    : ListCell(context.resources(), THINGS, foodFor(context, index)),
+      index(index),
+      foodId_(entryAt(context, index).foodId) {}
 
 }  // namespace mirelux

@@ -9,9 +9,9 @@
 
 namespace mirelux {
 
-ListCell::ListCell(const Look& look, const Goods& goods) {
+ListCell::ListCell(Resources& resources, const Look& look, const Goods& goods) {
   setName(look.nodeName);
-  root_ = LayoutLoader::load(look.layout);
+  root_ = LayoutLoader::load(resources, look.layout);
   addChild(root_);
   setContentSize({WIDTH, HEIGHT});
   button_ = &root_->require<Button>(look.button);

@@ -10,6 +10,7 @@ namespace mirelux {
 
 class Button;
 class ImageView;
+class Resources;
 class Text;
 
 // One row of the shop's and the warehouse's lists, 620 by 350 points: a thing or a gift
@@ -40,7 +41,7 @@ class ListCell : public ListItem {
     std::int64_t count = 0;
   };
 
-  ListCell(const Look& look, const Goods& goods);
+  ListCell(Resources& resources, const Look& look, const Goods& goods);
 
   Button& button() const { return *button_; }
   // The count the cell shows (0 for a row without one), and another to show (after a

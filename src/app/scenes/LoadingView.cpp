@@ -41,9 +41,9 @@ LoadingView::LoadingView(ScreenContext& context)
   timerRunning_ = true;
 
   // 5. The cat walks on the spot for as long as the screen lasts.
-  Resources::shared().addSpriteSheet(CAT_SHEET);
+  ctx_.resources().addSpriteSheet(CAT_SHEET);
   cat.runAction(RepeatForever::create(
-      Animate::create(Animation::fromPattern(CAT_FRAMES, 1, CAT_FRAME_COUNT, CAT_FRAME_SECONDS))));
+      Animate::create(Animation::fromPattern(ctx_.resources(), CAT_FRAMES, 1, CAT_FRAME_COUNT, CAT_FRAME_SECONDS))));
 
   // 6. The quiet login: the host shows nothing when no player is logged in; a state it
   //    hands back replaces the game state, whenever it arrives.

@@ -127,9 +127,9 @@ void MainIsland::initSettingsCorner() {
 }
 
 void MainIsland::startSea() {
-  Resources::shared().addSpriteSheet(SEA_SHEET);
+  ctx_.resources().addSpriteSheet(SEA_SHEET);
   spWater_->runAction(RepeatForever::create(
-      Animate::create(Animation::fromPattern(SEA_FRAMES, 1, SEA_FRAME_COUNT, SEA_FRAME_SECONDS))));
+      Animate::create(Animation::fromPattern(ctx_.resources(), SEA_FRAMES, 1, SEA_FRAME_COUNT, SEA_FRAME_SECONDS))));
 }
 
 void MainIsland::showSwitches() {

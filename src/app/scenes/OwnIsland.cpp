@@ -58,7 +58,7 @@ void OwnIsland::initUI() {
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
   // In the layout's own points, as the dialogs are placed.
-  dialogs_ = DialogStack::create();
+  dialogs_ = DialogStack::create(ctx_.resources());
   dialogs_->setContentSize(root_->contentSize());
   root_->addChild(dialogs_, DialogStack::Z);
   btnCatbox_ = &root_->require<Button>("btn_catbox");
@@ -95,9 +95,9 @@ void OwnIsland::startGulls() {
     const char *node, *sheet, *frames;
   };
   for (const Gull& g : {Gull{"sp_mew1", "mew.plist", "mew%d.png"}, Gull{"sp_mew2", "mew2.plist", "mew1_%d.png"}}) {
-    Resources::shared().addSpriteSheet(g.sheet);
-    root_->require<Sprite>(g.node).runAction(
-        RepeatForever::create(Animate::create(Animation::fromPattern(g.frames, 1, 5, GULL_FRAME_SECONDS))));
+    ctx_.resources().addSpriteSheet(g.sheet);
+    root_->require<Sprite>(g.node).runAction(RepeatForever::create(
+        Animate::create(Animation::fromPattern(ctx_.resources(), g.frames, 1, 5, GULL_FRAME_SECONDS))));
   }
 }
 
@@ -194,9 +194,9 @@ void OwnIsland::petComeToIsland(int place, std::int64_t petId) {
     sprite.setVisible(true);
     return;
   }
-  Resources::shared().addSpriteSheet(pet.Plist);
-  sprite.runAction(RepeatForever::create(
-      Animate::create(Animation::fromPattern(pet.framesName, 1, static_cast<int>(pet.petFrames), PET_FRAME_SECONDS))));
+  ctx_.resources().addSpriteSheet(pet.Plist);
+  sprite.runAction(RepeatForever::create(Animate::create(Animation::fromPattern(
+      ctx_.resources(), pet.framesName, 1, static_cast<int>(pet.petFrames), PET_FRAME_SECONDS))));
 }
 
 void OwnIsland::petLeaveFromIsland(int place, std::int64_t) {
@@ -224,7 +224,7 @@ void OwnIsland::Feeding() {
 
   const Size layout = root_->contentSize();
   DialogStack::Options over;
-  auto backdrop = Sprite::create(BACKDROP);
+  auto backdrop = Sprite::create(ctx_.resources(), BACKDROP);
   backdrop->setPosition(layout.width / 2, layout.height / 2);
   backdrop->setScale(BACKDROP_SCALE);
   over.backdrop = backdrop;
@@ -236,7 +236,7 @@ void OwnIsland::Feeding() {
 
   btnCatbox_->setEnabled(false);
 
-  feeding_ = std::make_shared<FeedingLayer>();
+  feeding_ = std::make_shared<FeedingLayer>(ctx_.resources());
   feeding_->setPosition(layout.width / 2, layout.height / 2);
   feeding_->setScale(FEEDING_SCALE);
   dialogs_->push(feeding_, std::move(over));
@@ -321,7 +321,7 @@ void OwnIsland::showPetInfoLayer(Button& placeButton) {
                       ", which the pets table does not know");
     return;
   }
-  auto panel = std::make_shared<PetInfoLayer>();
+  auto panel = std::make_shared<PetInfoLayer>(ctx_.resources());
   panel->root().require<Sprite>("sp_img").setTexture(it->second.petImage);
   panel->root().require<Sprite>("sp_text").setTexture(it->second.petText);
   const Size screen = ctx_.visibleSize();

@@ -40,7 +40,7 @@ void PackageScene::initUI() {
 
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
-  dialogs_ = DialogStack::create();
+  dialogs_ = DialogStack::create(ctx_.resources());
   dialogs_->setContentSize(contentSize());
   addChild(dialogs_, DialogStack::Z);
 
@@ -172,7 +172,7 @@ void PackageScene::refreshPresentListView() {
 // closes (its buttons, the back key), the list and the close button answer again.
 void PackageScene::openDialog(std::shared_ptr<DialogLayer> layer) {
   closeDialog();
-  DialogStack::Options over = DialogLayer::overBackdrop(ctx_.visibleSize());
+  DialogStack::Options over = DialogLayer::overBackdrop(ctx_);
   over.liveBeneath = {btnThing_, btnPresent_};
   over.onClosed = [this] {
     saleCell_.reset();

@@ -28,6 +28,8 @@ ListCell::Goods giftFor(const ScreenContext& context, size_t index) {
 }  // namespace
 
 PresentCell::PresentCell(const ScreenContext& context, size_t index)
-    : ListCell(PRESENTS, giftFor(context, index)), index(index), giftId_(entryAt(context, index).giftId) {}
+    : ListCell(context.resources(), PRESENTS, giftFor(context, index)),
+      index(index),
+      giftId_(entryAt(context, index).giftId) {}
 
 }  // namespace mirelux

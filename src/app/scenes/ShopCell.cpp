@@ -18,6 +18,7 @@ ListCell::Goods thingFor(const ScreenContext& context, std::int64_t id) {
 }
 }  // namespace
 
-ShopCell::ShopCell(const ScreenContext& context, std::int64_t id) : ListCell(SHOP, thingFor(context, id)), id(id) {}
+ShopCell::ShopCell(const ScreenContext& context, std::int64_t id)
+    : ListCell(context.resources(), SHOP, thingFor(context, id)), id(id) {}
 
 }  // namespace mirelux

@@ -40,7 +40,7 @@ void ShopScene::initUI() {
 
   root_ = ctx_.loadLayout(LAYOUT);
   addChild(root_);
-  dialogs_ = DialogStack::create();
+  dialogs_ = DialogStack::create(ctx_.resources());
   dialogs_->setContentSize(contentSize());
   addChild(dialogs_, DialogStack::Z);
 
@@ -105,12 +105,12 @@ void ShopScene::onBackKey() {
 
 void ShopScene::openDialog(std::shared_ptr<DialogLayer> layer) {
   dialogs_->clear();
-  dialogs_->push(std::move(layer), DialogLayer::overBackdrop(ctx_.visibleSize()));
+  dialogs_->push(std::move(layer), DialogLayer::overBackdrop(ctx_));
 }
 
 // A notice takes the dialog's place; the backdrop stays.
 void ShopScene::replaceDialog(std::shared_ptr<DialogLayer> layer) {
-  dialogs_->replaceTop(std::move(layer), DialogLayer::overBackdrop(ctx_.visibleSize()));
+  dialogs_->replaceTop(std::move(layer), DialogLayer::overBackdrop(ctx_));
 }
 
 DialogLayer* ShopScene::openDialog() const { return dynamic_cast<DialogLayer*>(dialogs_->top()); }

@@ -14,7 +14,8 @@ namespace mirelux {
 HeadlessBackend::HeadlessBackend(Director& director, const std::string& fontPath)
     : director_(director),
       libs_(std::make_unique<SdlLibraries>(false)),
-      fonts_(fontPath.empty() ? std::make_unique<SdlFonts>() : std::make_unique<SdlFonts>(fontPath)) {
+      fonts_(fontPath.empty() ? std::make_unique<SdlFonts>() : std::make_unique<SdlFonts>(fontPath)),
+      audio_(director.resources().searchPaths()) {
   Size px = director_.frameSize();
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(px.width), int(px.height), 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw PlatformError(std::string("no offscreen picture: ") + SDL_GetError());
@@ -25,13 +26,13 @@ HeadlessBackend::HeadlessBackend(Director& director, const std::string& fontPath
   }
   canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize());
   fonts_->font(24);  // fails here, clearly, when the font is missing
-  Resources::shared().setTextMeasurer(fonts_.get());
+  director_.resources().setTextMeasurer(fonts_.get());
   director_.setAudio(&audio_);
 }
 
 HeadlessBackend::~HeadlessBackend() {
   director_.setAudio(nullptr);
-  Resources::shared().setTextMeasurer(nullptr);
+  director_.resources().setTextMeasurer(nullptr);
   canvas_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);

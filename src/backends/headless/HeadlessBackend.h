@@ -40,7 +40,7 @@ class HeadlessBackend {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlCanvas> canvas_;
-  Audio audio_;
+  Audio audio_;  // over the director's search paths
 };
 
 }  // namespace mirelux

@@ -9,7 +9,7 @@
 
 namespace mirelux {
 
-MixerAudio::MixerAudio() {
+MixerAudio::MixerAudio(const SearchPaths& paths) : Audio(paths) {
   QuietAlsa quiet;  // no card: one line of ours below instead of a screenful of the library's
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     std::cerr << "audio: no audio device, playing silently (" << Mix_GetError() << ")\n";

@@ -13,7 +13,7 @@ namespace mirelux {
 // silent (and says so once on standard error) but keeps its record like the base.
 class MixerAudio : public Audio {
  public:
-  MixerAudio();
+  explicit MixerAudio(const SearchPaths& paths);
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;

@@ -67,14 +67,14 @@ WindowBackend::WindowBackend(Director& director, Options options)
   SDL_RenderSetLogicalSize(renderer_, int(px.width), int(px.height));
   canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize());
   fonts_->font(24);
-  Resources::shared().setTextMeasurer(fonts_.get());
-  audio_ = std::make_unique<MixerAudio>();
+  director_.resources().setTextMeasurer(fonts_.get());
+  audio_ = std::make_unique<MixerAudio>(director_.resources().searchPaths());
   director_.setAudio(audio_.get());
 }
 
 WindowBackend::~WindowBackend() {
   director_.setAudio(nullptr);
-  Resources::shared().setTextMeasurer(nullptr);
+  director_.resources().setTextMeasurer(nullptr);
   audio_.reset();
   canvas_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);

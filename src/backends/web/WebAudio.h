@@ -7,6 +7,9 @@ namespace mirelux {
 // browser from the game's sound files. The page starts sounding at the first touch, as
 // browsers allow.
 class WebAudio : public Audio {
+ public:
+  using Audio::Audio;
+
  protected:
   void onPlayMusic(const std::string& path, bool loop) override;
   void onPauseMusic() override;

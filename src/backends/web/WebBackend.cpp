@@ -56,8 +56,8 @@ WebBackend::WebBackend(Director& director)
     : director_(director),
       fonts_(std::make_unique<WebFonts>()),
       canvas_(std::make_unique<WebCanvas>(*fonts_, director.frameSize(), director.visibleSize())),
-      audio_(std::make_unique<WebAudio>()) {
-  Resources::shared().setTextMeasurer(fonts_.get());
+      audio_(std::make_unique<WebAudio>(director.resources().searchPaths())) {
+  director_.resources().setTextMeasurer(fonts_.get());
   director_.setAudio(audio_.get());
   current_ = this;
   mx_input_setup(onTouch, onBack, onVisibility);
@@ -67,7 +67,7 @@ WebBackend::~WebBackend() {
   emscripten_cancel_main_loop();
   current_ = nullptr;
   director_.setAudio(nullptr);
-  Resources::shared().setTextMeasurer(nullptr);
+  director_.resources().setTextMeasurer(nullptr);
 }
 
 Audio& WebBackend::audio() { return *audio_; }
