@@ -21,6 +21,7 @@ constexpr int RET_NOT_YOURS = 4;
 constexpr int RET_STORE = 5;
 constexpr int RET_STALE = 9;
 constexpr int RET_NOT_FOUND = 404;
+constexpr int RET_TOO_MANY = 429;
 
 std::int64_t systemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -44,6 +45,8 @@ int retFor(int status) {
       return RET_NO_SESSION;
     case 403:
       return RET_NOT_YOURS;
+    case 429:
+      return RET_TOO_MANY;
     default:
       return RET_STORE;
   }
@@ -64,8 +67,11 @@ GameServer::GameServer(ServerOptions options, RecordStore& store, Clock clock)
     : options_(std::move(options)),
       store_(store),
       clock_(clock ? std::move(clock) : Clock(systemSeconds)),
-      sessions_(store, Sessions::Settings{options_.sessionSecret, std::int64_t{options_.sessionDays} * 86400, 10000},
-                clock_) {
+      sessions_(store,
+                Sessions::Settings{options_.sessionSecret, std::int64_t{options_.sessionDays} * 86400, 10000,
+                                   options_.sessionRecheckSeconds},
+                clock_),
+      logins_(store, LoginLimiter::Settings{options_.loginsPerAddress, options_.loginsPerPlayer, 60}, clock_) {
   int writers = options_.commitWriters;
   if (writers == 0) writers = dynamic_cast<PostgresStore*>(&store) ? 4 : 1;
   commits_ = std::make_unique<CommitQueue>(store_, writers);
@@ -83,6 +89,10 @@ HttpResponse GameServer::handle(const HttpRequest& request) {
     if (request.path == "/api/login") {
       if (request.method != "POST") return refuse(405, RET_BAD_INPUT, "log in with POST");
       return onLogin(request);
+    }
+    if (request.path == "/api/logout" || request.path == "/api/logout/all") {
+      if (request.method != "POST") return refuse(405, RET_BAD_INPUT, "log out with POST");
+      return onLogout(request, request.path == "/api/logout/all");
     }
     if (request.path == "/api/sync/add") {
       if (request.method != "POST") return refuse(405, RET_BAD_INPUT, "add records with POST");
@@ -121,7 +131,19 @@ HttpResponse GameServer::onLogin(const HttpRequest& request) {
   for (const char* key : {"ssid", "key"})
     if (!params->contains(key) || !(*params)[key].is_string())
       return refuse(400, RET_BAD_INPUT, std::string("postData.params.") + key + " is not a text");
-  const auto login = sessions_.login((*params)["ssid"], (*params)["key"]);
+  const std::string& ssid = (*params)["ssid"].get_ref<const std::string&>();
+  if (auto problem = Sessions::ssidProblem(ssid); !problem.empty()) return refuse(400, RET_BAD_INPUT, problem);
+  try {
+    const auto verdict = logins_.admit(clientAddress(request), ssid);
+    if (!verdict.admitted) {
+      HttpResponse r = refuse(429, RET_TOO_MANY, verdict.why);
+      r.headers.emplace_back("Retry-After", std::to_string(verdict.retryAfter));
+      return r;
+    }
+  } catch (const StoreError& e) {
+    return refuse(503, RET_STORE, e.what());
+  }
+  const auto login = sessions_.login(ssid, (*params)["key"]);
   if (login.status != 200) return refuse(login.status, retFor(login.status), login.error);
 
   HttpResponse r = answer(reply(
@@ -132,6 +154,38 @@ HttpResponse GameServer::onLogin(const HttpRequest& request) {
   r.headers.emplace_back("Set-Cookie", std::string(Sessions::SSID_COOKIE) + "=" + login.ssid + tail);
   r.headers.emplace_back("Set-Cookie", std::string(Sessions::CHECK_COOKIE) + "=" + login.check + tail);
   r.headers.emplace_back("Set-Cookie", std::string(Sessions::VERIFY_COOKIE) + "=" + login.verify + tail);
+  return r;
+}
+
+std::string GameServer::clientAddress(const HttpRequest& request) const {
+  if (!options_.trustForwardedFor) return request.remoteAddress;
+  const std::string forwarded = request.header("x-forwarded-for");
+  // The balancer appends the address it saw; what comes before is the client's own say.
+  const auto comma = forwarded.rfind(',');
+  std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+  const auto first = last.find_first_not_of(" \t");
+  if (first == std::string::npos) return request.remoteAddress;
+  last = last.substr(first, last.find_last_not_of(" \t") - first + 1);
+  return last;
+}
+
+HttpResponse GameServer::onLogout(const HttpRequest& request, bool everywhere) {
+  const auto caller = sessions_.identify(request.header("cookie"));
+  if (caller.player.empty()) return refuse(caller.status, retFor(caller.status), caller.error);
+  try {
+    if (everywhere)
+      sessions_.logoutEverywhere(caller);
+    else
+      sessions_.logout(caller);
+  } catch (const StoreError& e) {
+    return refuse(503, RET_STORE, e.what());
+  }
+  HttpResponse r = answer(reply(0, "", {{"ssid", caller.player}, {"ended", everywhere ? "all" : "this"}}));
+  // A page of this origin forgets the cookies too.
+  const std::string tail =
+      std::string("=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict") + (options_.secureCookies ? "; Secure" : "");
+  for (const char* name : {Sessions::SSID_COOKIE, Sessions::CHECK_COOKIE, Sessions::VERIFY_COOKIE})
+    r.headers.emplace_back("Set-Cookie", name + tail);
   return r;
 }
 

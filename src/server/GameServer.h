@@ -12,6 +12,7 @@
 
 #include "server/CommitQueue.h"
 #include "server/HttpServer.h"
+#include "server/LoginLimiter.h"
 #include "server/RecordStore.h"
 #include "server/ServerOptions.h"
 #include "server/Sessions.h"
@@ -26,10 +27,12 @@ class WebFiles;
 // POST /api/sync/add stores one event record, GET /api/sync/list shows them back.
 // The player's latest state: POST /api/state/save keeps it when it is based on the one
 // stored (409 with the stored counter otherwise), GET or POST /api/state/load gives it
-// back. Every reply is {"ret", "msg", "res"}; a refusal also carries its HTTP status
-// (400 bad input, 401 no valid session, 403 another player's records, 409 a newer state
-// is stored, 503 the store failed) and a message that names the field at fault. With a web directory, its files are
-// served at /.
+// back. POST /api/logout ends the caller's session, POST /api/logout/all every session of
+// the caller's player (other servers honour it within the session recheck bound). Logins
+// are bounded per address and per player (429 with Retry-After). Every reply is {"ret", "msg", "res"}; a refusal also
+// carries its HTTP status (400 bad input, 401 no valid session, 403 another player's records, 409 a newer state is
+// stored, 429 too many logins, 503 the store failed) and a message that names the field at fault. With a web directory,
+// its files are served at /.
 class GameServer {
  public:
   using Clock = std::function<std::int64_t()>;  // whole seconds, for arrivals and session expiry
@@ -58,6 +61,9 @@ class GameServer {
 
  private:
   HttpResponse onLogin(const HttpRequest& request);
+  HttpResponse onLogout(const HttpRequest& request, bool everywhere);
+  // The client's address: the peer's, or the balancer's word for it when trusted.
+  std::string clientAddress(const HttpRequest& request) const;
   HttpResponse onAdd(const HttpRequest& request);
   // An add whose session this server knows already: checked on the io thread and
   // answered when its batch is committed, with no thread waiting for it.
@@ -75,6 +81,7 @@ class GameServer {
   RecordStore& store_;
   Clock clock_;
   Sessions sessions_;
+  LoginLimiter logins_;
   std::unique_ptr<CommitQueue> commits_;
   std::unique_ptr<WebFiles> web_;
   std::unique_ptr<HttpServer> http_;

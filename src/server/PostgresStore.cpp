@@ -10,7 +10,7 @@ namespace mirelux::server {
 
 namespace {
 
-constexpr int SCHEMA_VERSION = 3;
+constexpr int SCHEMA_VERSION = 4;
 
 // One result, cleared however the caller leaves.
 struct Result {
@@ -133,7 +133,8 @@ pg_conn* PostgresStore::connect() {
   return c;
 }
 
-// Version 2: records, players and sessions; version 3 adds each player's latest state. The version table is locked for
+// Version 2: records, players and sessions; version 3 adds each player's latest state; version 4 the players' recent
+// login attempts. The version table is locked for
 // the whole migration (a plain table lock, which also holds on distributed engines), so that servers starting together
 // migrate once.
 void PostgresStore::migrate() {
@@ -170,6 +171,11 @@ void PostgresStore::migrate() {
         db.run("cannot create the states table",
                "CREATE TABLE IF NOT EXISTS states ("
                " player TEXT PRIMARY KEY, changes BIGINT NOT NULL, content TEXT NOT NULL, saved BIGINT NOT NULL)");
+      }
+      if (version < 4) {
+        db.run("cannot create the login attempts table",
+               "CREATE TABLE IF NOT EXISTS login_attempts ("
+               " player TEXT PRIMARY KEY, window_start BIGINT NOT NULL, attempts BIGINT NOT NULL)");
         db.run("cannot record the schema version", "DELETE FROM schema_version");
         db.run("cannot record the schema version", "INSERT INTO schema_version (version) VALUES ($1)",
                {std::to_string(SCHEMA_VERSION)});
@@ -296,6 +302,31 @@ std::optional<std::int64_t> PostgresStore::sessionExpiry(const std::string& play
 void PostgresStore::dropSessionsBefore(std::int64_t time) {
   Lease db(*this);
   db.run("cannot drop old sessions", "DELETE FROM sessions WHERE expires < $1", {std::to_string(time)});
+}
+
+void PostgresStore::dropSession(const std::string& player, const std::string& tokenHash) {
+  Lease db(*this);
+  db.run("cannot end a session", "DELETE FROM sessions WHERE player = $1 AND token_hash = $2", {player, tokenHash});
+}
+
+void PostgresStore::dropPlayerSessions(const std::string& player) {
+  Lease db(*this);
+  db.run("cannot end the player's sessions", "DELETE FROM sessions WHERE player = $1", {player});
+}
+
+// One statement on the player's row: servers counting at once queue on that row.
+RecordStore::LoginWindow PostgresStore::countLogin(const std::string& player, std::int64_t now,
+                                                   std::int64_t windowSeconds) {
+  Lease db(*this);
+  Result r = db.run("cannot count a login",
+                    "INSERT INTO login_attempts AS a (player, window_start, attempts) VALUES ($1, $2::bigint, 1)"
+                    " ON CONFLICT (player) DO UPDATE SET"
+                    " attempts = CASE WHEN a.window_start <= $2::bigint - $3::bigint THEN 1 ELSE a.attempts + 1 END,"
+                    " window_start = CASE WHEN a.window_start <= $2::bigint - $3::bigint THEN $2::bigint"
+                    " ELSE a.window_start END"
+                    " RETURNING attempts, window_start",
+                    {player, std::to_string(now), std::to_string(windowSeconds)});
+  return LoginWindow{r.number(0, 0), r.number(0, 1)};
 }
 
 std::optional<RecordStore::SavedState> PostgresStore::state(const std::string& player) {

@@ -32,6 +32,9 @@ class PostgresStore : public RecordStore {
   void addSession(const std::string& player, const std::string& tokenHash, std::int64_t expires) override;
   std::optional<std::int64_t> sessionExpiry(const std::string& player, const std::string& tokenHash) override;
   void dropSessionsBefore(std::int64_t time) override;
+  void dropSession(const std::string& player, const std::string& tokenHash) override;
+  void dropPlayerSessions(const std::string& player) override;
+  LoginWindow countLogin(const std::string& player, std::int64_t now, std::int64_t windowSeconds) override;
   std::optional<SavedState> state(const std::string& player) override;
   StatePut putState(const std::string& player, std::int64_t basedOn, const SavedState& state) override;
   std::string describe() const override { return description_; }

@@ -56,6 +56,18 @@ class RecordStore {
   virtual void addSession(const std::string& player, const std::string& tokenHash, std::int64_t expires) = 0;
   virtual std::optional<std::int64_t> sessionExpiry(const std::string& player, const std::string& tokenHash) = 0;
   virtual void dropSessionsBefore(std::int64_t time) = 0;
+  // Ends one session (a logout), or every session of the player.
+  virtual void dropSession(const std::string& player, const std::string& tokenHash) = 0;
+  virtual void dropPlayerSessions(const std::string& player) = 0;
+
+  // Counts one login attempt for the player in one statement, so that servers sharing
+  // the store count together: the attempts of the window that began at `start`, which
+  // is `now` when the last window had ended (it lasts `windowSeconds`).
+  struct LoginWindow {
+    std::int64_t attempts = 0;
+    std::int64_t start = 0;
+  };
+  virtual LoginWindow countLogin(const std::string& player, std::int64_t now, std::int64_t windowSeconds) = 0;
 
   // A player's latest game state: the state file as the client wrote it (opaque text),
   // with the change counter it carries. One per player.

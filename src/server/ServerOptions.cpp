@@ -45,11 +45,19 @@ std::string apply(ServerOptions& o, const std::string& key, const std::string& v
     o.sessionSecret = value;
     return {};
   }
-  if (key == "secure_cookies") {
+  auto flag = [&](bool& field) -> std::string {
     if (value != "true" && value != "false") return "needs true or false, got '" + value + "'";
-    o.secureCookies = value == "true";
+    field = value == "true";
     return {};
-  }
+  };
+  if (key == "secure_cookies") return flag(o.secureCookies);
+  if (key == "trust_forwarded_for") return flag(o.trustForwardedFor);
+  if (key == "session_recheck_seconds")
+    return number(0, 3600, o.sessionRecheckSeconds, "a whole number of seconds from 0 to 3600");
+  if (key == "logins_per_address")
+    return number(0, 1'000'000, o.loginsPerAddress, "a whole number from 0 (no bound) to 1000000");
+  if (key == "logins_per_player")
+    return number(0, 1'000'000, o.loginsPerPlayer, "a whole number from 0 (no bound) to 1000000");
   if (key == "port") return number(0, 65535, o.port, "a whole number from 0 to 65535");
   if (key == "session_days") return number(1, 3650, o.sessionDays, "a whole number of days from 1 to 3650");
   if (key == "store_connections") return number(1, 256, o.storeConnections, "a whole number from 1 to 256");
@@ -118,6 +126,15 @@ std::string serverUsage() {
          "                     $MIRELUX_SESSION_SECRET, never on the command line\n"
          "  --session-days N   how long a login lasts (default 30)\n"
          "  --secure-cookies   mark the session cookies Secure (when served over HTTPS)\n"
+         "  --trust-forwarded-for\n"
+         "                     take a client's address from the last X-Forwarded-For entry\n"
+         "                     (only behind a load balancer that sets it)\n"
+         "  --logins-per-address N, --logins-per-player N\n"
+         "                     logins a minute from one address (each server) and for one\n"
+         "                     ssid (all servers); 0 for no bound (defaults 600 and 10)\n"
+         "  --session-recheck-seconds N\n"
+         "                     a server looks a cached session up again after N seconds, so\n"
+         "                     a logout on another server holds here within N (default 10)\n"
          "  --max-connections N, --max-per-address N, --max-body BYTES,\n"
          "  --request-timeout-ms N, --idle-timeout-ms N, --io-threads N, --workers N,\n"
          "  --store-connections N, --commit-writers N\n"
@@ -138,13 +155,13 @@ ParsedOptions applyArgs(ServerOptions o, const std::vector<std::string>& args) {
       out.help = true;
       return out;
     }
-    if (name == "--secure-cookies") {
-      o.secureCookies = true;
+    if (name == "--secure-cookies" || name == "--trust-forwarded-for") {
+      (name == "--secure-cookies" ? o.secureCookies : o.trustForwardedFor) = true;
       continue;
     }
     const bool looksLikeOption = name.rfind("--", 0) == 0 && name.size() > 2;
     const std::string key = looksLikeOption ? toKey(name) : std::string();
-    if (!looksLikeOption || key == "session_secret" || key == "secure_cookies" ||
+    if (!looksLikeOption || key == "session_secret" || key == "secure_cookies" || key == "trust_forwarded_for" ||
         (key != "config" && apply(o, key, "") == "?")) {
       out.error = name == "--session-secret"
                       ? "the session secret is not taken from the command line: set $MIRELUX_SESSION_SECRET or "

@@ -19,9 +19,13 @@ struct ServerOptions {
   std::string web;  // a directory whose files are served at "/", or empty for none
   std::string sessionSecret = BUILT_IN_SECRET;
   int sessionDays = 30;
-  bool secureCookies = false;  // Set-Cookie with Secure (behind an HTTPS proxy)
-  int storeConnections = 8;    // PostgreSQL connections per server
-  int commitWriters = 0;       // threads that commit batches (0: 1 on SQLite, 4 on PostgreSQL)
+  bool secureCookies = false;      // Set-Cookie with Secure (behind an HTTPS proxy)
+  int sessionRecheckSeconds = 10;  // a cached session is looked up in the store again after this
+  int loginsPerAddress = 600;      // logins a minute from one address, in each server (0: no bound)
+  int loginsPerPlayer = 10;        // login attempts a minute for one ssid, on all servers (0: no bound)
+  bool trustForwardedFor = false;  // the client's address is the last of X-Forwarded-For (behind a balancer)
+  int storeConnections = 8;        // PostgreSQL connections per server
+  int commitWriters = 0;           // threads that commit batches (0: 1 on SQLite, 4 on PostgreSQL)
   HttpLimits limits;
   int failEvery = 0;   // every Nth add is stored, then answered with HTTP 500 (0: never)
   int refuseWith = 0;  // every add is refused with this ret (0: never)

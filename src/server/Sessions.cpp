@@ -89,15 +89,19 @@ std::optional<Sessions::Caller> Sessions::quickVerdict(const std::string& cookie
     return out;
   }
   tokenHash = sha256Hex(check);
+  const std::int64_t now = clock_();
   std::lock_guard lock(mutex_);
   auto it = cache_.find(tokenHash);
   if (it == cache_.end() || it->second.player != ssid) return std::nullopt;
-  if (it->second.expires <= clock_()) {
+  if (it->second.expires <= now) {
     out.error = "the session has expired; log in again";
     return out;
   }
+  // Another server may have ended it since: ask the store again.
+  if (now - it->second.checked >= settings_.recheckSeconds) return std::nullopt;
   out.player = ssid;
   out.status = 200;
+  out.tokenHash = tokenHash;
   return out;
 }
 
@@ -118,22 +122,38 @@ Sessions::Caller Sessions::identify(const std::string& cookieHeader) {
     out.error = e.what();
     return out;
   }
+  const std::int64_t now = clock_();
   if (!expires) {
+    std::lock_guard lock(mutex_);
+    cache_.erase(tokenHash);  // ended on another server
     out.error = "unknown session; log in again";
     return out;
   }
   {
     std::lock_guard lock(mutex_);
     if (cache_.size() >= CACHE_LIMIT) cache_.clear();
-    cache_[tokenHash] = Known{ssid, *expires};
+    cache_[tokenHash] = Known{ssid, *expires, now};
   }
-  if (*expires <= clock_()) {
+  if (*expires <= now) {
     out.error = "the session has expired; log in again";
     return out;
   }
   out.player = ssid;
   out.status = 200;
+  out.tokenHash = tokenHash;
   return out;
+}
+
+void Sessions::logout(const Caller& caller) {
+  store_.dropSession(caller.player, caller.tokenHash);
+  std::lock_guard lock(mutex_);
+  cache_.erase(caller.tokenHash);
+}
+
+void Sessions::logoutEverywhere(const Caller& caller) {
+  store_.dropPlayerSessions(caller.player);
+  std::lock_guard lock(mutex_);
+  std::erase_if(cache_, [&](const auto& entry) { return entry.second.player == caller.player; });
 }
 
 }  // namespace mirelux::server

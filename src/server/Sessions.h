@@ -14,7 +14,9 @@ namespace mirelux::server {
 // token (the "check" cookie) and its signature under the server's secret (the "verify"
 // cookie, which also binds the ssid). The store keeps only the token's hash and its
 // expiry, so that every server sharing the store knows the session; a server caches
-// what it has looked up. The first login of an unknown ssid registers that player with
+// what it has looked up for a short while (`recheckSeconds`), then asks the store again,
+// so that a session ended on any server stops being honoured on every server within that
+// bound. The first login of an unknown ssid registers that player with
 // its key (kept as a salted PBKDF2 hash); later logins need the same key.
 class Sessions {
  public:
@@ -22,6 +24,7 @@ class Sessions {
     std::string secret;                         // signs the verify cookie
     std::int64_t lifetimeSeconds = 30 * 86400;  // a session's life from its login
     int keyIterations = 10000;                  // PBKDF2 rounds for a login key
+    std::int64_t recheckSeconds = 10;           // a cached session is looked up again after this
   };
   using Clock = std::function<std::int64_t()>;
 
@@ -35,6 +38,7 @@ class Sessions {
     std::string player;  // empty when refused
     int status = 401;    // 401, or 503 when the store failed
     std::string error;
+    std::string tokenHash;  // of the session, when it is valid
   };
 
   static constexpr const char* SSID_COOKIE = "korvandel_ssid";
@@ -53,6 +57,12 @@ class Sessions {
   // nothing when the store must be asked.
   std::optional<Caller> identifyWithoutStore(const std::string& cookieHeader);
 
+  // Ends the caller's session, or every session of the caller's player, in the store and
+  // in this server's cache; other servers stop honouring them within `recheckSeconds`.
+  // Throw StoreError when the store fails.
+  void logout(const Caller& caller);
+  void logoutEverywhere(const Caller& caller);
+
   // Why an ssid is not acceptable (1 to 64 of A-Z a-z 0-9 . _ -), or empty.
   static std::string ssidProblem(const std::string& ssid);
 
@@ -69,6 +79,7 @@ class Sessions {
   struct Known {
     std::string player;
     std::int64_t expires;
+    std::int64_t checked;  // when the store last said the session exists
   };
   std::unordered_map<std::string, Known> cache_;  // by token hash
   std::int64_t lastSweep_ = 0;

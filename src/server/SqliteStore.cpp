@@ -30,7 +30,7 @@ std::string columnText(sqlite3_stmt* s, int column) {
   return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
 }
 
-constexpr int SCHEMA_VERSION = 3;
+constexpr int SCHEMA_VERSION = 4;
 
 }  // namespace
 
@@ -58,27 +58,38 @@ SqliteStore::SqliteStore(const std::string& file) : file_(file) {
     addSession_ = prepare("INSERT OR REPLACE INTO sessions (player, token_hash, expires) VALUES (?, ?, ?)");
     session_ = prepare("SELECT expires FROM sessions WHERE player = ? AND token_hash = ?");
     dropSessions_ = prepare("DELETE FROM sessions WHERE expires < ?");
+    dropSession_ = prepare("DELETE FROM sessions WHERE player = ? AND token_hash = ?");
+    dropPlayerSessions_ = prepare("DELETE FROM sessions WHERE player = ?");
+    countLogin_ = prepare(
+        "INSERT INTO login_attempts (player, window_start, attempts) VALUES (?1, ?2, 1)"
+        " ON CONFLICT (player) DO UPDATE SET"
+        " attempts = CASE WHEN window_start <= ?2 - ?3 THEN 1 ELSE attempts + 1 END,"
+        " window_start = CASE WHEN window_start <= ?2 - ?3 THEN ?2 ELSE window_start END"
+        " RETURNING attempts, window_start");
     state_ = prepare("SELECT changes, content, saved FROM states WHERE player = ?");
     addState_ = prepare("INSERT OR IGNORE INTO states (player, changes, content, saved) VALUES (?, ?, ?, ?)");
     replaceState_ = prepare("UPDATE states SET changes = ?, content = ?, saved = ? WHERE player = ? AND changes = ?");
   } catch (...) {
-    for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_,
-                    state_, addState_, replaceState_})
-      sqlite3_finalize(s);
+    finalizeAll();
     sqlite3_close(db_);
     throw;
   }
 }
 
 SqliteStore::~SqliteStore() {
-  for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_, state_,
-                  addState_, replaceState_})
-    sqlite3_finalize(s);
+  finalizeAll();
   sqlite3_close(db_);
 }
 
+void SqliteStore::finalizeAll() {
+  for (auto* s : {insert_, findId_, list_, count_, playerKey_, addPlayer_, addSession_, session_, dropSessions_,
+                  dropSession_, dropPlayerSessions_, countLogin_, state_, addState_, replaceState_})
+    sqlite3_finalize(s);
+}
+
 // Version 1 is the records table alone (files written before the version table);
-// version 2 adds the players and their sessions; version 3 each player's latest state.
+// version 2 adds the players and their sessions; version 3 each player's latest state;
+// version 4 the players' recent login attempts.
 void SqliteStore::migrate() {
   exec("BEGIN IMMEDIATE");
   try {
@@ -108,6 +119,10 @@ void SqliteStore::migrate() {
       exec(
           "CREATE TABLE IF NOT EXISTS states ("
           " player TEXT PRIMARY KEY, changes INTEGER NOT NULL, content TEXT NOT NULL, saved INTEGER NOT NULL)");
+    if (version < 4)
+      exec(
+          "CREATE TABLE IF NOT EXISTS login_attempts ("
+          " player TEXT PRIMARY KEY, window_start INTEGER NOT NULL, attempts INTEGER NOT NULL)");
     exec("DELETE FROM schema_version");
     exec(("INSERT INTO schema_version (version) VALUES (" + std::to_string(SCHEMA_VERSION) + ")").c_str());
     exec("COMMIT");
@@ -253,6 +268,32 @@ void SqliteStore::dropSessionsBefore(std::int64_t time) {
   Reset r{dropSessions_};
   sqlite3_bind_int64(dropSessions_, 1, time);
   if (sqlite3_step(dropSessions_) != SQLITE_DONE) fail("cannot drop old sessions");
+}
+
+void SqliteStore::dropSession(const std::string& player, const std::string& tokenHash) {
+  std::lock_guard lock(mutex_);
+  Reset r{dropSession_};
+  bindText(dropSession_, 1, player);
+  bindText(dropSession_, 2, tokenHash);
+  if (sqlite3_step(dropSession_) != SQLITE_DONE) fail("cannot end a session");
+}
+
+void SqliteStore::dropPlayerSessions(const std::string& player) {
+  std::lock_guard lock(mutex_);
+  Reset r{dropPlayerSessions_};
+  bindText(dropPlayerSessions_, 1, player);
+  if (sqlite3_step(dropPlayerSessions_) != SQLITE_DONE) fail("cannot end the player's sessions");
+}
+
+RecordStore::LoginWindow SqliteStore::countLogin(const std::string& player, std::int64_t now,
+                                                 std::int64_t windowSeconds) {
+  std::lock_guard lock(mutex_);
+  Reset r{countLogin_};
+  bindText(countLogin_, 1, player);
+  sqlite3_bind_int64(countLogin_, 2, now);
+  sqlite3_bind_int64(countLogin_, 3, windowSeconds);
+  if (sqlite3_step(countLogin_) != SQLITE_ROW) fail("cannot count a login");
+  return LoginWindow{sqlite3_column_int64(countLogin_, 0), sqlite3_column_int64(countLogin_, 1)};
 }
 
 std::optional<RecordStore::SavedState> SqliteStore::state(const std::string& player) {

@@ -27,6 +27,9 @@ class SqliteStore : public RecordStore {
   void addSession(const std::string& player, const std::string& tokenHash, std::int64_t expires) override;
   std::optional<std::int64_t> sessionExpiry(const std::string& player, const std::string& tokenHash) override;
   void dropSessionsBefore(std::int64_t time) override;
+  void dropSession(const std::string& player, const std::string& tokenHash) override;
+  void dropPlayerSessions(const std::string& player) override;
+  LoginWindow countLogin(const std::string& player, std::int64_t now, std::int64_t windowSeconds) override;
   std::optional<SavedState> state(const std::string& player) override;
   StatePut putState(const std::string& player, std::int64_t basedOn, const SavedState& state) override;
   std::string describe() const override { return "SQLite file " + file_; }
@@ -37,6 +40,7 @@ class SqliteStore : public RecordStore {
 
  private:
   void migrate();
+  void finalizeAll();
   void exec(const char* sql);
   sqlite3_stmt* prepare(const char* sql);
   [[noreturn]] void fail(const std::string& what);
@@ -53,6 +57,9 @@ class SqliteStore : public RecordStore {
   sqlite3_stmt* addSession_ = nullptr;
   sqlite3_stmt* session_ = nullptr;
   sqlite3_stmt* dropSessions_ = nullptr;
+  sqlite3_stmt* dropSession_ = nullptr;
+  sqlite3_stmt* dropPlayerSessions_ = nullptr;
+  sqlite3_stmt* countLogin_ = nullptr;
   sqlite3_stmt* state_ = nullptr;
   sqlite3_stmt* addState_ = nullptr;
   sqlite3_stmt* replaceState_ = nullptr;

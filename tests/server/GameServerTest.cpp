@@ -298,6 +298,156 @@ TEST_P(GameServerTest, FailEveryStoresTheRecordButLosesTheReply) {
   EXPECT_EQ(store->count(), 2);
 }
 
+// A logout ends that session at once on the server that took it and within the recheck
+// bound on every other server; "all" ends every session of the player, and only hers.
+TEST_P(GameServerTest, ALogoutEndsTheSessionOnEveryServerWithinTheRecheckBound) {
+  ServerOptions o;
+  o.sessionRecheckSeconds = 5;
+  o.port = 0;
+  serve(o);
+  auto otherStore = open();
+  GameServer other(o, *otherStore, [this] { return now.load(); });
+  httplib::Client otherClient("127.0.0.1", other.start());
+  auto addOn = [](httplib::Client& c, const std::string& cookie) {
+    return c.Post("/api/sync/add", {{"Cookie", cookie}}, httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}})
+        ->status;
+  };
+  auto logout = [](httplib::Client& c, const std::string& path, const std::string& cookie) {
+    httplib::Headers headers;
+    if (!cookie.empty()) headers.emplace("Cookie", cookie);
+    return c.Post(path, headers, "", "text/plain");
+  };
+  const std::string phone = session("alice");
+  const std::string tablet = session("alice");
+  const std::string bob = session("bob", "key-of-bob-000000000");
+  for (const auto* cookie : {&phone, &tablet, &bob}) ASSERT_EQ(addOn(otherClient, *cookie), 200);  // cached there
+
+  auto out = logout(*client, "/api/logout", phone);
+  ASSERT_EQ(out->status, 200) << out->body;
+  EXPECT_EQ(body(out).at("res").at("ended"), "this");
+  std::vector<std::string> cleared;
+  for (const auto& [name, value] : out->headers)
+    if (name == "Set-Cookie") cleared.push_back(value);
+  ASSERT_EQ(cleared.size(), 3u);
+  EXPECT_EQ(cleared[1], "korvandel_check=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(add(FOOD_EMPTY, phone)->status, 401) << "ended at once where it was ended";
+  EXPECT_EQ(body(add(FOOD_EMPTY, phone)).at("msg"), "unknown session; log in again");
+  EXPECT_EQ(add(FOOD_EMPTY, tablet)->status, 200) << "the player's other session goes on";
+  now += 4;
+  EXPECT_EQ(addOn(otherClient, phone), 200) << "still cached on the other server, inside the bound";
+  now += 1;
+  EXPECT_EQ(addOn(otherClient, phone), 401) << "the other server asks the store again at the bound";
+  EXPECT_EQ(otherClient.Get("/api/sync/list", {{"Cookie", phone}})->status, 401);
+
+  auto all = logout(otherClient, "/api/logout/all", tablet);
+  ASSERT_EQ(all->status, 200) << all->body;
+  EXPECT_EQ(body(all).at("res").at("ended"), "all");
+  EXPECT_EQ(addOn(otherClient, tablet), 401);
+  now += 5;
+  EXPECT_EQ(add(SIGNIN, tablet)->status, 401);
+  EXPECT_EQ(add(SIGNIN, bob)->status, 200) << "another player's session stays";
+  const std::string again = session("alice");
+  EXPECT_EQ(add(SIGNIN, again)->status, 200) << "a new login works after logging out everywhere";
+
+  struct Case {
+    const char* what;
+    std::string path, cookie;
+    int status;
+  };
+  const Case refused[] = {
+      {"no session", "/api/logout", "", 401},
+      {"an ended session", "/api/logout", phone, 401},
+      {"forged cookies", "/api/logout/all", "korvandel_ssid=0000;korvandel_check=check;korvandel_verify=verify", 401},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto r = logout(*client, c.path, c.cookie);
+    EXPECT_EQ(r->status, c.status);
+    EXPECT_EQ(body(r).at("ret"), 2);
+  }
+  EXPECT_EQ(client->Get("/api/logout", {{"Cookie", again}})->status, 405);
+  EXPECT_EQ(add(SIGNIN, again)->status, 200) << "a GET ends nothing";
+}
+
+// Logins beyond the bound for one ssid get 429 with Retry-After on every server that
+// shares the store, until the window has passed; other players are not held up.
+TEST_P(GameServerTest, LoginsForOnePlayerAreBoundedAcrossServers) {
+  ServerOptions o;
+  o.loginsPerPlayer = 4;
+  o.port = 0;
+  serve(o);
+  auto otherStore = open();
+  GameServer other(o, *otherStore, [this] { return now.load(); });
+  httplib::Client otherClient("127.0.0.1", other.start());
+  auto loginOn = [](httplib::Client& c, const std::string& ssid, const std::string& key) {
+    return c.Post("/api/login", httplib::MultipartFormDataItems{{"postData", loginForm(ssid, key), "", ""}});
+  };
+  EXPECT_EQ(login("alice")->status, 200);
+  EXPECT_EQ(loginOn(otherClient, "alice", "a-wrong-key-for-alice")->status, 401) << "a wrong key counts too";
+  EXPECT_EQ(loginOn(otherClient, "alice", "key-of-alice-0123456")->status, 200);
+  now += 20;
+  EXPECT_EQ(login("alice")->status, 200);
+  for (httplib::Client* c : {client.get(), &otherClient}) {
+    auto over = loginOn(*c, "alice", "key-of-alice-0123456");
+    ASSERT_EQ(over->status, 429);
+    EXPECT_EQ(over->get_header_value("Retry-After"), "40");
+    EXPECT_EQ(body(over).at("ret"), 429);
+    EXPECT_EQ(body(over).at("msg"), "too many logins for ssid alice; try again in 40 s");
+  }
+  EXPECT_EQ(login("bob", "key-of-bob-000000000")->status, 200);
+  now += 40;
+  EXPECT_EQ(loginOn(otherClient, "alice", "key-of-alice-0123456")->status, 200) << "a new window";
+  EXPECT_EQ(login("x;y")->status, 400) << "a bad ssid is refused before it is counted";
+}
+
+// Logins from one address are bounded in each server by a bucket that refills over a
+// minute; behind a trusted balancer the address is the last X-Forwarded-For entry.
+TEST_P(GameServerTest, LoginsFromOneAddressAreBoundedWithABucket) {
+  struct Case {
+    bool trust;
+    std::vector<std::string> forwarded;  // one login each, in turn
+    std::vector<int> statuses;
+  };
+  const Case cases[] = {
+      // 3 a minute: one comes back every 20 s.
+      {false, {"", "", "", ""}, {200, 200, 200, 429}},
+      // Not trusted: the header is the client's say and changes nothing.
+      {false, {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}, {200, 200, 200, 429}},
+      // Trusted: the balancer's last entry is the address; what comes before is ignored.
+      {true, {"10.0.0.1", "1.1.1.1, 10.0.0.1", "10.0.0.1", "10.0.0.1", "9.9.9.9, 10.0.0.2"}, {200, 200, 200, 429, 200}},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(round);
+    ServerOptions o;
+    o.loginsPerAddress = 3;
+    o.loginsPerPlayer = 0;
+    o.trustForwardedFor = c.trust;
+    serve(o);
+    int logins = 0;
+    auto loginFrom = [&](const std::string& forwarded) {
+      httplib::Headers headers;
+      if (!forwarded.empty()) headers.emplace("X-Forwarded-For", forwarded);
+      const std::string ssid = "p" + std::to_string(round) + "-" + std::to_string(logins++);
+      return client->Post(
+          "/api/login", headers,
+          httplib::MultipartFormDataItems{{"postData", loginForm(ssid, "key-of-alice-0123456"), "", ""}});
+    };
+    for (std::size_t k = 0; k < c.forwarded.size(); ++k) {
+      auto r = loginFrom(c.forwarded[k]);
+      EXPECT_EQ(r->status, c.statuses[k]) << "login " << k;
+      if (r->status == 429) {
+        EXPECT_EQ(r->get_header_value("Retry-After"), "20");
+        EXPECT_EQ(body(r).at("msg"), "too many logins from this address; try again in 20 s");
+      }
+    }
+    now += 20;
+    EXPECT_EQ(loginFrom(c.forwarded[0])->status, 200) << "refilled by one after 20 s";
+    EXPECT_EQ(loginFrom(c.forwarded[0])->status, 429);
+    ++round;
+  }
+}
+
 // Adds that arrive together are committed together, and each caller learns its own id.
 TEST_P(GameServerTest, ConcurrentAddsAreGroupedAndEachIsStoredOnce) {
   serve();

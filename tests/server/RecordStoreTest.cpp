@@ -151,6 +151,58 @@ TEST_P(RecordStoreTest, ManyWritersAtOnceLoseNothing) {
   EXPECT_EQ(store->list("p3").size(), 50u);
 }
 
+// A logout ends one session of the player; ending all of them leaves other players'.
+TEST_P(RecordStoreTest, SessionsEndOneByOneOrAllOfAPlayerAtOnce) {
+  auto store = open();
+  for (const char* token : {"phone", "tablet", "laptop"}) store->addSession("alice", token, 1000);
+  store->addSession("bob", "phone", 1000);
+  store->dropSession("alice", "phone");
+  EXPECT_FALSE(store->sessionExpiry("alice", "phone"));
+  EXPECT_EQ(store->sessionExpiry("alice", "tablet"), 1000);
+  EXPECT_EQ(store->sessionExpiry("bob", "phone"), 1000) << "another player's token of the same hash stays";
+  store->dropSession("alice", "phone");  // again: nothing left to end, no error
+  store->dropPlayerSessions("alice");
+  EXPECT_FALSE(store->sessionExpiry("alice", "tablet"));
+  EXPECT_FALSE(store->sessionExpiry("alice", "laptop"));
+  EXPECT_EQ(store->sessionExpiry("bob", "phone"), 1000);
+}
+
+// Login attempts are counted per player in windows: a window lasts its length from its
+// first attempt, and the next attempt after it starts a new one.
+TEST_P(RecordStoreTest, LoginAttemptsAreCountedPerPlayerInWindows) {
+  auto store = open();
+  struct Step {
+    const char* player;
+    std::int64_t now;
+    std::int64_t attempts, start;
+  };
+  const Step steps[] = {
+      {"alice", 1000, 1, 1000}, {"alice", 1010, 2, 1000}, {"bob", 1020, 1, 1020}, {"alice", 1059, 3, 1000},
+      {"alice", 1060, 1, 1060}, {"alice", 1061, 2, 1060}, {"bob", 1500, 1, 1500},
+  };
+  for (const auto& step : steps) {
+    const auto w = store->countLogin(step.player, step.now, 60);
+    EXPECT_EQ(w.attempts, step.attempts) << step.player << " at " << step.now;
+    EXPECT_EQ(w.start, step.start) << step.player << " at " << step.now;
+  }
+  // Another connection to the same store (another server) counts on.
+  EXPECT_EQ(open()->countLogin("alice", 1062, 60).attempts, 3);
+}
+
+// Servers counting at once lose no attempt.
+TEST_P(RecordStoreTest, LoginAttemptsCountedAtOnceAreAllCounted) {
+  auto first = open();
+  auto second = open();
+  std::vector<std::thread> counters;
+  for (RecordStore* s : {first.get(), second.get()})
+    for (int t = 0; t < 2; ++t)
+      counters.emplace_back([s] {
+        for (int k = 0; k < 25; ++k) s->countLogin("alice", 1000, 60);
+      });
+  for (auto& c : counters) c.join();
+  EXPECT_EQ(first->countLogin("alice", 1001, 60).attempts, 101);
+}
+
 MIRELUX_ON_EACH_ENGINE(RecordStoreTest);
 
 struct TempDir : test::ScratchDir {
@@ -186,7 +238,8 @@ TEST(SqliteStore, AFileOfTheFirstLayoutIsMigratedKeepingItsRecords) {
             SQLITE_OK);
   sqlite3_close(db);
   SqliteStore store(file);
-  EXPECT_EQ(store.schemaVersion(), 3);
+  EXPECT_EQ(store.schemaVersion(), 4);
+  EXPECT_EQ(store.countLogin("0000", 100, 60).attempts, 1);
   EXPECT_FALSE(store.state("0000"));
   EXPECT_TRUE(store.putState("0000", 0, {1, "s", 1}).kept);
   ASSERT_EQ(store.list("0000").size(), 1u);

@@ -28,6 +28,28 @@ TEST(ServerOptions, DefaultsAndEveryOption) {
   EXPECT_TRUE(parseServerOptions({"--help"}).help);
 }
 
+TEST(ServerOptions, LoginBoundsAndSessionRecheck) {
+  auto plain = parseServerOptions({});
+  ASSERT_TRUE(plain.options);
+  EXPECT_EQ(plain.options->loginsPerAddress, 600);
+  EXPECT_EQ(plain.options->loginsPerPlayer, 10);
+  EXPECT_EQ(plain.options->sessionRecheckSeconds, 10);
+  EXPECT_FALSE(plain.options->trustForwardedFor);
+
+  auto set = parseServerOptions({"--logins-per-address", "0", "--logins-per-player", "3", "--session-recheck-seconds",
+                                 "2", "--trust-forwarded-for"});
+  ASSERT_TRUE(set.options) << set.error;
+  EXPECT_EQ(set.options->loginsPerAddress, 0);
+  EXPECT_EQ(set.options->loginsPerPlayer, 3);
+  EXPECT_EQ(set.options->sessionRecheckSeconds, 2);
+  EXPECT_TRUE(set.options->trustForwardedFor);
+
+  EXPECT_EQ(parseServerOptions({"--logins-per-player", "-1"}).error,
+            "--logins-per-player needs a whole number from 0 (no bound) to 1000000, got '-1'");
+  EXPECT_EQ(parseServerOptions({"--session-recheck-seconds", "7200"}).error,
+            "--session-recheck-seconds needs a whole number of seconds from 0 to 3600, got '7200'");
+}
+
 TEST(ServerOptions, BadValuesNameTheOptionAndValue) {
   struct Case {
     std::vector<std::string> args;
