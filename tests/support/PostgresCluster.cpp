@@ -133,6 +133,12 @@ PostgresCluster::~PostgresCluster() {
   fs::remove_all(dir_, ec);
 }
 
+long PostgresCluster::serverPid() const {
+  std::ifstream in(dir_ + "/data/postmaster.pid");
+  long pid = 0;
+  return in >> pid ? pid : 0;
+}
+
 std::string PostgresCluster::address(const std::string& database) const {
   return "host=" + dir_ + " port=" + PORT + " user=mirelux dbname=" + database;
 }

@@ -19,6 +19,8 @@ class PostgresCluster {
   std::string freshDatabase();
   // The connection string of a database that exists.
   std::string address(const std::string& database) const;
+  // The postmaster's process id (its backends are its children), or 0.
+  long serverPid() const;
 
   ~PostgresCluster();
 
