@@ -64,20 +64,24 @@ class PostgresStore::Lease {
   }
   // Runs one statement with text parameters; throws StoreError unless it succeeds.
   Result run(const char* what, const char* sql, const std::vector<std::string>& params = {}) {
-    for (int attempt = 0;; ++attempt) {
-      std::vector<const char*> values;
-      for (const auto& p : params) values.push_back(p.c_str());
-      Result r{PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)};
-      const auto status = PQresultStatus(r.r);
-      if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
-      // A connection lost (a restart of the database) is opened again once, outside
-      // a transaction only.
-      if (attempt == 0 && PQstatus(conn_) == CONNECTION_BAD && !inTransaction_) {
-        PQreset(conn_);
-        if (PQstatus(conn_) == CONNECTION_OK) continue;
+    return retried(what, params, [&](const std::vector<const char*>& values) {
+      return PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    });
+  }
+  // The same for a statement run often: prepared once on each connection, so that the
+  // database parses and plans it once.
+  Result runPrepared(const char* what, const std::string& name, const char* sql,
+                     const std::vector<std::string>& params) {
+    return retried(what, params, [&](const std::vector<const char*>& values) -> PGresult* {
+      auto& done = store_.prepared_.at(conn_);
+      if (!done.count(name)) {
+        PGresult* made = PQprepare(conn_, name.c_str(), sql, static_cast<int>(values.size()), nullptr);
+        if (PQresultStatus(made) != PGRES_COMMAND_OK) return made;
+        PQclear(made);
+        done.insert(name);
       }
-      throw StoreError(std::string(what) + " in " + store_.description_ + ": " + PQerrorMessage(conn_));
-    }
+      return PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+    });
   }
   void begin() {
     run("cannot begin a transaction", "BEGIN");
@@ -93,6 +97,26 @@ class PostgresStore::Lease {
   }
 
  private:
+  template <typename Exec>
+  Result retried(const char* what, const std::vector<std::string>& params, Exec exec) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) values.push_back(p.c_str());
+    for (int attempt = 0;; ++attempt) {
+      Result r{exec(values)};
+      const auto status = PQresultStatus(r.r);
+      if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+      // A connection lost (a restart of the database) is opened again once, outside
+      // a transaction only; its prepared statements are gone with it.
+      if (attempt == 0 && PQstatus(conn_) == CONNECTION_BAD && !inTransaction_) {
+        PQreset(conn_);
+        store_.prepared_.at(conn_).clear();
+        if (PQstatus(conn_) == CONNECTION_OK) continue;
+      }
+      throw StoreError(std::string(what) + " in " + store_.description_ + ": " + PQerrorMessage(conn_));
+    }
+  }
+
   PostgresStore& store_;
   pg_conn* conn_ = nullptr;
   bool inTransaction_ = false;
@@ -105,6 +129,7 @@ PostgresStore::PostgresStore(const std::string& address, int connections) : addr
       pg_conn* c = connect();
       all_.push_back(c);
       idle_.push_back(c);
+      prepared_[c];
     }
     description_ = std::string("PostgreSQL database ") + PQdb(all_[0]) + " on " +
                    (PQhost(all_[0]) ? PQhost(all_[0]) : "?") + ":" + (PQport(all_[0]) ? PQport(all_[0]) : "?");
@@ -208,30 +233,26 @@ std::vector<RecordStore::Added> PostgresStore::addBatch(const std::vector<NewRec
   const std::vector<std::string> params{arrayOf(players), arrayOf(digests), arrayOf(contents), arrayOf(times)};
   Lease db(*this);
   std::map<std::pair<std::string, std::string>, std::int64_t> fresh, known;
-  try {
-    db.begin();
-    Result inserted =
-        db.run("cannot store the records",
-               "INSERT INTO records (player, digest, content, received)"
-               " SELECT u.p, decode(u.d, 'hex'), u.c, u.r"
-               " FROM unnest($1::text[], $2::text[], $3::text[], $4::bigint[]) WITH ORDINALITY AS u(p, d, c, r, n)"
-               " ORDER BY u.n"
-               " ON CONFLICT (player, digest) DO NOTHING"
-               " RETURNING player, encode(digest, 'hex'), id",
-               params);
-    for (int k = 0; k < inserted.rows(); ++k) fresh[{inserted.text(k, 0), inserted.text(k, 1)}] = inserted.number(k, 2);
-    if (static_cast<std::size_t>(inserted.rows()) < records.size()) {
-      Result found =
-          db.run("cannot find stored records",
-                 "SELECT r.player, encode(r.digest, 'hex'), r.id FROM records r"
-                 " JOIN unnest($1::text[], $2::text[]) AS u(p, d) ON r.player = u.p AND r.digest = decode(u.d, 'hex')",
-                 {params[0], params[1]});
-      for (int k = 0; k < found.rows(); ++k) known[{found.text(k, 0), found.text(k, 1)}] = found.number(k, 2);
-    }
-    db.commit();
-  } catch (...) {
-    db.rollback();
-    throw;
+  // One statement, atomic on its own: one round trip to the database for the batch, with
+  // no BEGIN and COMMIT around it. Records are never removed, so the copies it skipped
+  // are found afterwards by a plain lookup.
+  Result inserted = db.runPrepared(
+      "cannot store the records", "add_records",
+      "INSERT INTO records (player, digest, content, received)"
+      " SELECT u.p, decode(u.d, 'hex'), u.c, u.r"
+      " FROM unnest($1::text[], $2::text[], $3::text[], $4::bigint[]) WITH ORDINALITY AS u(p, d, c, r, n)"
+      " ORDER BY u.n"
+      " ON CONFLICT (player, digest) DO NOTHING"
+      " RETURNING player, encode(digest, 'hex'), id",
+      params);
+  for (int k = 0; k < inserted.rows(); ++k) fresh[{inserted.text(k, 0), inserted.text(k, 1)}] = inserted.number(k, 2);
+  if (static_cast<std::size_t>(inserted.rows()) < records.size()) {
+    Result found = db.runPrepared(
+        "cannot find stored records", "find_records",
+        "SELECT r.player, encode(r.digest, 'hex'), r.id FROM records r"
+        " JOIN unnest($1::text[], $2::text[]) AS u(p, d) ON r.player = u.p AND r.digest = decode(u.d, 'hex')",
+        {params[0], params[1]});
+    for (int k = 0; k < found.rows(); ++k) known[{found.text(k, 0), found.text(k, 1)}] = found.number(k, 2);
   }
   std::vector<Added> out;
   out.reserve(records.size());

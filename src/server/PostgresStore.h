@@ -1,6 +1,8 @@
 #pragma once
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,9 @@ class PostgresStore : public RecordStore {
   std::condition_variable freed_;
   std::vector<pg_conn*> idle_;
   std::vector<pg_conn*> all_;
+  // The statements prepared on each connection (its keys are fixed once the pool is
+  // made; a connection's set is only touched by the one who leases it).
+  std::map<pg_conn*, std::set<std::string>> prepared_;
 };
 
 }  // namespace mirelux::server
