@@ -12,12 +12,16 @@
 // db 4-7, clients 8-14", or "unpinned" when there are too few cores), and the counters
 // say how much of its share each took: `server_cpu` (cores busy per server process),
 // `db_cpu` (the database's processes together) and `client_cpu` (this program), so the
-// part that limits a load shows as the one at its share.
+// part that limits a load shows as the one at its share. On a shared machine other
+// programs may run on the same cores: `others_on_server_cores` says how many cores'
+// worth of other work ran on the servers' shares during the load.
 //
 // By hand: build/bench/server_bench --benchmark_filter=ServerAdds
 // MIRELUX_BENCH_SECONDS sets how long each load runs (default 3; CI runs 0.3).
 // MIRELUX_BENCH_SERVER_CORES and MIRELUX_BENCH_DB_CORES set the shares (default 2 and 4);
-// MIRELUX_BENCH_SERVER_ARGS adds settings to every server's command line.
+// MIRELUX_BENCH_SERVER_ARGS adds settings to every server's command line. The database
+// cluster is made in $TMPDIR (TMPDIR=/dev/shm keeps it in memory) and each case's
+// database is dropped after it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -172,6 +176,26 @@ double cpuSecondsWithChildren(long pid) {
   return total;
 }
 
+// Busy seconds of each core since boot (all but idle and waiting for the disk), from /proc/stat.
+std::vector<double> busySecondsPerCore() {
+  std::vector<double> out;
+  std::ifstream in("/proc/stat");
+  std::string line;
+  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  while (std::getline(in, line)) {
+    if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3]))) continue;
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    const auto core = static_cast<std::size_t>(std::atoi(name.c_str() + 3));
+    double v[8] = {0};
+    for (double& x : v) fields >> x;
+    if (out.size() <= core) out.resize(core + 1, 0.0);
+    out[core] = (v[0] + v[1] + v[2] + v[5] + v[6] + v[7]) / tick;  // user nice system irq softirq steal
+  }
+  return out;
+}
+
 double ownCpuSeconds() {
   rusage u{};
   ::getrusage(RUSAGE_SELF, &u);
@@ -323,11 +347,12 @@ struct LoadFigures {
   std::string error;  // the load did not run
   long stored = 0, failures = 0;
   double seconds = 0;
-  std::vector<double> latencies;  // ms, sorted
-  double serverCpu = 0;           // cores busy, of the busiest server process
-  double serverCpuSeconds = 0;    // of all server processes together
-  double dbCpu = 0;               // cores busy, the database's processes together
-  double clientCpu = 0;           // cores busy, this program
+  std::vector<double> latencies;   // ms, sorted
+  double serverCpu = 0;            // cores busy, of the busiest server process
+  double serverCpuSeconds = 0;     // of all server processes together
+  double dbCpu = 0;                // cores busy, the database's processes together
+  double clientCpu = 0;            // cores busy, this program
+  double othersOnServerCores = 0;  // cores' worth of other work on the servers' shares
   double rate() const { return seconds > 0 ? static_cast<double>(stored) / seconds : 0; }
 };
 
@@ -359,6 +384,7 @@ LoadFigures runLoad(const std::string& db, long postmaster, int processes, int c
     for (auto& s : servers) serverCpuBefore.push_back(cpuSecondsOf(s->pid()));
     const double dbCpuBefore = cpuSecondsWithChildren(postmaster);
     const double clientCpuBefore = ownCpuSeconds();
+    const auto busyBefore = busySecondsPerCore();
     const auto start = Clock::now();
     for (int c = 0; c < clients; ++c)
       threads.emplace_back([&, c] {
@@ -372,8 +398,8 @@ LoadFigures runLoad(const std::string& db, long postmaster, int processes, int c
           mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
           if (status == 200 && body.find("\"ret\":0") != std::string::npos)
             ++stored;
-          else
-            ++failures;
+          else if (++failures <= 3)
+            std::fprintf(stderr, "server_bench: an add failed with HTTP %d: %s\n", status, body.substr(0, 300).c_str());
           if (status == 0) break;
         }
       });
@@ -381,6 +407,15 @@ LoadFigures runLoad(const std::string& db, long postmaster, int processes, int c
     stop = true;
     for (auto& t : threads) t.join();
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto busyAfter = busySecondsPerCore();
+    if (cores.pinned) {
+      double busy = 0;
+      for (int k = 0; k < processes; ++k)
+        for (int core : cores.servers[static_cast<std::size_t>(k)])
+          if (static_cast<std::size_t>(core) < busyAfter.size() && static_cast<std::size_t>(core) < busyBefore.size())
+            busy += busyAfter[static_cast<std::size_t>(core)] - busyBefore[static_cast<std::size_t>(core)];
+      out.othersOnServerCores = busy / out.seconds;  // less the servers' own, below
+    }
     for (std::size_t k = 0; k < servers.size(); ++k) {
       const double used = cpuSecondsOf(servers[k]->pid()) - serverCpuBefore[k];
       out.serverCpuSeconds += used;
@@ -388,6 +423,8 @@ LoadFigures runLoad(const std::string& db, long postmaster, int processes, int c
     }
     if (postmaster > 0) out.dbCpu = (cpuSecondsWithChildren(postmaster) - dbCpuBefore) / out.seconds;
     out.clientCpu = (ownCpuSeconds() - clientCpuBefore) / out.seconds;
+    if (cores.pinned)
+      out.othersOnServerCores = std::max(0.0, out.othersOnServerCores - out.serverCpuSeconds / out.seconds);
     out.stored = stored.load();
     out.failures = failures.load();
     for (auto& l : latencies) out.latencies.insert(out.latencies.end(), l.begin(), l.end());
@@ -417,12 +454,23 @@ struct CaseDatabase {
       }
       postmaster = cluster->serverPid();
       address = cluster->freshDatabase();
+      cluster_ = cluster;
     }
-    openStore(address);  // the schema, before the servers race to make it
+    try {
+      openStore(address);  // the schema, before the servers race to make it
+    } catch (const StoreError& e) {
+      error = e.what();
+    }
   }
-  ~CaseDatabase() { std::filesystem::remove_all(dir); }
+  ~CaseDatabase() {
+    if (cluster_) cluster_->dropDatabase(address);
+    std::filesystem::remove_all(dir);
+  }
   CaseDatabase(const CaseDatabase&) = delete;
   CaseDatabase& operator=(const CaseDatabase&) = delete;
+
+ private:
+  mirelux::server::test::PostgresCluster* cluster_ = nullptr;
 };
 
 // Args: engine (0 SQLite, 1 PostgreSQL), server processes, clients.
@@ -458,6 +506,7 @@ void BM_ServerAdds(benchmark::State& state) {
   state.counters["server_cpu"] = load.serverCpu;
   if (postgres) state.counters["db_cpu"] = load.dbCpu;
   state.counters["client_cpu"] = load.clientCpu;
+  if (CoreShares::get().pinned) state.counters["others_on_server_cores"] = load.othersOnServerCores;
   state.SetLabel(std::string(postgres ? "postgresql" : "sqlite") + ", " + std::to_string(processes) + " process" +
                  (processes > 1 ? "es" : "") + ", " + std::to_string(clients) + " clients, " +
                  CoreShares::get().describe(processes));
@@ -506,6 +555,10 @@ void BM_TwoServersOverOne(benchmark::State& state) {
   state.counters["two_per_s"] = rate2;
   state.counters["two_over_one"] = rate1 > 0 ? rate2 / rate1 : 0;
   state.counters["goal"] = 1.6;
+  long failed = 0;
+  for (const auto* loads : {&one, &two})
+    for (const auto& l : *loads) failed += l.failures;
+  state.counters["failures"] = static_cast<double>(failed);
   state.counters["one_server_cpu"] = median(one, [](const LoadFigures& l) { return l.serverCpu; });
   state.counters["two_server_cpu"] = median(two, [](const LoadFigures& l) { return l.serverCpu; });
   state.counters["one_per_server_core_s"] = median(one, perCore);
@@ -513,6 +566,10 @@ void BM_TwoServersOverOne(benchmark::State& state) {
   state.counters["one_db_cpu"] = median(one, [](const LoadFigures& l) { return l.dbCpu; });
   state.counters["two_db_cpu"] = median(two, [](const LoadFigures& l) { return l.dbCpu; });
   state.counters["two_client_cpu"] = median(two, [](const LoadFigures& l) { return l.clientCpu; });
+  state.counters["one_others_on_server_cores"] =
+      median(one, [](const LoadFigures& l) { return l.othersOnServerCores; });
+  state.counters["two_others_on_server_cores"] =
+      median(two, [](const LoadFigures& l) { return l.othersOnServerCores; });
   state.counters["two_p99_ms"] = median(two, [](const LoadFigures& l) { return percentile(l.latencies, 0.99); });
   state.SetLabel("postgresql, " + std::to_string(clients) + " clients, median of " + std::to_string(ROUNDS) +
                  " turns, " + CoreShares::get().describe(2));

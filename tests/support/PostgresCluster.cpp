@@ -1,5 +1,6 @@
 #include "support/PostgresCluster.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,7 +74,7 @@ PostgresCluster* PostgresCluster::shared() {
 // A test program that crashed left its cluster running: stop those whose owner is gone.
 static void stopOrphans(const std::string& bin) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/tmp", ec)) {
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(ec), ec)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("mirelux-pg-", 0) != 0 || name.find("template") != std::string::npos) continue;
     std::ifstream in(entry.path() / "owner");
@@ -87,8 +88,9 @@ static void stopOrphans(const std::string& bin) {
 bool PostgresCluster::start() {
   const std::string bin = binaryDirectory();
   stopOrphans(bin);
-  char pattern[] = "/tmp/mirelux-pg-XXXXXX";
-  if (!::mkdtemp(pattern)) return false;
+  // In $TMPDIR when set (a bench may put the cluster on a memory file system), else /tmp.
+  std::string pattern = (fs::temp_directory_path() / "mirelux-pg-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return false;
   dir_ = pattern;
   ::chmod(dir_.c_str(), 0755);
   handOver(dir_);
@@ -97,7 +99,8 @@ bool PostgresCluster::start() {
 
   // The template: made once per user and PostgreSQL version, under a lock.
   const std::string version = fs::path(bin).parent_path().filename().string();
-  const std::string tmpl = "/tmp/mirelux-pg-template-" + version + "-" + std::to_string(::geteuid());
+  const std::string tmpl =
+      (fs::temp_directory_path() / ("mirelux-pg-template-" + version + "-" + std::to_string(::geteuid()))).string();
   {
     const int lock = ::open((tmpl + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
     if (lock >= 0) ::flock(lock, LOCK_EX);
@@ -141,6 +144,16 @@ long PostgresCluster::serverPid() const {
 
 std::string PostgresCluster::address(const std::string& database) const {
   return "host=" + dir_ + " port=" + PORT + " user=mirelux dbname=" + database;
+}
+
+void PostgresCluster::dropDatabase(const std::string& address) {
+  const auto at = address.rfind("dbname=");
+  if (at == std::string::npos) return;
+  const std::string name = address.substr(at + 7, address.find(' ', at) - at - 7);
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return;  // only names made here
+  run(binaryDirectory() + "/psql -q -h " + dir_ + " -p " + PORT +
+      " -U mirelux -d postgres -c \"DROP DATABASE IF EXISTS " + name + " WITH (FORCE)\"");
 }
 
 std::string PostgresCluster::freshDatabase() {

@@ -17,6 +17,9 @@ class PostgresCluster {
 
   // A new, empty database in the cluster, as a libpq connection string.
   std::string freshDatabase();
+  // Drops a database that freshDatabase() made (by its connection string), with what it
+  // holds, so that a long run does not fill the disk.
+  void dropDatabase(const std::string& address);
   // The connection string of a database that exists.
   std::string address(const std::string& database) const;
   // The postmaster's process id (its backends are its children), or 0.
