@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include "StoreFixture.h"
@@ -261,6 +262,44 @@ TEST(SqliteStore, AFileOfANewerSchemaIsRefused) {
   } catch (const StoreError& e) {
     EXPECT_NE(std::string(e.what()).find("schema version 9"), std::string::npos) << e.what();
   }
+}
+
+}  // namespace
+}  // namespace mirelux::server
+
+namespace mirelux::server {
+namespace {
+
+// The database ends every connection of the store (as a restart does): the next adds
+// open them again and prepare their statements anew, and nothing is lost or doubled.
+TEST(PostgresStore, AddsGoOnAfterTheDatabaseEndedItsConnections) {
+  if (!test::PostgresCluster::missing().empty()) GTEST_SKIP() << test::PostgresCluster::missing();
+  auto* cluster = test::PostgresCluster::shared();
+  ASSERT_NE(cluster, nullptr);
+  const std::string address = cluster->freshDatabase();
+  auto store = openStore(address);
+  const auto first = store->addBatch({{"alice", R"({"n":1})", 1}, {"alice", R"({"n":2})", 2}});
+  ASSERT_EQ(first.size(), 2u);
+
+  pg_conn* admin = PQconnectdb(address.c_str());
+  ASSERT_EQ(PQstatus(admin), CONNECTION_OK) << PQerrorMessage(admin);
+  PGresult* ended = PQexec(admin,
+                           "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                           " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  ASSERT_EQ(PQresultStatus(ended), PGRES_TUPLES_OK) << PQerrorMessage(admin);
+  EXPECT_GE(std::atoi(PQgetvalue(ended, 0, 0)), 1);
+  PQclear(ended);
+  PQfinish(admin);
+
+  for (int round = 0; round < 3; ++round) {
+    const auto again = store->addBatch({{"alice", R"({"n":2})", 3}, {"alice", R"({"n":3})", 3}});
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(again[0].duplicate);
+    EXPECT_EQ(again[0].id, first[1].id);
+    EXPECT_EQ(again[1].duplicate, round > 0);
+  }
+  EXPECT_EQ(store->list("alice").size(), 3u);
+  cluster->dropDatabase(address);
 }
 
 }  // namespace
