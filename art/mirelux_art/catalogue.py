@@ -225,7 +225,7 @@ def fixed_jobs():
               "a grey-backed seagull, one wing beat", _gulls, ["mew1_%d.png" % i for i in range(1, 6)], True),
         Picture(OWN, "crab.png", 100, 70, "a red crab, claws up", B.crab_svg),
         Picture(OWN, "place_touch.png", 160, 160, "clear touch area of a place (shows nothing)", ui.clear_svg, 160, 160),
-        Picture(OWN, "feeding_bg.png", 420, 400, "food choice panel (shown at 1.7x): title, plate, name strip",
+        Picture(OWN, "feeding_bg.png", 420, 470, "food choice panel (shown at 1.7x): title, plate, name strip, room for the buttons",
                 D.feeding_bg_svg),
         Picture(OWN, "feeding_tip.png", 360, 56, 'confirm_tip: "Put it in the cat box?"', D.confirm_tip_svg),
         Picture(OWN, "petinfo_bg.png", 480, 660, "pet information panel: room for the 400x400 picture and the text",

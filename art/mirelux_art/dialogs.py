@@ -28,9 +28,9 @@ def cell_svg(w, h, band=P.WOOD, count=False):
     return ui.cell_svg(w, h, band, count)
 
 
-def feeding_bg_svg(w=420, h=400):
+def feeding_bg_svg(w=420, h=470):
     """The food choice dialog (drawn at 1.7 times by the island): a panel with a title,
-    a plate for the food, a strip for its name and room for the buttons below."""
+    a plate for the food, a strip for its name, the hint and the two buttons at its foot."""
     out = ui.panel_body(w, h, "Feed the island")
     out += S.circle(w / 2, 190, 92, S.attrs(fill="#FFFFFF", stroke=P.PANEL_BORDER))
     out += S.rect(60, 290, w - 120, 44, 18, fill=P.lighter(P.PANEL_BORDER, 0.5))

@@ -4,6 +4,14 @@
 
 #include <algorithm>
 
+#include "app/layer/DialogLayer.h"
+#include "app/layer/FeedingLayer.h"
+#include "app/scenes/ItemCell.h"
+#include "app/scenes/OwnIsland.h"
+#include "app/scenes/PackageScene.h"
+#include "app/scenes/PresentCell.h"
+#include "app/scenes/ShopCell.h"
+#include "app/scenes/ShopScene.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/ListView.h"
@@ -18,14 +26,14 @@ struct Box {
   double bottom, top;
 };
 
-Box worldBox(const Node& n) {
+Box worldBox(const Node& n, bool across = false) {
   const Affine m = n.nodeToWorldTransform();
   const Size s = n.contentSize();
   double lo = 1e9, hi = -1e9;
   for (Vec2 corner : {Vec2{0, 0}, Vec2{s.width, 0}, Vec2{0, s.height}, Vec2{s.width, s.height}}) {
-    const double y = m.apply(corner).y;
-    lo = std::min(lo, y);
-    hi = std::max(hi, y);
+    const Vec2 w = m.apply(corner);
+    lo = std::min(lo, across ? w.x : w.y);
+    hi = std::max(hi, across ? w.x : w.y);
   }
   return {lo, hi};
 }
@@ -56,6 +64,47 @@ TEST(EdgeControls, EveryButtonAndListOfAScreenKeepsClearOfTheTopAndBottomEdges) 
       EXPECT_GE(b.bottom, EDGE) << n->name() << " sits " << b.bottom << " points above the bottom edge";
       EXPECT_LE(b.top, height - EDGE) << n->name() << " reaches " << height - b.top << " points below the top edge";
     }
+  }
+}
+
+// The buttons of the dialogs are drawn at least as large as a finger's target each way,
+// rather than leaning on the padding of the hit box.
+TEST(EdgeControls, EveryButtonOfADialogIsDrawnAFullTarget) {
+  GameRun run(freshOptions(returning()));
+  playerWith(run, 100, {{1, 2}, {2, 1}}, {{13, 3}});
+  std::vector<std::pair<std::string, const Node*>> buttons;
+  auto collect = [&](const char* dialog, const Node& root) {
+    std::vector<const Node*> found;
+    controls(root, found);
+    for (const Node* n : found) buttons.emplace_back(std::string(dialog) + " " + n->name(), n);
+  };
+  auto* shop = enter<ShopScene>(run, "ShopScene");
+  ASSERT_NE(shop, nullptr);
+  tapOn(run, shop->cells().at(1)->buyButton());
+  ASSERT_NE(shop->openDialog(), nullptr);
+  collect("purchase", shop->openDialog()->content());
+
+  auto* warehouse = enter<PackageScene>(run, "PackageScene");
+  ASSERT_NE(warehouse, nullptr);
+  tapOn(run, warehouse->itemCells().at(0)->useButton());
+  ASSERT_NE(warehouse->openDialog(), nullptr);
+  collect("use", warehouse->openDialog()->content());
+  run.script("back\ntap btn_present");
+  tapOn(run, warehouse->presentCells().at(0)->sellButton());
+  ASSERT_NE(warehouse->openDialog(), nullptr);
+  collect("sale", warehouse->openDialog()->content());
+
+  auto* island = enter<OwnIsland>(run, OwnIsland::CLASS_NAME);
+  ASSERT_NE(island, nullptr);
+  island->Feeding();
+  ASSERT_NE(island->feedingLayer(), nullptr);
+  collect("food choice", *island->feedingLayer());
+
+  EXPECT_EQ(buttons.size(), 17u);
+  for (const auto& [what, n] : buttons) {
+    const Box tall = worldBox(*n), wide = worldBox(*n, true);
+    EXPECT_GE(tall.top - tall.bottom, Button::MIN_TARGET - 1e-9) << what;
+    EXPECT_GE(wide.top - wide.bottom, Button::MIN_TARGET - 1e-9) << what;
   }
 }
 
