@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include <httplib.h>
 
@@ -34,6 +35,20 @@ class GameServerTest : public test::OnEachEngine {
     o.port = 0;
     server = std::make_unique<GameServer>(o, *store, [this] { return now.load(); });
     client = std::make_unique<httplib::Client>("127.0.0.1", server->start());
+  }
+  // A second server with its own connection to the same store, as on another machine.
+  struct Another {
+    std::unique_ptr<RecordStore> store;
+    std::unique_ptr<GameServer> server;
+    std::unique_ptr<httplib::Client> client;
+  };
+  Another anotherServer(ServerOptions o) {
+    o.port = 0;
+    Another a;
+    a.store = open();
+    a.server = std::make_unique<GameServer>(o, *a.store, [this] { return now.load(); });
+    a.client = std::make_unique<httplib::Client>("127.0.0.1", a.server->start());
+    return a;
   }
   httplib::Result login(const std::string& ssid, const std::string& key = "key-of-alice-0123456") {
     return client->Post("/api/login", httplib::MultipartFormDataItems{{"postData", loginForm(ssid, key), "", ""}});
@@ -303,11 +318,9 @@ TEST_P(GameServerTest, FailEveryStoresTheRecordButLosesTheReply) {
 TEST_P(GameServerTest, ALogoutEndsTheSessionOnEveryServerWithinTheRecheckBound) {
   ServerOptions o;
   o.sessionRecheckSeconds = 5;
-  o.port = 0;
   serve(o);
-  auto otherStore = open();
-  GameServer other(o, *otherStore, [this] { return now.load(); });
-  httplib::Client otherClient("127.0.0.1", other.start());
+  auto other = anotherServer(o);
+  httplib::Client& otherClient = *other.client;
   auto addOn = [](httplib::Client& c, const std::string& cookie) {
     return c.Post("/api/sync/add", {{"Cookie", cookie}}, httplib::MultipartFormDataItems{{"postData", SIGNIN, "", ""}})
         ->status;
@@ -374,11 +387,9 @@ TEST_P(GameServerTest, ALogoutEndsTheSessionOnEveryServerWithinTheRecheckBound) 
 TEST_P(GameServerTest, LoginsForOnePlayerAreBoundedAcrossServers) {
   ServerOptions o;
   o.loginsPerPlayer = 4;
-  o.port = 0;
   serve(o);
-  auto otherStore = open();
-  GameServer other(o, *otherStore, [this] { return now.load(); });
-  httplib::Client otherClient("127.0.0.1", other.start());
+  auto other = anotherServer(o);
+  httplib::Client& otherClient = *other.client;
   auto loginOn = [](httplib::Client& c, const std::string& ssid, const std::string& key) {
     return c.Post("/api/login", httplib::MultipartFormDataItems{{"postData", loginForm(ssid, key), "", ""}});
   };
