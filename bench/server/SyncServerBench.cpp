@@ -18,7 +18,8 @@
 //
 // By hand: build/bench/server_bench --benchmark_filter=ServerAdds
 // MIRELUX_BENCH_SECONDS sets how long each load runs (default 3; CI runs 0.3).
-// MIRELUX_BENCH_SERVER_CORES and MIRELUX_BENCH_DB_CORES set the shares (default 2 and 4);
+// MIRELUX_BENCH_SERVER_CORES and MIRELUX_BENCH_DB_CORES set the shares (default 2 and 4),
+// MIRELUX_BENCH_UNPINNED=1 lets every part run on any core;
 // MIRELUX_BENCH_SERVER_ARGS adds settings to every server's command line. The database
 // cluster is made in $TMPDIR (TMPDIR=/dev/shm keeps it in memory) and each case's
 // database is dropped after it.
@@ -93,7 +94,7 @@ struct CoreShares {
         if (CPU_ISSET(k, &allowed)) cores.push_back(k);
       const auto perServer = static_cast<std::size_t>(setting("MIRELUX_BENCH_SERVER_CORES", 2));
       const auto forDatabase = static_cast<std::size_t>(setting("MIRELUX_BENCH_DB_CORES", 4));
-      if (cores.size() < 2 * perServer + forDatabase + 2) return c;
+      if (cores.size() < 2 * perServer + forDatabase + 2 || setting("MIRELUX_BENCH_UNPINNED", 0) == 1) return c;
       auto next = cores.begin();
       for (int p = 0; p < 2; ++p, next += static_cast<long>(perServer))
         c.servers.emplace_back(next, next + static_cast<long>(perServer));
@@ -111,7 +112,7 @@ struct CoreShares {
                                          : std::to_string(cores.front()) + "-" + std::to_string(cores.back());
   }
   std::string describe(int processes) const {
-    if (!pinned) return "unpinned: too few cores for disjoint shares";
+    if (!pinned) return "unpinned";
     std::string out = "pinned: server " + range(servers[0]);
     if (processes > 1) out += " | " + range(servers[1]);
     return out + ", db " + range(database) + ", clients " + range(clients);
