@@ -74,17 +74,18 @@ void Xxtea::decryptWords(std::span<std::uint32_t> v, const Key& key) {
   if (n < 2) return;
   std::uint32_t rounds = 6 + static_cast<std::uint32_t>(52 / n);
   std::uint32_t sum = rounds * DELTA;
-  std::uint32_t y = v[0];
-  std::uint32_t z;
+  std::uint32_t* w = v.data();
+  std::uint32_t y = w[0];
   do {
     const std::uint32_t e = (sum >> 2) & 3;
-    std::size_t p = n - 1;
-    for (; p > 0; --p) {
-      z = v[p - 1];
-      y = v[p] -= mix(y, z, sum, p, e, key);
+    // The key word of position p is k[(p & 3) ^ e], looked up once per round.
+    const std::uint32_t k[4] = {key[0 ^ e], key[1 ^ e], key[2 ^ e], key[3 ^ e]};
+    for (std::size_t p = n - 1; p > 0; --p) {
+      const std::uint32_t z = w[p - 1];
+      y = w[p] -= (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[p & 3] ^ z));
     }
-    z = v[n - 1];
-    y = v[0] -= mix(y, z, sum, p, e, key);
+    const std::uint32_t z = w[n - 1];
+    y = w[0] -= mix(y, z, sum, 0, e, key);
     sum -= DELTA;
   } while (--rounds);
 }
@@ -128,22 +129,35 @@ std::string Xxtea::encryptToBase64(std::string_view plain) const {
 std::optional<std::string> Xxtea::decrypt(std::string_view cipher) const {
   if (cipher.size() % 4 != 0 || cipher.size() < 8) return std::nullopt;
   std::vector<std::uint32_t> words(cipher.size() / 4);
-  for (std::size_t w = 0; w < words.size(); ++w)
-    words[w] = loadLe(reinterpret_cast<const unsigned char*>(cipher.data() + 4 * w));
-  decryptWords(words, key_);
-  // Find the length word: the last word, or the one before it for the empty message.
+  std::memcpy(words.data(), cipher.data(), cipher.size());
+  auto plain = decryptInPlace(words);
+  if (!plain) return std::nullopt;
+  return std::string(*plain);
+}
+
+std::optional<std::string_view> Xxtea::decryptInPlace(std::span<std::uint32_t> words) const {
   const std::size_t n = words.size();
+  if (n < 2) return std::nullopt;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (auto& w : words) w = loadLe(reinterpret_cast<const unsigned char*>(&w));
+  }
+  decryptWords(words, key_);
   std::size_t lengthAt = n - 1;
   if (n == 2 && words[1] == 0 && words[0] == 0) lengthAt = 0;
   const std::uint64_t length = words[lengthAt];
   const std::uint64_t room = 4 * static_cast<std::uint64_t>(lengthAt);
   if (length > room || length + 4 <= room) return std::nullopt;
-  std::string out(static_cast<std::size_t>(length), '\0');
-  for (std::size_t b = 0; b < out.size(); ++b) out[b] = static_cast<char>((words[b / 4] >> (8 * (b % 4))) & 0xff);
   // The padding bytes of the last data word must be zero.
-  for (std::size_t b = out.size(); b < room; ++b)
+  for (std::uint64_t b = length; b < room; ++b)
     if ((words[b / 4] >> (8 * (b % 4))) & 0xff) return std::nullopt;
-  return out;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (auto& w : words) {
+      char b[4];
+      storeLe(w, b);
+      std::memcpy(&w, b, 4);
+    }
+  }
+  return std::string_view(reinterpret_cast<const char*>(words.data()), static_cast<std::size_t>(length));
 }
 
 }  // namespace mirelux

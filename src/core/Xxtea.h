@@ -34,6 +34,10 @@ class Xxtea {
   // Nothing when `cipher` is not whole words, is too short, or its length word does not
   // fit (a wrong key or an altered text).
   std::optional<std::string> decrypt(std::string_view cipher) const;
+  // The same in place: `words` hold the cipher text's bytes as they lie in memory; the
+  // plain bytes are left at their start, and the answer views them (nothing, as above,
+  // when the text does not decrypt; the words are then unspecified).
+  std::optional<std::string_view> decryptInPlace(std::span<std::uint32_t> words) const;
 
   // The bare cipher, in place, on two or more words (fewer are left unchanged).
   static void encryptWords(std::span<std::uint32_t> v, const Key& key);
