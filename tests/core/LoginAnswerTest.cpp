@@ -91,6 +91,7 @@ TEST(LoginAnswer, AnythingMalformedIsRejectedNamingTheFault) {
       {R"({"gold":-1})", "gold is negative"},
       {R"({"gold":1.5})", "gold is not a whole number"},
       {R"({"gold":1e300})", "gold is not a whole number"},
+      {R"({"gold":18446744073709551615})", "gold is too large"},  // not wrapped round to -1
       {R"({"foods":[{"foodId":1,"foodNum":-2}]})", "foods[0].foodNum is negative"},
       {R"({"foods":[{"foodId":"1","foodNum":2}]})", "foods[0].foodId is not a whole number"},
       {R"({"foods":{"foodId":1}})", "foods is not a list"},
