@@ -14,6 +14,7 @@
 #include "base/Console.h"
 #include "core/Base64.h"
 #include "core/GameStateJson.h"
+#include "core/GameStateReader.h"
 #include "core/MemoryStorage.h"
 #include "core/StateFile.h"
 #include "core/StateFileHook.h"
@@ -51,10 +52,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryStorage storage;
   storage.files["UserFile.txt"] = file;
   storage.files["UserFile.txt.bak"] = file;
+  MemoryStorage streamedStorage = storage;
   CapturingConsole console;
   StateFile stateFile = openGameStateFile(storage, KEY, SECRET, console);
   const auto before = storage.files;
   auto loaded = stateFile.load(1, gameStateProblem);
+
+  // Reading GM straight from the text loads, fails and reports exactly as the DOM does.
+  CapturingConsole streamedConsole;
+  StateFile streamedFile = openGameStateFile(streamedStorage, KEY, SECRET, streamedConsole);
+  std::optional<GameState> streamed;
+  auto viaText = streamedFile.load(1, gameStateReader(streamed));
+  if (viaText.found != loaded.values.has_value() || streamed.has_value() != loaded.values.has_value() ||
+      viaText.from != loaded.from || viaText.secretMismatch != loaded.secretMismatch ||
+      viaText.failures.size() != loaded.failures.size() || streamedConsole.diags != console.diags ||
+      streamedStorage.files != storage.files)
+    __builtin_trap();
+  for (std::size_t k = 0; k < loaded.failures.size(); ++k)
+    if (viaText.failures[k].error != loaded.failures[k].error ||
+        viaText.failures[k].reason != loaded.failures[k].reason)
+      __builtin_trap();
+  if (streamed && gameStateToJson(*streamed) != gameStateToJson(gameStateFromJson(*loaded.values))) __builtin_trap();
   if (loaded.secretMismatch) {
     // Signed with another secret: nothing moves, nothing is saved over it.
     if (loaded.values || storage.files != before) __builtin_trap();

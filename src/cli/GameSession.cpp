@@ -17,6 +17,7 @@
 #include "core/FileStorage.h"
 #include "core/GameNotices.h"
 #include "core/GameStateJson.h"
+#include "core/GameStateReader.h"
 #include "core/Registry.h"
 #include "core/StateFileHook.h"
 #include "core/StoragePreferences.h"
@@ -98,7 +99,8 @@ int GameSession::run() {
     CapturingConsole quiet;
     const StateFile file =
         openGameStateFile(*p.storage, options_.settings.stateKey, options_.settings.stateSecret, quiet);
-    if (file.inspect(gameStateProblem).secretMismatch) {
+    std::optional<GameState> unused;
+    if (file.inspect(gameStateReader(unused)).secretMismatch) {
       std::cerr << "mirelux: the state secret does not match this save (" << p.storage->describe(file.fileName())
                 << "); set MIRELUX_STATE_SECRET to the one that wrote it. No file was changed.\n";
       return 2;

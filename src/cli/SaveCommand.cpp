@@ -9,6 +9,7 @@
 #include "cli/StreamConsole.h"
 #include "core/FileStorage.h"
 #include "core/GameStateJson.h"
+#include "core/GameStateReader.h"
 #include "core/StateFileHook.h"
 
 namespace mirelux {
@@ -37,11 +38,11 @@ int printVerdict(const StateFile::Loaded& seen, const Storage& storage, const St
         << " (set MIRELUX_STATE_SECRET to the one that wrote it)\n";
     return 2;
   }
-  if (seen.values && seen.from == file.fileName()) {
+  if (seen.found && seen.from == file.fileName()) {
     out << main << ": valid\n";
     return 0;
   }
-  if (seen.values) {
+  if (seen.found) {
     out << main << ": restored from the backup " << storage.describe(seen.from);
     if (!kept.empty()) out << "; the damaged " << kept << " would be kept aside";
     out << "\n";
@@ -76,7 +77,8 @@ int runSaveCommand(const std::vector<std::string>& args, const Settings& setting
   StreamConsole console(err, err);  // the game's lines too: stdout holds the verdict
   // Read only: inspect tells what the game's reader would do and moves nothing.
   StateFile file = openGameStateFile(storage, settings.stateKey, settings.stateSecret, console);
-  const StateFile::Loaded seen = file.inspect(gameStateProblem);
+  std::optional<GameState> state;
+  const StateFile::Loaded seen = file.inspect(gameStateReader(state));
   for (const auto& f : seen.failures) err << storage.describe(f.file) << ": " << f.reason << "\n";
 
   if (args[0] == "verify") return printVerdict(seen, storage, file, out);
@@ -86,9 +88,9 @@ int runSaveCommand(const std::vector<std::string>& args, const Settings& setting
     printVerdict(seen, storage, file, err);
     return 2;
   }
-  if (!seen.values) return 1;
+  if (!seen.found || !state) return 1;
   if (seen.from != file.fileName()) err << "showing the backup " << storage.describe(seen.from) << "\n";
-  out << gameStateToJson(gameStateFromJson(*seen.values)).dump(2) << "\n";
+  out << gameStateToJson(*state).dump(2) << "\n";
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/GameStateJson.h"
+#include "core/GameStateReader.h"
 #include "core/GameStateText.h"
 #include "core/JsonShape.h"
 #include "core/KeyValueFile.h"
@@ -81,20 +82,13 @@ void DataManager::initGameState() {
   if (reg_.debugging()) reg_.console().line("======== DataManager: loading the game state ========");
   std::optional<GameState> read;
   const bool fresh = !reg_.storage().exists(stateFile_->fileName()) && !reg_.storage().exists(stateFile_->backupName());
-  auto loaded = stateFile_->load(reg_.clock().now(), [&read](const json& values) -> std::optional<std::string> {
-    try {
-      read = gameStateFromJson(values);
-      return std::nullopt;
-    } catch (const JsonShapeError& e) {
-      return std::string(e.what());
-    }
-  });
+  auto loaded = stateFile_->load(reg_.clock().now(), gameStateReader(read));
   for (const auto& kept : loaded.movedAside)
     reg_.console().line("The damaged state file was kept as \"" + kept + "\".");
 
   // 7. A state came back: GM from it, field by field.
   // 8. Nothing came back: the first-start state; nothing is written until the first save.
-  if (loaded.values && read) {
+  if (loaded.found && read) {
     reg_.GM = std::move(*read);
     if (loaded.from != stateFile_->fileName()) {
       reg_.console().line("The game state was restored from \"" + loaded.from + "\".");

@@ -6,6 +6,7 @@
 #include "base/Console.h"
 #include "core/Base64.h"
 #include "core/GameStateJson.h"
+#include "core/GameStateReader.h"
 #include "core/JsonShape.h"
 #include "core/KeyValueFile.h"
 #include "core/NetWorkManager.h"
@@ -67,15 +68,7 @@ std::optional<GameState> OnlineState::readServerCopy(const std::string& bytes, s
     return std::nullopt;
   }
   std::optional<GameState> state;
-  auto read = file_.read(SERVER_COPY, [&state](const json& values) -> std::optional<std::string> {
-    try {
-      state = gameStateFromJson(values);
-      return std::nullopt;
-    } catch (const JsonShapeError& e) {
-      return std::string(e.what());
-    }
-  });
-  if (auto* failure = std::get_if<StateFile::Failure>(&read)) {
+  if (auto failure = file_.read(SERVER_COPY, gameStateReader(state))) {
     error = failure->reason.empty() ? mirelux::describe(failure->error) : failure->reason;
     return std::nullopt;
   }
@@ -151,11 +144,8 @@ void OnlineState::compare(const json& res) {
                       ") and this device's (change " + std::to_string(latest_) +
                       ") went apart; nothing is uploaded until one is chosen.");
   Copy mine;
-  if (auto read = file_.read(file_.fileName()); auto* values = std::get_if<json>(&read)) {
-    try {
-      mine.state = gameStateFromJson(*values);
-    } catch (const JsonShapeError&) {}
-  }
+  std::optional<GameState> saved;
+  if (!file_.read(file_.fileName(), gameStateReader(saved)) && saved) mine.state = std::move(*saved);
   mine.changes = latest_;
   mine.lastPlayed = mine.state.SettledUntil;
   here_ = std::move(mine);

@@ -46,6 +46,24 @@ void header(std::string& out) {
   putLe(out, 0, 8);
 }
 
+// The payload within the frame's bytes, or why there is none.
+std::variant<std::string_view, StateFileError> unframeView(std::string_view bytes, std::string_view secret) {
+  const std::size_t magicSeen = bytes.size() < sizeof MAGIC ? bytes.size() : sizeof MAGIC;
+  if (bytes.substr(0, magicSeen) != std::string_view(MAGIC, magicSeen)) return StateFileError::Foreign;
+  if (bytes.size() < StateFile::HEADER_SIZE) return StateFileError::Truncated;
+  if (getLe(bytes, 4, 4) != StateFile::FORMAT_VERSION) return StateFileError::OtherVersion;
+  const std::uint64_t length = getLe(bytes, 8, 8);
+  const std::uint64_t room = bytes.size() - StateFile::HEADER_SIZE;
+  if (room < StateFile::SIGNATURE_SIZE || length > room - StateFile::SIGNATURE_SIZE) return StateFileError::Truncated;
+  if (length != room - StateFile::SIGNATURE_SIZE) return StateFileError::Malformed;
+  const std::size_t signedSize = StateFile::HEADER_SIZE + static_cast<std::size_t>(length);
+  unsigned char mac[StateFile::SIGNATURE_SIZE];
+  sign(bytes.substr(0, signedSize), secret, mac);
+  if (!HmacSha256::sameDigest(mac, reinterpret_cast<const unsigned char*>(bytes.data()) + signedSize))
+    return StateFileError::BadSignature;
+  return bytes.substr(StateFile::HEADER_SIZE, static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
 const char* describe(StateFileError e) {
@@ -87,20 +105,9 @@ std::string StateFile::frame(std::string_view payload, std::string_view secret) 
 }
 
 std::variant<std::string, StateFileError> StateFile::unframe(std::string_view bytes, std::string_view secret) {
-  const std::size_t magicSeen = bytes.size() < sizeof MAGIC ? bytes.size() : sizeof MAGIC;
-  if (bytes.substr(0, magicSeen) != std::string_view(MAGIC, magicSeen)) return StateFileError::Foreign;
-  if (bytes.size() < HEADER_SIZE) return StateFileError::Truncated;
-  if (getLe(bytes, 4, 4) != FORMAT_VERSION) return StateFileError::OtherVersion;
-  const std::uint64_t length = getLe(bytes, 8, 8);
-  const std::uint64_t room = bytes.size() - HEADER_SIZE;
-  if (room < SIGNATURE_SIZE || length > room - SIGNATURE_SIZE) return StateFileError::Truncated;
-  if (length != room - SIGNATURE_SIZE) return StateFileError::Malformed;
-  const std::size_t signedSize = HEADER_SIZE + static_cast<std::size_t>(length);
-  unsigned char mac[SIGNATURE_SIZE];
-  sign(bytes.substr(0, signedSize), secret, mac);
-  if (!HmacSha256::sameDigest(mac, reinterpret_cast<const unsigned char*>(bytes.data()) + signedSize))
-    return StateFileError::BadSignature;
-  return std::string(bytes.substr(HEADER_SIZE, static_cast<std::size_t>(length)));
+  auto payload = unframeView(bytes, secret);
+  if (auto* e = std::get_if<StateFileError>(&payload)) return *e;
+  return std::string(std::get<std::string_view>(payload));
 }
 
 // The payload through the hook and the game's check.
@@ -121,8 +128,9 @@ std::variant<json, StateFile::Failure> StateFile::decode(const std::string& file
   return std::move(*values);
 }
 
-std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, const Check& check) const {
-  auto fail = [&](StateFileError e, const std::string& reason = {}) -> std::variant<json, Failure> {
+std::optional<StateFile::Failure> StateFile::readFile(const std::string& file, const Reader& reader,
+                                                      std::optional<json>* values) const {
+  auto fail = [&](StateFileError e, const std::string& reason = {}) -> std::optional<Failure> {
     return Failure{file, e, reason.empty() ? describe(e) : std::string(describe(e)) + ": " + reason};
   };
   if (!storage_.exists(file)) return fail(StateFileError::Missing);
@@ -130,8 +138,8 @@ std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, 
     return fail(StateFileError::Malformed, "larger than " + std::to_string(LARGE_FILE_LIMITS.maxBytes) + " bytes");
   auto bytes = storage_.read(file);
   if (!bytes) return fail(StateFileError::Unreadable);
-  auto payload = unframe(*bytes, secret_);
-  if (auto* e = std::get_if<StateFileError>(&payload)) {
+  auto framed = unframeView(*bytes, secret_);
+  if (auto* e = std::get_if<StateFileError>(&framed)) {
     // A whole frame whose content decodes was signed with another secret; anything
     // else that fails the signature was altered.
     if (*e == StateFileError::BadSignature) {
@@ -141,34 +149,69 @@ std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, 
     }
     return fail(*e);
   }
-  return decode(file, std::get<std::string>(payload), check);
+  const std::string_view payload = std::get<std::string_view>(framed);
+  if (reader.text && hook_.loadText) {
+    // The payload decoded in one buffer, read as text. Whatever does not decode here
+    // goes the way of the stored table below, which names the fault.
+    std::vector<std::uint32_t> buffer;
+    if (auto text = hook_.loadText(payload, buffer)) {
+      std::string().swap(*bytes);  // the file's bytes are done with: not held while reading
+      if (reader.text(*text)) return std::nullopt;
+      std::optional<json> parsed = parseBoundedJson(*text, LARGE_FILE_LIMITS, nullptr);
+      if (!parsed) return fail(StateFileError::Undecodable);
+      if (reader.check) {
+        if (auto reason = reader.check(*parsed)) return fail(StateFileError::Rejected, *reason);
+      }
+      return std::nullopt;
+    }
+  }
+  auto decoded = decode(file, payload, reader.check);
+  if (auto* f = std::get_if<Failure>(&decoded)) return std::move(*f);
+  if (values) *values = std::move(std::get<json>(decoded));
+  return std::nullopt;
+}
+
+std::variant<json, StateFile::Failure> StateFile::read(const std::string& file, const Check& check) const {
+  std::optional<json> values;
+  if (auto failure = readFile(file, Reader{{}, check}, &values)) return std::move(*failure);
+  return std::move(*values);
+}
+
+std::optional<StateFile::Failure> StateFile::read(const std::string& file, const Reader& reader) const {
+  return readFile(file, reader, nullptr);
 }
 
 void StateFile::report(const Failure& f) const {
   if (hook_.error) hook_.error(json{{"file", f.file}, {"code", static_cast<int>(f.error)}, {"reason", f.reason}});
 }
 
-StateFile::Loaded StateFile::inspect(const Check& check) const {
+StateFile::Loaded StateFile::inspect(const Check& check) const { return inspect(Reader{{}, check}); }
+
+StateFile::Loaded StateFile::inspect(const Reader& reader) const {
   Loaded out;
   for (const std::string& file : {name_, backupName()}) {
-    auto got = read(file, check);
-    if (auto* values = std::get_if<json>(&got)) {
-      out.values = std::move(*values);
+    std::optional<json> values;
+    auto failure = readFile(file, reader, reader.text ? nullptr : &values);
+    if (!failure) {
+      out.values = std::move(values);
+      out.found = true;
       out.from = file;
       break;
     }
-    out.failures.push_back(std::get<Failure>(got));
+    out.failures.push_back(std::move(*failure));
   }
-  for (const auto& f : out.failures) out.secretMismatch |= !out.values && f.error == StateFileError::OtherSecret;
+  for (const auto& f : out.failures) out.secretMismatch |= !out.found && f.error == StateFileError::OtherSecret;
   if (!out.secretMismatch)
     for (const auto& f : out.failures)
       if (f.error != StateFileError::Missing && f.error != StateFileError::Unreadable) out.damaged.push_back(f.file);
   return out;
 }
 
-StateFile::Loaded StateFile::load(std::int64_t now, const Check& check) {
-  Loaded out = inspect(check);
-  mainKnownGood_ = out.values && out.from == name_;
+StateFile::Loaded StateFile::load(std::int64_t now, const Check& check) { return load(now, Reader{{}, check}); }
+
+StateFile::Loaded StateFile::load(std::int64_t now, const Reader& reader) {
+  Loaded out = inspect(reader);
+  mainKnownGood_ = out.found && out.from == name_;
   secretMismatch_ = out.secretMismatch;
   for (const auto& f : out.failures) report(f);
   for (const auto& file : out.damaged)

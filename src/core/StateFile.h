@@ -41,7 +41,9 @@ const char* describe(StateFileError e);
 // The encode/decode hook answers three kinds of call: `save` turns the JSON text of the
 // game's values into the stored table, `load` turns the stored table back into the
 // values, `error` receives each error report ({"file", "code", "reason"}). It answers
-// with nothing when it cannot.
+// with nothing when it cannot. It may also answer `loadText`: the payload as it lies in
+// the file straight to the values' JSON text, without a DOM of either, for a reader
+// that takes the text (see Reader).
 //
 // A successful save keeps the file it replaces as "<name>.bak" (a second name made
 // before the one rename that puts the new file in place, so the main file is there at
@@ -58,9 +60,22 @@ class StateFile {
     std::function<void(const nlohmann::json& report)> error;
     std::function<std::optional<nlohmann::json>(std::string_view valuesText)> save;
     std::function<std::optional<nlohmann::json>(const nlohmann::json& table)> load;
+    // The values' text, decoded in `buffer` and viewed there; nothing when the payload
+    // is not in the one form `save` writes or does not decode (`load` then decides, so
+    // that every fault is named as it would be without this).
+    std::function<std::optional<std::string_view>(std::string_view payload, std::vector<std::uint32_t>& buffer)>
+        loadText;
   };
   // Gives a reason when the decoded values are not usable; nothing when they are.
   using Check = std::function<std::optional<std::string>(const nlohmann::json&)>;
+  // Reads the decoded values into the caller's own form. `text` takes the values' JSON
+  // text, so that a long state is never held as a DOM; it answers false to decline a
+  // text, which `check` then judges as a DOM, giving the reason it is not usable (the
+  // two must agree wherever `text` reads). Without `text`, `check` alone judges.
+  struct Reader {
+    std::function<bool(std::string_view valuesText)> text;
+    Check check;
+  };
 
   static constexpr std::uint32_t FORMAT_VERSION = 1;
   static constexpr std::size_t HEADER_SIZE = 16;
@@ -83,9 +98,12 @@ class StateFile {
 
   // Reads one file through frame, signature, payload and hook, changing nothing.
   std::variant<nlohmann::json, Failure> read(const std::string& file, const Check& check = {}) const;
+  // The same into the reader's own form: nothing when it has read the values.
+  std::optional<Failure> read(const std::string& file, const Reader& reader) const;
 
   struct Loaded {
-    std::optional<nlohmann::json> values;  // nothing: neither file gave a usable state
+    std::optional<nlohmann::json> values;  // read with a Check: the values; nothing: no usable state
+    bool found = false;                    // a file gave usable values (in `values`, or to the Reader)
     std::string from;                      // the file the values came from
     std::vector<Failure> failures;         // in the order met; each also went to the hook
     std::vector<std::string> movedAside;   // new names of the files kept aside
@@ -94,8 +112,10 @@ class StateFile {
   };
   // What load would do, changing nothing and reporting nothing.
   Loaded inspect(const Check& check = {}) const;
+  Loaded inspect(const Reader& reader) const;
   // The main file, else the backup. `now` stamps the names of files moved aside.
   Loaded load(std::int64_t now, const Check& check = {});
+  Loaded load(std::int64_t now, const Reader& reader);
 
   // Encodes through the hook, keeps the current file as the backup and writes the new
   // file atomically. Gives the reason when it fails; the previous file then stays. After
@@ -108,6 +128,9 @@ class StateFile {
   void report(const Failure& f) const;
   std::variant<nlohmann::json, Failure> decode(const std::string& file, std::string_view payload,
                                                const Check& check) const;
+  // One file; the values go to the reader's text, or as a DOM to its check and `values`.
+  std::optional<Failure> readFile(const std::string& file, const Reader& reader,
+                                  std::optional<nlohmann::json>* values) const;
 
   Storage& storage_;
   std::string name_;

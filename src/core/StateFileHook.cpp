@@ -32,6 +32,22 @@ StateFile::Hook makeStateFileHook(const std::string& cipherKey, Console& console
     if (!plain) return std::nullopt;
     return parseBoundedJson(*plain, LARGE_FILE_LIMITS, nullptr);
   };
+  // The table as `save` writes it, {"data":"..."} with nothing but base64 in the text,
+  // decoded and decrypted in one buffer. Any other table (escapes, spaces, more keys)
+  // is left to `load`.
+  hook.loadText = [cipher](std::string_view payload,
+                           std::vector<std::uint32_t>& buffer) -> std::optional<std::string_view> {
+    constexpr std::string_view head = R"({"data":")";
+    constexpr std::string_view tail = R"("})";
+    if (payload.size() < head.size() + tail.size() || !payload.starts_with(head) || !payload.ends_with(tail))
+      return std::nullopt;
+    const std::string_view data = payload.substr(head.size(), payload.size() - head.size() - tail.size());
+    const auto size = base64DecodedSize(data);
+    if (!size || *size % 4 != 0) return std::nullopt;
+    buffer.resize(*size / 4);
+    if (!base64DecodeTo(data, reinterpret_cast<char*>(buffer.data()))) return std::nullopt;
+    return cipher.decryptInPlace(buffer);
+  };
   return hook;
 }
 

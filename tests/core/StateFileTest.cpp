@@ -7,6 +7,8 @@
 
 #include "base/Console.h"
 #include "core/FileStorage.h"
+#include "core/GameStateJson.h"
+#include "core/GameStateReader.h"
 #include "core/MemoryStorage.h"
 #include "core/StateFile.h"
 #include "core/StateFileHook.h"
@@ -338,6 +340,76 @@ TEST(StateFileOnDisk, RotatesAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(std::get<json>(file.read("UserFile.txt.bak"))["GoldCount"], 3);
   }
   std::filesystem::remove_all(dir);
+}
+
+// Reading into GM straight from the text loads, falls back, keeps aside and reports
+// exactly as reading the values as a DOM does, whatever shape the files are in.
+TEST(StateFileReader, LoadsAndNamesEveryFaultAsTheDomReaderDoes) {
+  CapturingConsole quiet;
+  const std::string good = R"({"GoldCount":8,"Sync":[{"type":1,"syncTime":2,"foodId":3}]})";
+  const std::string older = R"({"GoldCount":7})";
+  auto sealed = [&](const std::string& plain, const char* key = "m1rx", const char* secret = SECRET) {
+    return StateFile::frame(makeStateFileHook(key, quiet).save(plain)->dump(), secret);
+  };
+  const std::string table = makeStateFileHook("m1rx", quiet).save(good)->dump();
+  const std::string data = json::parse(table)["data"];
+  std::string flipped = sealed(good);
+  flipped[StateFile::HEADER_SIZE + 20] ^= 0x04;
+  struct Case {
+    const char* what;
+    std::optional<std::string> main;  // nothing: no such file
+    std::optional<std::string> backup;
+  };
+  const Case cases[] = {
+      {"both good", sealed(good), sealed(older)},
+      {"no files", std::nullopt, std::nullopt},
+      {"main truncated", sealed(good).substr(0, 40), sealed(older)},
+      {"main altered", flipped, sealed(older)},
+      {"main of another secret", sealed(good, "m1rx", "lux56"), std::nullopt},
+      {"main of another key", sealed(good, "m1ry"), sealed(older)},
+      {"main rejected", sealed(R"({"GoldCount":"8"})"), sealed(older)},
+      {"main not JSON inside", sealed(R"({"GoldCount":)"), std::nullopt},
+      {"table with spaces", StateFile::frame("{ \"data\" : \"" + data + "\" }", SECRET), std::nullopt},
+      {"table with more keys", StateFile::frame(R"({"data":")" + data + R"(","x":1})", SECRET), std::nullopt},
+      {"table with an escape", StateFile::frame(R"({"data":"\u0041)" + data.substr(1) + "\"}", SECRET), std::nullopt},
+      {"data not a text", StateFile::frame(R"({"data":5})", SECRET), sealed(older)},
+      {"data not base64", StateFile::frame(R"({"data":"not base64!"})", SECRET), sealed(older)},
+      {"data of a few bytes", StateFile::frame(R"({"data":"AAAA"})", SECRET), sealed(older)},
+      {"data cut short", StateFile::frame(R"({"data":")" + data.substr(0, data.size() - 4) + R"("})", SECRET),
+       sealed(older)},
+      {"payload not a table", StateFile::frame(R"(["data"])", SECRET), sealed(older)},
+      {"payload not JSON", StateFile::frame(R"({"data":"AAAA)", SECRET), sealed(older)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryStorage a, b;
+    for (MemoryStorage* disk : {&a, &b}) {
+      if (c.main) disk->files["UserFile.txt"] = *c.main;
+      if (c.backup) disk->files["UserFile.txt.bak"] = *c.backup;
+    }
+    CapturingConsole domConsole, streamConsole;
+    StateFile domFile = openGameStateFile(a, "m1rx", SECRET, domConsole);
+    StateFile streamFile = openGameStateFile(b, "m1rx", SECRET, streamConsole);
+    const auto dom = domFile.load(500, gameStateProblem);
+    std::optional<GameState> read;
+    const auto streamed = streamFile.load(500, gameStateReader(read));
+    EXPECT_EQ(streamed.found, dom.values.has_value());
+    EXPECT_EQ(read.has_value(), dom.values.has_value());
+    if (read && dom.values) {
+      EXPECT_EQ(gameStateToJson(*read), gameStateToJson(gameStateFromJson(*dom.values)));
+    }
+    EXPECT_EQ(streamed.from, dom.from);
+    ASSERT_EQ(streamed.failures.size(), dom.failures.size());
+    for (std::size_t k = 0; k < dom.failures.size(); ++k) {
+      EXPECT_EQ(streamed.failures[k].file, dom.failures[k].file);
+      EXPECT_EQ(streamed.failures[k].error, dom.failures[k].error);
+      EXPECT_EQ(streamed.failures[k].reason, dom.failures[k].reason);
+    }
+    EXPECT_EQ(streamed.movedAside, dom.movedAside);
+    EXPECT_EQ(streamed.secretMismatch, dom.secretMismatch);
+    EXPECT_EQ(streamConsole.diags, domConsole.diags);
+    EXPECT_EQ(b.files, a.files);
+  }
 }
 
 }  // namespace
