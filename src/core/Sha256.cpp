@@ -3,6 +3,12 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define MIRELUX_SHA_INSTRUCTIONS 1
+#endif
+
 namespace mirelux {
 
 namespace {
@@ -21,11 +27,8 @@ std::uint32_t loadBe(const unsigned char* p) {
   return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
-}  // namespace
-
-Sha256::Sha256() : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
-
-void Sha256::block(const unsigned char* p) {
+// One block through the portable code.
+void portableBlock(std::array<std::uint32_t, 8>& state, const unsigned char* p) {
   std::uint32_t w[64];
   for (int i = 0; i < 16; ++i) w[i] = loadBe(p + 4 * i);
   for (int i = 16; i < 64; ++i) {
@@ -33,7 +36,8 @@ void Sha256::block(const unsigned char* p) {
     std::uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
     w[i] = w[i - 16] + s0 + w[i - 7] + s1;
   }
-  std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6], h = h_[7];
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
+                h = state[7];
   for (int i = 0; i < 64; ++i) {
     std::uint32_t t1 = h + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + ((e & f) ^ (~e & g)) + K[i] + w[i];
     std::uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
@@ -46,15 +50,84 @@ void Sha256::block(const unsigned char* p) {
     b = a;
     a = t1 + t2;
   }
-  h_[0] += a;
-  h_[1] += b;
-  h_[2] += c;
-  h_[3] += d;
-  h_[4] += e;
-  h_[5] += f;
-  h_[6] += g;
-  h_[7] += h;
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
+  state[5] += f;
+  state[6] += g;
+  state[7] += h;
 }
+
+#ifdef MIRELUX_SHA_INSTRUCTIONS
+// The blocks through the processor's SHA-256 instructions. The state is kept as the
+// instructions want it, ABEF and CDGH; each step does four rounds.
+__attribute__((target("sha,sse4.1"))) void instructionBlocks(std::array<std::uint32_t, 8>& h, const unsigned char* p,
+                                                             std::size_t count) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0])), 0xB1);
+  __m128i hgfe = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4])), 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, hgfe, 8);
+  __m128i cdgh = _mm_blend_epi16(hgfe, cdab, 0xF0);
+  for (; count > 0; --count, p += Sha256::BLOCK_SIZE) {
+    const __m128i abefBefore = abef;
+    const __m128i cdghBefore = cdgh;
+    __m128i w[4];  // the schedule's last sixteen words, four by four
+    for (int i = 0; i < 16; ++i) {
+      __m128i& now = w[i & 3];
+      if (i < 4) {
+        now = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), byteSwap);
+      } else {
+        const __m128i sevenBack = _mm_alignr_epi8(w[(i + 3) & 3], w[(i + 2) & 3], 4);
+        now = _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(now, w[(i + 1) & 3]), sevenBack), w[(i + 3) & 3]);
+      }
+      __m128i k = _mm_add_epi32(now, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&K[4 * i])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
+      k = _mm_shuffle_epi32(k, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), _mm_alignr_epi8(dchg, feba, 8));
+}
+#endif
+
+}  // namespace
+
+bool Sha256::hasInstructions() {
+#ifdef MIRELUX_SHA_INSTRUCTIONS
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool ssse3And41 = (c & bit_SSSE3) && (c & bit_SSE4_1);
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return ssse3And41 && (b & bit_SHA) != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+void Sha256::blocks(const unsigned char* p, std::size_t count) {
+#ifdef MIRELUX_SHA_INSTRUCTIONS
+  if (instructions_) {
+    instructionBlocks(h_, p, count);
+    return;
+  }
+#endif
+  for (; count > 0; --count, p += BLOCK_SIZE) portableBlock(h_, p);
+}
+
+Sha256::Sha256(Engine engine)
+    : instructions_(engine == Engine::Fastest && hasInstructions()), h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372,
+                                                                        0xa54ff53a, 0x510e527f, 0x9b05688c,
+                                                                        0x1f83d9ab, 0x5be0cd19} {}
 
 void Sha256::update(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -67,10 +140,12 @@ void Sha256::update(std::string_view bytes) {
     p += take;
     n -= take;
     if (buffered_ < BLOCK_SIZE) return;
-    block(buffer_.data());
+    blocks(buffer_.data(), 1);
     buffered_ = 0;
   }
-  for (; n >= BLOCK_SIZE; p += BLOCK_SIZE, n -= BLOCK_SIZE) block(p);
+  blocks(p, n / BLOCK_SIZE);
+  p += n / BLOCK_SIZE * BLOCK_SIZE;
+  n %= BLOCK_SIZE;
   std::memcpy(buffer_.data(), p, n);
   buffered_ = n;
 }
@@ -80,12 +155,12 @@ Sha256::Digest Sha256::finish() {
   buffer_[buffered_++] = 0x80;
   if (buffered_ > BLOCK_SIZE - 8) {
     std::memset(buffer_.data() + buffered_, 0, BLOCK_SIZE - buffered_);
-    block(buffer_.data());
+    blocks(buffer_.data(), 1);
     buffered_ = 0;
   }
   std::memset(buffer_.data() + buffered_, 0, BLOCK_SIZE - 8 - buffered_);
   for (int i = 0; i < 8; ++i) buffer_[BLOCK_SIZE - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-  block(buffer_.data());
+  blocks(buffer_.data(), 1);
   buffered_ = 0;
   Digest out;
   for (int i = 0; i < 8; ++i)

@@ -76,6 +76,22 @@ TEST(Sha256, PiecesGiveTheSameDigestAsTheWhole) {
   }
 }
 
+// The processor's instructions (where it has them) and the portable code give the same
+// digest, whole or in pieces, at every length around the blocks and over long messages.
+TEST(Sha256, TheInstructionsAndThePortableCodeAgree) {
+  if (!Sha256::hasInstructions()) GTEST_LOG_(INFO) << "no SHA instructions here: both engines are the portable code";
+  std::mt19937 rng(11);
+  const std::string message = randomBytes(rng, 3 * 1024 * 1024 + 77);
+  for (std::size_t n : {0u, 1u, 55u, 56u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u, 65'536u, 3u * 1024 * 1024 + 77}) {
+    const std::string_view piece = std::string_view(message).substr(0, n);
+    Sha256 fastest, portable(Sha256::Engine::Portable);
+    fastest.update(piece.substr(0, n / 3));
+    fastest.update(piece.substr(n / 3));
+    portable.update(piece);
+    EXPECT_EQ(hex(fastest.finish()), hex(portable.finish())) << n << " bytes";
+  }
+}
+
 #ifdef MIRELUX_HAVE_LIBCRYPTO
 TEST(Sha256, AgreesWithLibcryptoAtEveryLengthAroundTheBlocks) {
   std::mt19937 rng(11);
