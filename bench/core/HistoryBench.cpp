@@ -2,7 +2,8 @@
 // must not grow with them (goal: under 20 us), and the start-up (open the state file,
 // read the event log, print the state, the start-up replay) must stay under 150 ms and
 // 40 MB of heap at its peak. Each figure is printed beside its limit and beside the same
-// work on a state without history, measured in the same run.
+// work on a state without history, measured in the same run. The reading of the state
+// file alone is measured beside reading the same file's values as a DOM.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -14,6 +15,9 @@
 
 #include "SimBenchSupport.h"
 #include "core/DataManager.h"
+#include "core/GameStateJson.h"
+#include "core/GameStateReader.h"
+#include "core/StateFileHook.h"
 #include "core/SyncManager.h"
 #include "support/TestWorld.h"
 
@@ -144,6 +148,41 @@ void BM_StartUpWith100kRecords(benchmark::State& state) { startUp(state, HISTORY
 BENCHMARK(BM_StartUpWith100kRecords)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_StartUpWithoutHistory(benchmark::State& state) { startUp(state, 0); }
 BENCHMARK(BM_StartUpWithoutHistory)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The state file alone: read into GM straight from the decoded text, beside reading the
+// values as a DOM and GM from it (the way of a reader that only has a Check).
+void readStateFile(benchmark::State& state, bool streamed) {
+  const MemoryStorage disk = directoryWith(HISTORY);
+  bench::NullConsole quiet;
+  const Settings settings;
+  long long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MemoryStorage copy = disk;
+    const StateFile file = openGameStateFile(copy, settings.stateKey, settings.stateSecret, quiet);
+    std::optional<GameState> read;
+    const long long base = heapNow.load();
+    heapPeak.store(base);
+    state.ResumeTiming();
+    if (streamed) {
+      if (file.read(STATE_FILE_NAME, gameStateReader(read))) state.SkipWithError("the state file did not read");
+    } else {
+      auto values = file.read(STATE_FILE_NAME);
+      if (auto* v = std::get_if<nlohmann::json>(&values)) read = gameStateFromJson(*v);
+    }
+    state.PauseTiming();
+    peak = std::max(peak, heapPeak.load() - base);
+    if (!read || read->Sync.size() != static_cast<std::size_t>(HISTORY)) state.SkipWithError("history lost");
+    state.ResumeTiming();
+  }
+  state.counters["records"] = HISTORY;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+void BM_ReadStateFileWith100kRecords(benchmark::State& state) { readStateFile(state, true); }
+BENCHMARK(BM_ReadStateFileWith100kRecords)->Iterations(5)->Unit(benchmark::kMillisecond);
+void BM_ReadStateFileAsDomWith100kRecords(benchmark::State& state) { readStateFile(state, false); }
+BENCHMARK(BM_ReadStateFileAsDomWith100kRecords)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mirelux
