@@ -72,11 +72,19 @@ TEST(EdgeControls, EveryButtonAndListOfAScreenKeepsClearOfTheTopAndBottomEdges) 
 TEST(EdgeControls, EveryButtonOfADialogIsDrawnAFullTarget) {
   GameRun run(freshOptions(returning()));
   playerWith(run, 100, {{1, 2}, {2, 1}}, {{13, 3}});
-  std::vector<std::pair<std::string, const Node*>> buttons;
+  // Measured while each dialog is open: its screen goes when the next one comes.
+  struct Measured {
+    std::string what;
+    double width, height;
+  };
+  std::vector<Measured> buttons;
   auto collect = [&](const char* dialog, const Node& root) {
     std::vector<const Node*> found;
     controls(root, found);
-    for (const Node* n : found) buttons.emplace_back(std::string(dialog) + " " + n->name(), n);
+    for (const Node* n : found) {
+      const Box tall = worldBox(*n), wide = worldBox(*n, true);
+      buttons.push_back({std::string(dialog) + " " + n->name(), wide.top - wide.bottom, tall.top - tall.bottom});
+    }
   };
   auto* shop = enter<ShopScene>(run, "ShopScene");
   ASSERT_NE(shop, nullptr);
@@ -101,10 +109,9 @@ TEST(EdgeControls, EveryButtonOfADialogIsDrawnAFullTarget) {
   collect("food choice", *island->feedingLayer());
 
   EXPECT_EQ(buttons.size(), 17u);
-  for (const auto& [what, n] : buttons) {
-    const Box tall = worldBox(*n), wide = worldBox(*n, true);
-    EXPECT_GE(tall.top - tall.bottom, Button::MIN_TARGET - 1e-9) << what;
-    EXPECT_GE(wide.top - wide.bottom, Button::MIN_TARGET - 1e-9) << what;
+  for (const Measured& b : buttons) {
+    EXPECT_GE(b.width, Button::MIN_TARGET - 1e-9) << b.what;
+    EXPECT_GE(b.height, Button::MIN_TARGET - 1e-9) << b.what;
   }
 }
 
