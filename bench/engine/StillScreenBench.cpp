@@ -142,9 +142,12 @@ ScenePtr slowlyMovingIsland(Resources& res, bool musicNote) {
 }
 
 // Eight seconds of that island (a whole airship round) at 60 frames a second, drawn only
-// when a moving node's picture is a pixel out of date, with the music off (0) and on (1).
-// Figure: the share of one core and the draws per second, beside what drawing every
-// frame costs in the same run.
+// when a moving node's picture is a pixel out of date and then only where the frame
+// changed, with the music off (0) and on (1). Figure: the share of one core, the draws
+// per second and the share of the frame each draw drew, beside what drawing every frame
+// and drawing whole frames when out of date cost in the same run. (The headless picture
+// is drawn by the software renderer, which draws a changed area's pictures whole onto a
+// scratch frame; a window's GPU renderer draws only the area's pixels.)
 void BM_SlowMotionShareOfACore(benchmark::State& state) {
   Director director(Size{450, 800});
   Resources& res = director.resources();
@@ -161,22 +164,32 @@ void BM_SlowMotionShareOfACore(benchmark::State& state) {
     benchmark::DoNotOptimize(backend.drawFrame());
   }
   double everyFrame = seconds(std::chrono::steady_clock::now() - t0);
-  double spent = 0;
-  unsigned long draws = 0;
-  for (auto _ : state) {
+  // Drawn whole when a picture is a pixel out of date (the loop before the kept frame),
+  // and then only where the frame changed.
+  auto round = [&](bool onlyChanges, double& spent, unsigned long& draws, double& drawnShare) {
     unsigned long before = director.drawCount();
     auto t1 = std::chrono::steady_clock::now();
     for (int i = 0; i < FRAMES; ++i) {
       director.frame(1.0 / 60);
-      if (director.needsDraw()) benchmark::DoNotOptimize(backend.drawFrame());
+      if (!director.needsDraw()) continue;
+      benchmark::DoNotOptimize(onlyChanges ? backend.drawChanges() : backend.drawFrame());
+      drawnShare += director.lastDrawnShare();
     }
     spent += seconds(std::chrono::steady_clock::now() - t1);
     draws += director.drawCount() - before;
-  }
+  };
+  double wholeSpent = 0, wholeShare = 0;
+  unsigned long wholeDraws = 0;
+  round(false, wholeSpent, wholeDraws, wholeShare);
+  double spent = 0, drawnShare = 0;
+  unsigned long draws = 0;
+  for (auto _ : state) round(true, spent, draws, drawnShare);
   double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const double ROUND_SECONDS = FRAMES / 60.0;
   state.counters["moving_percent_of_core"] = spent / rounds / ROUND_SECONDS * 100;
+  state.counters["drawn_whole_when_out_of_date_percent_of_core"] = wholeSpent / ROUND_SECONDS * 100;
   state.counters["draws_per_second"] = double(draws) / rounds / ROUND_SECONDS;
+  state.counters["drawn_share_of_frame_percent"] = draws ? drawnShare / double(draws) * 100 : 0;
   state.counters["drawn_every_frame_percent_of_core"] = everyFrame / ROUND_SECONDS * 100;
   state.counters["goal_percent_of_core_half_of_every_frame"] = everyFrame / ROUND_SECONDS * 100 / 2;
 }

@@ -47,6 +47,15 @@ class Canvas {
     std::uint8_t alpha = 255;
   };
   virtual void drawOffscreen(const std::vector<Piece>& pieces) = 0;
+
+  // Redrawing parts of a picture the canvas keeps from the frame before: between
+  // beginAreas and endAreas only the pixels inside the `world` rectangles (whose edges lie
+  // on whole pixels) may change, `clear` included, and every pixel there ends up exactly
+  // as a whole frame would draw it. A canvas that draws the areas together is given all
+  // of them at once; otherwise one at a time, each with the calls that reach into it.
+  virtual bool drawsAreasTogether() const { return false; }
+  virtual void beginAreas(const std::vector<Rect>& world) { pushClip(world.front()); }
+  virtual void endAreas() { popClip(); }
 };
 
 }  // namespace mirelux

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "engine/Canvas.h"
+#include "engine/DrawList.h"
 #include "engine/ErrorHandler.h"
+#include "engine/FrameDamage.h"
 
 namespace mirelux {
 
@@ -179,6 +181,7 @@ bool Director::needsDraw() const {
 bool Director::isIdle() const { return queue_.empty() && !pending_ && !outgoing_ && !actionsRunning_; }
 
 void Director::setFrameRateShown(bool shown) {
+  if (shown == showFps_) return;
   showFps_ = shown;
   fpsText_.clear();
   fpsWindowStart_ = -1;
@@ -200,8 +203,7 @@ void Director::updateFrameRate(double work) {
   fpsWork_ = 0;
 }
 
-void Director::draw(Canvas& canvas) {
-  double began = showFps_ ? steadySeconds() : 0;
+void Director::drawStage(Canvas& canvas) {
   overlay_->setPixelsPerPoint(pixelsPerPoint());
   if (running_) running_->setPixelsPerPoint(pixelsPerPoint());
   if (outgoing_) outgoing_->setPixelsPerPoint(pixelsPerPoint());
@@ -215,7 +217,8 @@ void Director::draw(Canvas& canvas) {
   }
   overlay_->visit(canvas, id, 255);
   if (showFps_) {
-    updateFrameRate(steadySeconds() - began);
+    // What the draws before this one took.
+    updateFrameRate(lastWork_);
     TextStyle style;
     style.fontSize = 22;
     style.align = TextStyle::Align::Left;
@@ -224,11 +227,48 @@ void Director::draw(Canvas& canvas) {
     canvas.fillRect(id, {0, view.height - 34, 230, 34}, {0, 0, 0, 140});
     canvas.drawText(fpsText_, style, id, {8, view.height - 34, 222, 34}, 255);
   }
+}
+
+void Director::drawn() {
   ++draws_;
-  drawAsked_ = false;
+  drawAsked_ = wholeAsked_ = false;
   overlay_->clearChanged();
   if (running_) running_->clearChanged();
   if (outgoing_) outgoing_->clearChanged();
+}
+
+void Director::draw(Canvas& canvas) {
+  double began = steadySeconds();
+  drawStage(canvas);
+  // The canvas no longer shows what a later drawChanges would compare with.
+  kept_.reset();
+  keptOn_ = nullptr;
+  lastDrawnShare_ = 1;
+  lastWork_ = steadySeconds() - began;
+  drawn();
+}
+
+void Director::drawChanges(Canvas& canvas) {
+  double began = steadySeconds();
+  auto frame = std::make_unique<DrawList>(canvas.viewSize());
+  drawStage(*frame);
+  if (!damage_ || keptOn_ != &canvas) damage_ = std::make_unique<FrameDamage>(canvas.viewSize(), pixelsPerPoint());
+  if (!kept_ || keptOn_ != &canvas || wholeAsked_ || kept_->viewSize() != frame->viewSize()) {
+    frame->replay(canvas);
+    lastDrawnShare_ = 1;
+  } else {
+    auto areas = damage_->between(*kept_, *frame);
+    if (damage_->lastShare() >= 1) {
+      frame->replay(canvas);
+    } else {
+      frame->replayAreas(canvas, areas);
+    }
+    lastDrawnShare_ = damage_->lastShare();
+  }
+  kept_ = std::move(frame);
+  keptOn_ = &canvas;
+  lastWork_ = steadySeconds() - began;
+  drawn();
 }
 
 }  // namespace mirelux

@@ -18,6 +18,8 @@
 namespace mirelux {
 
 class Canvas;
+class DrawList;
+class FrameDamage;
 
 // The frame loop and the stage. The program that runs the game owns its director and
 // hands it down to whatever needs it; nothing reaches it through a global.
@@ -98,12 +100,20 @@ class Director {
 
   // One frame of dt seconds, without drawing.
   void frame(double dt);
-  // Draws the stage as it stands (and clears the change marks).
+  // Draws the stage as it stands, whole (and clears the change marks).
   void draw(Canvas& canvas);
+  // Draws the stage onto a canvas that keeps its picture from one draw to the next (the
+  // window's kept frame, the page's canvas, the headless picture): only the areas where
+  // this frame differs from the one drawn before on the same canvas are drawn again, and
+  // they end up exactly as a whole draw would leave them. The first draw, a draw after
+  // `markChanged` or `draw`, and a transition's frames are drawn whole.
+  void drawChanges(Canvas& canvas);
+  // The share of the frame's pixels the last draw drew (1 for a whole draw).
+  double lastDrawnShare() const { return lastDrawnShare_; }
   // Whether the picture on the screen is out of date.
   bool needsDraw() const;
   // Asks for a draw although no node changed (the window was uncovered or resized).
-  void markChanged() { drawAsked_ = true; }
+  void markChanged() { drawAsked_ = wholeAsked_ = true; }
   // Nothing to advance: no queued input, no running action, no transition or pending
   // screen switch. An idle loop may sleep until the next timer or input.
   bool isIdle() const;
@@ -135,6 +145,8 @@ class Director {
   void applyPending();
   void finishTransition();
   void updateFrameRate(double workSeconds);
+  void drawStage(Canvas& canvas);
+  void drawn();
 
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   Size frame_, visible_;
@@ -158,6 +170,12 @@ class Director {
   bool drawAsked_ = true;
   bool actionsRunning_ = false;
   unsigned long draws_ = 0;
+  bool wholeAsked_ = true;
+  std::unique_ptr<DrawList> kept_;  // the last frame drawn by drawChanges, and where
+  const Canvas* keptOn_ = nullptr;
+  std::unique_ptr<FrameDamage> damage_;
+  double lastDrawnShare_ = 1;
+  double lastWork_ = 0;
   std::vector<std::shared_ptr<Node>> actionNodes_;
   bool showFps_ = false;
   std::string fpsText_;

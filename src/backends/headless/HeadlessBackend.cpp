@@ -45,6 +45,12 @@ SDL_Surface* HeadlessBackend::drawFrame() {
   return surface_;
 }
 
+SDL_Surface* HeadlessBackend::drawChanges() {
+  director_.drawChanges(*canvas_);
+  SDL_RenderPresent(renderer_);
+  return surface_;
+}
+
 void HeadlessBackend::screenshot(const std::filesystem::path& file) {
   drawFrame();
   if (IMG_SavePNG(surface_, file.string().c_str()) != 0)

@@ -27,6 +27,9 @@ class HeadlessBackend {
 
   // Draws the stage as it stands and gives the picture (valid until the next draw).
   SDL_Surface* drawFrame();
+  // Draws only what changed since the last drawChanges (Director::drawChanges) over the
+  // picture, which keeps what was drawn; gives the picture.
+  SDL_Surface* drawChanges();
   // Draws and saves a PNG. Throws PlatformError naming the file when it cannot.
   void screenshot(const std::filesystem::path& file);
 

@@ -19,6 +19,8 @@ namespace mirelux {
 namespace {
 constexpr size_t MAX_TEXT_LINES = 512;  // cached text pictures before the cache is emptied
 
+SDL_Rect sdlRect(const auto& p) { return {p.x, p.y, p.w, p.h}; }
+
 SDL_FPoint fp(Vec2 v) { return {float(v.x), float(v.y)}; }
 
 // Whether every pixel of a picture is fully opaque: such pictures are copied without
@@ -44,6 +46,8 @@ bool isOpaque(SDL_Surface* s) {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view)
     : renderer_(renderer), fonts_(fonts), pixels_(pixels), view_(view), scale_(pixels.width / view.width) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  areasOnScratch_ = SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name) == "software";
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -51,6 +55,66 @@ SdlCanvas::~SdlCanvas() {
     if (h.texture) SDL_DestroyTexture(h.texture);
   for (auto& [k, l] : lines_) SDL_DestroyTexture(l.texture);
   if (offscreen_) SDL_DestroyTexture(offscreen_);
+  if (kept_) SDL_DestroyTexture(kept_);
+  if (scratch_) SDL_DestroyTexture(scratch_);
+}
+
+void SdlCanvas::target(SDL_Texture* texture) {
+  SDL_SetRenderTarget(renderer_, texture);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  applyClip();
+}
+
+void SdlCanvas::keepFrame() {
+  if (kept_) return;
+  kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(pixels_.width),
+                            int(pixels_.height));
+  if (!kept_) throw PlatformError(std::string("no picture to keep the frame in: ") + SDL_GetError());
+  SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(kept_, SDL_ScaleModeLinear);
+  target(kept_);
+}
+
+void SdlCanvas::showKeptFrame() {
+  if (!kept_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+  target(kept_);
+}
+
+void SdlCanvas::beginAreas(const std::vector<Rect>& world) {
+  // The director gives areas on whole pixels: rounding only takes off what floating
+  // point added.
+  areas_.clear();
+  for (const Rect& w : world)
+    areas_.push_back({int(std::lround(w.x * scale_)), int(std::lround(pixels_.height - (w.y + w.height) * scale_)),
+                      int(std::lround(w.width * scale_)), int(std::lround(w.height * scale_))});
+  inAreas_ = true;
+  if (areasOnScratch_) {
+    if (!scratch_) {
+      scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(pixels_.width),
+                                   int(pixels_.height));
+      if (!scratch_) throw PlatformError(std::string("no scratch picture for a redrawn area: ") + SDL_GetError());
+      SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
+    }
+    target(scratch_);
+  } else {
+    applyClip();
+  }
+}
+
+void SdlCanvas::endAreas() {
+  inAreas_ = false;
+  if (areasOnScratch_ && scratch_) {
+    target(kept_);
+    for (const Pixels& a : areas_) {
+      const SDL_Rect r = sdlRect(a);
+      SDL_RenderCopy(renderer_, scratch_, &r, &r);
+    }
+  }
+  areas_.clear();
+  applyClip();
 }
 
 Affine SdlCanvas::view() const { return {scale_, 0, 0, -scale_, 0, pixels_.height}; }
@@ -80,6 +144,17 @@ void SdlCanvas::releaseUnused() {
 }
 
 void SdlCanvas::clear(Color c) {
+  if (inAreas_) {
+    // Only the areas; the pictures stay held as they were for the whole frame.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    for (const Pixels& a : areas_) {
+      const SDL_Rect r = sdlRect(a);
+      SDL_RenderFillRect(renderer_, &r);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
   // A frame begins: what the last one did not draw may be let go.
   releaseUnused();
   ++drawSerial_;
@@ -221,12 +296,17 @@ void SdlCanvas::drawText(const std::string& text, const TextStyle& style, const 
 }
 
 void SdlCanvas::applyClip() {
+  // An area drawn in place cuts every clip (in whole pixels, as the clip would cut alone).
+  const bool areaClips = inAreas_ && !areasOnScratch_ && !areas_.empty();
+  const SDL_Rect area = areaClips ? sdlRect(areas_.front()) : SDL_Rect{};
   if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, areaClips ? &area : nullptr);
     return;
   }
   const Rect& c = clips_.back();
   SDL_Rect r{int(std::floor(c.x)), int(std::floor(c.y)), int(std::ceil(c.width)), int(std::ceil(c.height))};
+  SDL_Rect cut;
+  if (areaClips) r = SDL_IntersectRect(&r, &area, &cut) ? cut : SDL_Rect{0, 0, 0, 0};
   if (r.w <= 0 || r.h <= 0) r = {-2, -2, 1, 1};  // nothing shows: a pixel outside the frame
   SDL_RenderSetClipRect(renderer_, &r);
 }
@@ -255,7 +335,7 @@ void SdlCanvas::beginOffscreen() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlCanvas::endOffscreen() { SDL_SetRenderTarget(renderer_, nullptr); }
+void SdlCanvas::endOffscreen() { target(kept_); }
 
 void SdlCanvas::drawOffscreen(const std::vector<Piece>& pieces) {
   if (!offscreen_) return;

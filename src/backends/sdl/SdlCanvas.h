@@ -17,6 +17,9 @@ class SdlFonts;
 // pixels by the frame's width (750 points across), y flipped. Pictures are scaled
 // smoothly (linear filtering).
 //
+// A part of the frame can be drawn again over the frame before (beginArea/endArea), with
+// the same pixels a whole draw gives there.
+//
 // Decoded pictures are kept as textures while the stage draws them. A texture that the
 // last drawn frame did not use goes into a small cache of CACHE_BYTES (the least
 // recently drawn are released first), so that leaving a screen gives its memory back
@@ -41,6 +44,15 @@ class SdlCanvas : public Canvas {
   void beginOffscreen() override;
   void endOffscreen() override;
   void drawOffscreen(const std::vector<Piece>& pieces) override;
+  bool drawsAreasTogether() const override { return areasOnScratch_; }
+  void beginAreas(const std::vector<Rect>& world) override;
+  void endAreas() override;
+
+  // Draws into a picture of its own that outlives the frame, for a renderer whose screen
+  // does not keep what was drawn (a window's buffers after a present); showKeptFrame
+  // then copies it to the renderer's screen.
+  void keepFrame();
+  void showKeptFrame();
 
   static constexpr size_t CACHE_BYTES = 4u << 20;  // about one full-screen background
   void setCacheBytes(size_t bytes) { cacheBytes_ = bytes; }
@@ -68,6 +80,7 @@ class SdlCanvas : public Canvas {
                    const Rect& local, Color modulate);
   Affine view() const;
   void applyClip();
+  void target(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
@@ -81,6 +94,17 @@ class SdlCanvas : public Canvas {
   std::map<std::pair<int, std::string>, TextLine> lines_;
   std::vector<Rect> clips_;  // pixel rectangles
   SDL_Texture* offscreen_ = nullptr;
+  SDL_Texture* kept_ = nullptr;     // the frame, when kept in a picture of its own
+  SDL_Texture* scratch_ = nullptr;  // where a software renderer draws an area
+  // A software renderer scales a picture cut by a clip with other rounding than the
+  // whole picture, so an area is drawn unclipped onto a scratch frame and only the area
+  // is copied over; a GPU renderer cuts each pixel the same, so it draws the area in place.
+  bool areasOnScratch_ = false;
+  struct Pixels {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  std::vector<Pixels> areas_;  // being drawn
+  bool inAreas_ = false;
 };
 
 }  // namespace mirelux

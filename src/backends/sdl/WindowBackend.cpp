@@ -66,6 +66,9 @@ WindowBackend::WindowBackend(Director& director, Options options)
   // mouse back.
   SDL_RenderSetLogicalSize(renderer_, int(px.width), int(px.height));
   canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize());
+  // The window's buffers lose their picture at a present: the frame is kept apart, so
+  // that a draw needs to redraw only what changed.
+  canvas_->keepFrame();
   fonts_->font(24);
   director_.resources().setTextMeasurer(fonts_.get());
   audio_ = std::make_unique<MixerAudio>(director_.resources().searchPaths());
@@ -143,6 +146,11 @@ void WindowBackend::handle(const SDL_Event& e) {
         closed_ = true;
       }
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The kept frame's pixels are gone: draw it whole.
+      director_.markChanged();
+      break;
     default:
       break;
   }
@@ -163,7 +171,8 @@ void WindowBackend::frame(double dt) {
   director_.frame(dt);
   // A still screen is not drawn again: the last picture stays in the window.
   if (director_.needsDraw()) {
-    director_.draw(*canvas_);
+    director_.drawChanges(*canvas_);
+    canvas_->showKeptFrame();
     SDL_RenderPresent(renderer_);
   }
 }

@@ -82,9 +82,10 @@ void WebBackend::frame(double) {
     return;
   }
   director_.frame(dt);
-  // A still screen is not drawn again: the canvas keeps its picture.
+  // A still screen is not drawn again, and a moving one only where it changed: the
+  // canvas keeps its picture.
   if (director_.needsDraw()) {
-    director_.draw(*canvas_);
+    director_.drawChanges(*canvas_);
     ++drawn_;
   }
   const double ms = emscripten_get_now() - now * 1000.0;
