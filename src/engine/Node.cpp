@@ -42,16 +42,23 @@ double Node::pixelsFromDrawn() const {
   const Node* r = this;
   while (r->parent_) r = r->parent_;
   double points = std::hypot(position_.x - drawnPosition_.x, position_.y - drawnPosition_.y);
-  if (rotation_ != drawnRotation_) {
+  if (rotation_ != drawnRotation_ || scaleX_ != drawnScaleX_ || scaleY_ != drawnScaleY_) {
     // What a node holds may reach anywhere: only a box of its own is measured.
     if (!children_.empty()) return std::numeric_limits<double>::infinity();
-    // The corner furthest from the anchor travels furthest, along a chord of its circle.
-    double reach = std::hypot(std::max(anchor_.x, 1 - anchor_.x) * size_.width * std::abs(scaleX_),
-                              std::max(anchor_.y, 1 - anchor_.y) * size_.height * std::abs(scaleY_));
-    double turn = std::abs(rotation_ - drawnRotation_) * 3.14159265358979323846 / 180.0;
+    // The corner furthest from the anchor travels furthest: along a chord of its circle
+    // for a turn, straight out or in for a change of scale.
+    const double outX = std::max(anchor_.x, 1 - anchor_.x) * size_.width;
+    const double outY = std::max(anchor_.y, 1 - anchor_.y) * size_.height;
+    const double reach = std::hypot(outX * std::abs(scaleX_), outY * std::abs(scaleY_));
+    const double turn = std::abs(rotation_ - drawnRotation_) * 3.14159265358979323846 / 180.0;
     points += 2 * reach * std::sin(std::min(turn, 3.14159265358979323846) / 2);
+    points += std::hypot(outX * (scaleX_ - drawnScaleX_), outY * (scaleY_ - drawnScaleY_));
   }
   return points * drawnParentScale_ * r->pixelsPerPoint_;
+}
+
+double Node::opacityFromDrawn() const {
+  return drawn_ ? std::abs(opacity_ - drawnOpacity_) : std::numeric_limits<double>::infinity();
 }
 
 void Node::moveTo(Vec2 p) {
@@ -64,6 +71,23 @@ void Node::turnTo(double degrees) {
   if (rotation_ == degrees) return;
   rotation_ = degrees;
   markMoved();
+}
+
+void Node::scaleTo(double sx, double sy) {
+  if (scaleX_ == sx && scaleY_ == sy) return;
+  scaleX_ = sx;
+  scaleY_ = sy;
+  markMoved();
+}
+
+void Node::fadeTo(double opacity) {
+  if (opacity_ == opacity) return;
+  opacity_ = opacity;
+  // A step of 255 or more shows; what the node holds fades with it, never by more.
+  if (opacityFromDrawn() >= 1)
+    markChanged();
+  else
+    root().settling_ = true;
 }
 
 void Node::markMoved() {
@@ -238,6 +262,9 @@ void Node::visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity
   drawn_ = true;
   drawnPosition_ = position_;
   drawnRotation_ = rotation_;
+  drawnScaleX_ = scaleX_;
+  drawnScaleY_ = scaleY_;
+  drawnOpacity_ = opacity_;
   // How far a step of the parent's points goes on the stage: the larger of its axes.
   drawnParentScale_ = std::max(std::hypot(parentWorld.a, parentWorld.b), std::hypot(parentWorld.c, parentWorld.d));
   Affine world = parentWorld * nodeToParentTransform();

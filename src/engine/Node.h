@@ -49,13 +49,13 @@ class Node : public std::enable_shared_from_this<Node> {
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
   void setScale(double s) { setScale(s, s); }
-  void setScale(double sx, double sy) { changeTo(scaleX_, sx), changeTo(scaleY_, sy); }
-  void setScaleX(double s) { changeTo(scaleX_, s); }
-  void setScaleY(double s) { changeTo(scaleY_, s); }
+  void setScale(double sx, double sy) { scaleTo(sx, sy); }
+  void setScaleX(double s) { scaleTo(s, scaleY_); }
+  void setScaleY(double s) { scaleTo(scaleX_, s); }
   double rotation() const { return rotation_; }  // degrees, clockwise
   void setRotation(double degrees) { turnTo(degrees); }
   double opacity() const { return opacity_; }  // 0–255
-  void setOpacity(double o) { changeTo(opacity_, std::clamp(o, 0.0, 255.0)); }
+  void setOpacity(double o) { fadeTo(std::clamp(o, 0.0, 255.0)); }
   bool isVisible() const { return visible_; }
   void setVisible(bool v) { changeTo(visible_, v); }
   // Visible itself and through all its ancestors.
@@ -144,10 +144,11 @@ class Node : public std::enable_shared_from_this<Node> {
   // marks the tree it belongs to; the frame loop asks the root and draws only then.
   void markChanged();
   // A move is cheaper: it marks the tree changed only once the node has moved at least
-  // one device pixel from where it was last drawn (a turn too, for a node without
-  // children, by how far the corners of its box went). A smaller move leaves the tree
-  // "settling" instead, and the frame loop draws it once the motion stops, so the
-  // picture always ends where the node is.
+  // one device pixel from where it was last drawn (a turn or a change of scale too, for
+  // a node without children, by how far the corners of its box went), and a change of
+  // opacity once it is a whole step of 255 from the drawn one. A smaller change leaves
+  // the tree "settling" instead, and the frame loop draws it once the motion stops, so
+  // the picture always ends as the node is.
   // Whether something in this tree changed since the last `clearChanged` (asked of a root).
   bool hasChanged() const { return changed_; }
   // Whether a node of this tree moved by less than a pixel since it was drawn (asked of a root).
@@ -158,6 +159,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // How far, in device pixels, the node is from where it was last drawn (a large value
   // when it was never drawn).
   double pixelsFromDrawn() const;
+  // How many steps of 255 its opacity is from the drawn one (a large value when it was
+  // never drawn).
+  double opacityFromDrawn() const;
 
   // Drawing: visit draws this node and its children; draw only the node itself.
   virtual void visit(Canvas& canvas, const Affine& parentWorld, double parentOpacity);
@@ -178,6 +182,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void collectLayouts(std::vector<std::string>& out) const;
   void moveTo(Vec2 p);
   void turnTo(double degrees);
+  void scaleTo(double sx, double sy);
+  void fadeTo(double opacity);
   void markMoved();
   Node& root();
 
@@ -197,6 +203,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool drawn_ = false;
   Vec2 drawnPosition_;
   double drawnRotation_ = 0;
+  double drawnScaleX_ = 1, drawnScaleY_ = 1, drawnOpacity_ = 255;
   double drawnParentScale_ = 1;  // points of the stage per point of the parent, when drawn
   double pixelsPerPoint_ = 1;    // of a root
   bool running_ = false;

@@ -282,6 +282,73 @@ TEST_F(SlowMotionTest, ATurnIsDrawnOnceACornerOfTheBoxHasGoneAPixel) {
   EXPECT_TRUE(scene->hasChanged());
 }
 
+TEST_F(SlowMotionTest, AChangeOfScaleOrOpacityIsDrawnOnceItShows) {
+  // red.png is 40 × 20 about its centre: a corner is 20 × 10 points out, so a change of
+  // scale by s moves it 22.4·s points (13.4·s pixels).
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"scale 1.07 moves the corners 0.94 pixels", [&] { sprite->setScale(1.07); }, false},
+      {"scale 1.08 moves them 1.07 pixels", [&] { sprite->setScale(1.08); }, true},
+      {"only wider by 0.09 moves them 1.08 pixels", [&] { sprite->setScaleX(1.09); }, true},
+      {"small changes add up from the drawn scale",
+       [&] {
+         for (int i = 0; i < 4; ++i) sprite->setScaleY(sprite->scaleY() + 0.05);
+       },
+       true},
+      {"a holder's change of scale may reach anywhere", [&] { holder->setScale(1.001); }, true},
+      {"opacity 254.2 is less than a step", [&] { sprite->setOpacity(254.2); }, false},
+      {"opacity 254 is a step", [&] { sprite->setOpacity(254); }, true},
+      {"a holder fades its children by no more than itself", [&] { holder->setOpacity(254.5); }, false},
+      {"half steps add up",
+       [&] {
+         sprite->setOpacity(254.5);
+         sprite->setOpacity(254);
+       },
+       true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Node* n : {static_cast<Node*>(holder.get()), static_cast<Node*>(sprite.get())}) {
+      n->setScale(1);
+      n->setOpacity(255);
+    }
+    backend->drawFrame();
+    ASSERT_FALSE(director->needsDraw());
+    c.change();
+    EXPECT_EQ(scene->hasChanged(), c.drawn);
+    EXPECT_TRUE(c.drawn || scene->isSettling());
+  }
+}
+
+TEST_F(SlowMotionTest, ASlowFadeIsDrawnAtEveryStepAndWhereItEnds) {
+  // 255 to 200 in 4 s: 0.23 steps a frame, 55 steps in all.
+  sprite->runAction(FadeTo::create(4, 200));
+  int draws = 0;
+  double furthest = 0;
+  while (sprite->numberOfRunningActions() > 0) {
+    director->frame(1.0 / 60);
+    furthest = std::max(furthest, sprite->opacityFromDrawn());
+    if (director->needsDraw()) {
+      backend->drawFrame();
+      ++draws;
+    }
+  }
+  EXPECT_LT(furthest, 1.25);
+  // A draw comes at the first frame a whole step away: 1 to 1.23 steps apart.
+  EXPECT_GE(draws, 44);
+  EXPECT_LE(draws, 56);
+  director->frame(1.0 / 60);
+  if (director->needsDraw()) backend->drawFrame();
+  EXPECT_DOUBLE_EQ(sprite->opacityFromDrawn(), 0);
+  EXPECT_DOUBLE_EQ(sprite->opacity(), 200);
+  director->frame(1.0 / 60);
+  EXPECT_FALSE(director->needsDraw());
+}
+
 TEST_F(SlowMotionTest, ANodeNotYetDrawnCountsAsFarFromItsPicture) {
   auto box = Node::create();
   box->setVisible(false);
