@@ -2,13 +2,11 @@
 // cost in memory once the player has been everywhere and come back.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../RoundTripMemory.h"
 #include "BenchScene.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl/SdlCanvas.h"
@@ -195,13 +193,6 @@ void BM_SlowMotionShareOfACore(benchmark::State& state) {
 }
 BENCHMARK(BM_SlowMotionShareOfACore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-size_t residentBytes() {
-  std::ifstream in("/proc/self/statm");
-  size_t pages = 0, resident = 0;
-  in >> pages >> resident;
-  return resident * size_t(sysconf(_SC_PAGESIZE));
-}
-
 // Six screens, each with a full-screen background and eight pictures of its own (made
 // once into the build tree).
 std::vector<std::vector<std::string>> screenPictures() {
@@ -254,17 +245,13 @@ void BM_MemoryAfterEveryScreenAndBack(benchmark::State& state) {
       director.frame(1.0 / 60);
       backend.drawFrame();
     };
+    RoundTripMemory memory(backend.canvas());
     show(0);
-    double firstRss = double(residentBytes()), firstTextures = double(backend.canvas().textureBytes());
+    memory.firstVisitDone();
     for (size_t i = 1; i < screens.size(); ++i) show(i);
     show(0);
-    double backRss = double(residentBytes()), backTextures = double(backend.canvas().textureBytes());
-    state.counters["first_visit_MB"] = firstRss / 1e6;
-    state.counters["after_round_MB"] = backRss / 1e6;
-    state.counters["goal_MB"] = 1.10 * firstRss / 1e6;
-    state.counters["textures_first_MB"] = firstTextures / 1e6;
-    state.counters["textures_after_round_MB"] = backTextures / 1e6;
-    state.counters["texture_cache_bound_MB"] = double(SdlCanvas::CACHE_BYTES) / 1e6;
+    memory.roundDone();
+    memory.report(state);
   }
 }
 BENCHMARK(BM_MemoryAfterEveryScreenAndBack)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,13 +2,11 @@
 // them and come back, beside what the first visit held.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../RoundTripMemory.h"
 #include "app/MyApp.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "backends/sdl/SdlCanvas.h"
@@ -25,13 +23,6 @@
 
 namespace mirelux::bench {
 namespace {
-
-size_t residentBytes() {
-  std::ifstream in("/proc/self/statm");
-  size_t pages = 0, resident = 0;
-  in >> pages >> resident;
-  return resident * size_t(sysconf(_SC_PAGESIZE));
-}
 
 // The game as the launcher wires it for a headless run, with its world in memory: the
 // built resources, the desktop host and its panels, the real screens.
@@ -98,18 +89,12 @@ struct Game {
 void BM_GameScreensRoundTripMemory(benchmark::State& state) {
   for (auto _ : state) {
     Game game;
-    double firstRss = double(residentBytes());
-    double firstTextures = double(game.backend->canvas().textureBytes());
+    RoundTripMemory memory(game.backend->canvas());
+    memory.firstVisitDone();
     for (const char* screen : {"MapScene", "OwnIsland", "ShopScene", "PackageScene", "MainIsland"}) game.visit(screen);
-    double backRss = double(residentBytes());
-    double backTextures = double(game.backend->canvas().textureBytes());
+    memory.roundDone();
     if (!game.errors.empty()) state.SkipWithError(game.errors.front().c_str());
-    state.counters["first_visit_MB"] = firstRss / 1e6;
-    state.counters["after_round_MB"] = backRss / 1e6;
-    state.counters["goal_MB"] = 1.10 * firstRss / 1e6;
-    state.counters["textures_first_MB"] = firstTextures / 1e6;
-    state.counters["textures_after_round_MB"] = backTextures / 1e6;
-    state.counters["texture_cache_bound_MB"] = double(SdlCanvas::CACHE_BYTES) / 1e6;
+    memory.report(state);
   }
 }
 BENCHMARK(BM_GameScreensRoundTripMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
