@@ -1,5 +1,6 @@
 #include "backends/web/WebCanvas.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "backends/web/WebFonts.h"
@@ -62,6 +63,14 @@ void WebCanvas::drawText(const std::string& text, const TextStyle& style, const 
 void WebCanvas::pushClip(const Rect& world) {
   const Rect px = pixelRect(world);
   mx_push_clip(px.x, px.y, px.width, px.height);
+  ++clips_;
+}
+
+void WebCanvas::beginAreas(const std::vector<Rect>& world) {
+  // The director gives areas on whole pixels: rounding only takes off what floating
+  // point added, so that no edge pixel is half covered.
+  const Rect px = pixelRect(world.front());
+  mx_push_clip(std::round(px.x), std::round(px.y), std::round(px.width), std::round(px.height));
   ++clips_;
 }
 

@@ -28,6 +28,9 @@ class WebCanvas : public Canvas {
   void beginOffscreen() override;
   void endOffscreen() override;
   void drawOffscreen(const std::vector<Piece>& pieces) override;
+  // An area is a clip on whole pixels of the page's canvas, which keeps its picture.
+  void beginAreas(const std::vector<Rect>& world) override;
+  void endAreas() override { popClip(); }
 
  private:
   Affine toPixels(const Affine& toWorld) const;
