@@ -2,6 +2,9 @@
 // software path (the headless backend's, the same code the window uses).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "BenchScene.h"
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Animate.h"
@@ -64,6 +67,50 @@ void BM_DrawnFrameBackgroundAnd50Sprites(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawnFrameBackgroundAnd50Sprites)->Unit(benchmark::kMillisecond);
+
+// The same busy frame drawn as the window and the page draw it, only where it changed:
+// the calls are kept and matched with the frame before, and the sprites that changed
+// picture since are drawn again. Figure: the time of such a frame and the share of the
+// frame it drew, beside a whole draw of it measured in the same run (the goal: no slower).
+void BM_DrawnChangesBackgroundAnd50Sprites(benchmark::State& state) {
+  Director director;
+  Resources& res = director.resources();
+  useBenchResources(res);
+  HeadlessBackend backend(director);
+  res.addSpriteSheet("pets.plist");
+  auto scene = Scene::create();
+  auto bg = ImageView::create(res);
+  bg->loadTexture("bench_bg.png");
+  bg->setPosition(375, 667);
+  scene->addChild(bg);
+  for (int i = 0; i < 50; ++i) {
+    auto s = Sprite::create(res);
+    s->setPosition(80 + i % 5 * 150.0, 100 + i / 5 * 120.0);
+    s->runAction(
+        RepeatForever::create(Animate::create(Animation::fromPattern(res, "pet%d.png", 1, 8, 0.1 + i % 3 * 0.05))));
+    scene->addChild(s);
+  }
+  director.runWithScene(scene);
+  director.frame(0);
+  backend.drawChanges();
+  const int WHOLE = 60;
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < WHOLE; ++i) {
+    director.frame(1.0 / 60);
+    benchmark::DoNotOptimize(backend.drawFrame());
+  }
+  double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / WHOLE;
+  double share = 0;
+  for (auto _ : state) {
+    director.frame(1.0 / 60);
+    benchmark::DoNotOptimize(backend.drawChanges());
+    share += director.lastDrawnShare();
+  }
+  state.counters["whole_draw_ms"] = whole * 1000;
+  state.counters["drawn_share_of_frame_percent"] =
+      share / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * 100;
+}
+BENCHMARK(BM_DrawnChangesBackgroundAnd50Sprites)->Unit(benchmark::kMillisecond);
 
 // The physical floor of the frame above: the same pixels copied by SDL's software blitter
 // with no engine in between.
