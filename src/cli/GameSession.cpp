@@ -109,7 +109,7 @@ int GameSession::run() {
   p.prefs = std::make_unique<StoragePreferences>(*p.storage, p.console, *p.clock);
   p.director = std::make_unique<Director>(options_.headless ? Director::DESIGN_SIZE : WINDOW_SIZE);
   p.director->setPlatformName(options_.android ? "android" : "desktop");
-  p.director->setFrameRateShown(build::SHOW_FPS);
+  p.director->setFrameRateShown(build::SHOW_FPS || options_.showFps);
 
   Services s;
   s.clock = p.clock.get();

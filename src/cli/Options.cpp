@@ -127,6 +127,8 @@ Options parseOptions(const std::vector<std::string>& args, Settings fromEnvironm
       o.scene = oneOf(a, value(), {"LoadingView", "AnalyseScene", "MainScene"});
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--show-fps") {
+      o.showFps = true;
     } else if (a == "--script") {
       o.script = value();
     } else if (a == "--clock") {
@@ -182,6 +184,8 @@ Options:
                         environment: MIRELUX_SIGNIN_GOLD)
   --state-secrets FILE  file with the state key and signing secret on two lines
                         (environment: MIRELUX_STATE_KEY, MIRELUX_STATE_SECRET)
+  --show-fps            show the frame rate and the time a draw takes at the top left
+                        (F3 in the window shows and hides it)
   --help                show this text
 
 Saves, the desktop host's login and its database are in the data directory; remove it

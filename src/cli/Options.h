@@ -22,6 +22,7 @@ struct Options {
   bool android = false;                        // --platform android|desktop
   std::string scene = "LoadingView";           // --scene LoadingView|AnalyseScene|MainScene
   bool headless = false;                       // --headless
+  bool showFps = false;                        // --show-fps
   std::filesystem::path script;                // --script FILE
   std::optional<std::int64_t> clock;           // --clock EPOCH (virtual clock of a headless run)
   std::optional<std::uint64_t> seed;           // --seed N

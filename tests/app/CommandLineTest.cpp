@@ -38,7 +38,7 @@ TEST(CommandLine, HelpListsEveryOption) {
   GameRun r = runGame("--help");
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--data-dir", "--res", "--server", "--host", "--platform", "--scene", "--headless",
-                             "--script", "--clock", "--seed", "--time-scale", "--help"})
+                             "--script", "--clock", "--seed", "--time-scale", "--show-fps", "--help"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

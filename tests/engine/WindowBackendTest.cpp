@@ -119,6 +119,26 @@ TEST_F(WindowBackendTest, AStillScreenIsDrawnOnceAndAChangeDrawsItAgain) {
   EXPECT_EQ(director->drawCount(), drawn + 2);
 }
 
+TEST_F(WindowBackendTest, F3ShowsAndHidesTheFrameRateReadout) {
+  director->runWithScene(Scene::create());
+  backend->frame(0);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F3;
+  for (bool shown : {true, false}) {
+    unsigned long drawn = director->drawCount();
+    push(key);
+    backend->frame(1.0 / 60);
+    EXPECT_EQ(director->isFrameRateShown(), shown);
+    EXPECT_EQ(director->drawCount(), drawn + 1) << "shown or hidden at once";
+    EXPECT_EQ(director->frameRateText().empty(), !shown);
+  }
+  key.key.repeat = 1;  // a key held down does not flicker it
+  push(key);
+  backend->frame(1.0 / 60);
+  EXPECT_FALSE(director->isFrameRateShown());
+}
+
 TEST(WindowBackendDisplay, WithoutADisplayTheWindowIsRefusedWithAClearMessage) {
   struct Saved {
     const char* name;

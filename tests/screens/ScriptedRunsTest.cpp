@@ -7,6 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "screens/ScreenTestSupport.h"
@@ -74,6 +80,42 @@ TEST_F(ScriptedRun, LoadingScreenFillsAndHandsOverToTheGuide) {
 
 // The guide dismissed panel by panel, the corner opened; after a restart the island
 // shows no guide and the corner open.
+// --show-fps puts the frame-rate readout over the top left corner and changes nothing else.
+TEST_F(ScriptedRun, ShowFpsDrawsTheReadoutAtTheTopLeftOnly) {
+  auto shot = [&](const std::string& name, const std::string& extra) {
+    fs::remove_all(out / "data");
+    fs::create_directories(out / "data");
+    auto r = play("wait 3\nscreenshot " + (out / name).string() + "\n", extra);
+    EXPECT_EQ(r.code, 0) << r.stderrText;
+    SDL_Surface* loaded = IMG_Load((out / name).string().c_str());
+    EXPECT_NE(loaded, nullptr) << name;
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    return std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(rgba, SDL_FreeSurface);
+  };
+  auto plain = shot("plain.png", "");
+  auto shown = shot("shown.png", "--show-fps");
+  ASSERT_TRUE(plain && shown);
+  ASSERT_EQ(plain->w, shown->w);
+  ASSERT_EQ(plain->h, shown->h);
+  // The readout's box: 230 × 34 points at the top left, one pixel a point.
+  long inside = 0, darker = 0, outside = 0;
+  for (int y = 0; y < plain->h; ++y)
+    for (int x = 0; x < plain->w; ++x) {
+      const Uint8* a = static_cast<const Uint8*>(plain->pixels) + y * plain->pitch + x * 4;
+      const Uint8* b = static_cast<const Uint8*>(shown->pixels) + y * shown->pitch + x * 4;
+      const bool differs = std::memcmp(a, b, 4) != 0;
+      if (x < 230 && y < 34) {
+        ++inside;
+        darker += b[0] + b[1] + b[2] < a[0] + a[1] + a[2];
+      } else {
+        outside += differs;
+      }
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(darker, inside / 2) << "the readout's dark box";
+}
+
 TEST_F(ScriptedRun, CornerOpenedIsRememberedAfterARestart) {
   auto first = play(
       "wait 3\ntap Panel_Shop\ntap Panel_Mail\ntap Panel_Warehouse\ntap Panel_Community\n"

@@ -20,6 +20,9 @@
 namespace mirelux {
 
 namespace {
+// Shows and hides the frame-rate readout, as in many desktop games.
+constexpr SDL_Keycode FRAME_RATE_KEY = SDLK_F3;
+
 bool named(const char* variable) {
   const char* v = std::getenv(variable);
   return v && *v;
@@ -124,6 +127,8 @@ void WindowBackend::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         director_.postBackKey();
+      if (!e.key.repeat && e.key.keysym.sym == FRAME_RATE_KEY)
+        director_.setFrameRateShown(!director_.isFrameRateShown());
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       director_.postEnterBackground();

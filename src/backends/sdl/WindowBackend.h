@@ -17,9 +17,11 @@ class SdlLibraries;
 
 // The window backend: a resizable portrait window of the director's frame size (for
 // example 450 × 800; smaller when the display is too low for it), with SDL_mixer audio.
-// It draws through the shared canvas only when the stage changed, and while nothing
-// moves it sleeps until the next event or timer (waking at least every MAX_IDLE_WAIT).
-// The mouse is the finger, Escape (or the system back button) is the back key,
+// It draws through the shared canvas only when the stage changed, and then only where
+// it changed, into a frame kept apart that each present copies to the window; while
+// nothing moves it sleeps until the next event or timer (waking at least every
+// MAX_IDLE_WAIT). The mouse is the finger, Escape (or the system back button) is the
+// back key, F3 shows and hides the frame-rate readout,
 // minimising and restoring the window send the game to the background and back, and
 // closing the window ends the run as the system would. A resized window keeps the
 // picture's proportions: its height follows the width it was given.
