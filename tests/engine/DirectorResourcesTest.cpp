@@ -1,6 +1,7 @@
 // Each director has its own resources: pictures, sprite sheets, search paths, sounds
 // and text measure. Two directors in one process never see each other's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,12 @@ class TwoDirectors : public ::testing::Test {
     return canvas;
   }
 
-  const fs::path otherDir = fs::path(MIRELUX_BUILD_DIR) / "test-output" / "engine-two-directors";
+  void TearDown() override { fs::remove_all(otherDir); }
+
+  // One folder per test process: ctest runs the cases of this fixture side by side.
+  const fs::path otherDir = fs::path(MIRELUX_BUILD_DIR) / "test-output" /
+                            ("engine-two-directors-" + std::to_string(::getpid()) + "-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
   Director a, b;
 };
 
