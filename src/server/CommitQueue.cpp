@@ -32,15 +32,21 @@ RecordStore::Added CommitQueue::add(RecordStore::NewRecord record) {
 }
 
 void CommitQueue::addThen(RecordStore::NewRecord record, Done done) {
+  bool first = false;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) {
       done(nullptr, "the server is stopping");
       return;
     }
+    first = queue_.empty();
     queue_.push_back(Pending{std::move(record), std::move(done)});
   }
-  wake_.notify_one();
+  // Only the first record of a batch wakes a writer: a writer sleeps only on an empty
+  // queue, so one already woken, or busy and coming back, takes the ones after it into
+  // the same batch (a writer that leaves records behind wakes the next), and no add pays
+  // for a wake-up that finds nothing.
+  if (first) wake_.notify_one();
 }
 
 void CommitQueue::flush() {
@@ -65,6 +71,8 @@ void CommitQueue::write() {
         queue_.pop_front();
       }
       inFlight_ += batch.size();
+      // More than one batch waits: another writer takes the rest meanwhile.
+      if (!queue_.empty()) wake_.notify_one();
     }
     std::vector<RecordStore::NewRecord> records;
     records.reserve(batch.size());

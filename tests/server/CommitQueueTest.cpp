@@ -17,13 +17,21 @@ class SlowStore : public SqliteStore {
   std::vector<Added> addBatch(const std::vector<NewRecord>& records) override {
     ++batches;
     largest = std::max(largest.load(), records.size());
+    const int now = ++running;
+    mostAtOnce = std::max(mostAtOnce.load(), now);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const auto& r : records)
+      while (r.content.find("gate") != std::string::npos && hold.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    --running;
     for (const auto& r : records)
       if (r.content.find("poison") != std::string::npos) throw StoreError("refused: " + r.content);
     return SqliteStore::addBatch(records);
   }
   std::atomic<int> batches{0};
   std::atomic<std::size_t> largest{0};
+  std::atomic<int> running{0}, mostAtOnce{0};
+  std::atomic<bool> hold{false};  // a batch with a record marked "gate" waits while set
 };
 
 TEST(CommitQueue, AddsThatArriveTogetherShareATransaction) {
@@ -42,6 +50,26 @@ TEST(CommitQueue, AddsThatArriveTogetherShareATransaction) {
   EXPECT_EQ(store.count(), 320);
   EXPECT_LT(store.batches.load(), 160) << "grouped, not one commit per record";
   EXPECT_GT(store.largest.load(), 1u);
+}
+
+// While one writer is held up, adds queue faster than one writer commits them: the
+// other writers share the work, each taking a full batch, and every caller hears back once.
+TEST(CommitQueue, WhenMoreThanOneBatchWaitsTheWritersCommitAtOnce) {
+  SlowStore store;
+  CommitQueue queue(store, 4, 4);
+  std::atomic<int> told{0};
+  auto count = [&](const RecordStore::Added* added, const std::string&) { told += added ? 1 : 1000; };
+  store.hold = true;
+  queue.addThen({"p", "{\"gate\":1}", 1}, count);
+  while (store.running.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int k = 0; k < 63; ++k) queue.addThen({"p", "{\"k\":" + std::to_string(k) + "}", 1}, count);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  store.hold = false;
+  queue.flush();
+  EXPECT_EQ(told.load(), 64);
+  EXPECT_EQ(store.count(), 64);
+  EXPECT_GE(store.mostAtOnce.load(), 3) << "beside the held writer, only one took the queued batches";
+  EXPECT_LE(store.batches.load(), 40) << "batches of up to 4";
 }
 
 TEST(CommitQueue, ABadRecordFailsAloneAndTheOthersOfItsBatchAreStored) {
