@@ -78,6 +78,15 @@ void SdlCanvas::keepFrame() {
 void SdlCanvas::showKeptFrame() {
   if (!kept_) return;
   SDL_SetRenderTarget(renderer_, nullptr);
+  // Shown at its own size, each pixel is copied as it is, which costs a GPU renderer
+  // drawing on the processor much less than smoothing; scaled, it is smoothed.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const bool sameSize = w == int(pixels_.width) && h == int(pixels_.height);
+  if (sameSize != keptShownAsIs_) {
+    SDL_SetTextureScaleMode(kept_, sameSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    keptShownAsIs_ = sameSize;
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
   target(kept_);

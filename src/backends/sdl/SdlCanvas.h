@@ -95,6 +95,7 @@ class SdlCanvas : public Canvas {
   std::vector<Rect> clips_;  // pixel rectangles
   SDL_Texture* offscreen_ = nullptr;
   SDL_Texture* kept_ = nullptr;     // the frame, when kept in a picture of its own
+  bool keptShownAsIs_ = false;      // the window is the frame's size: copied without smoothing
   SDL_Texture* scratch_ = nullptr;  // where a software renderer draws an area
   // A software renderer scales a picture cut by a clip with other rounding than the
   // whole picture, so an area is drawn unclipped onto a scratch frame and only the area
