@@ -38,13 +38,9 @@ void BM_FrameUpdate200MovingNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameUpdate200MovingNodes)->Unit(benchmark::kMicrosecond);
 
-// A full-screen background plus 50 animated 160 × 160 sprites at design size, updated
-// and drawn onto the 750 × 1334 offscreen picture. Goal: under 8 ms.
-void BM_DrawnFrameBackgroundAnd50Sprites(benchmark::State& state) {
-  Director director;
-  Resources& res = director.resources();
-  useBenchResources(res);
-  HeadlessBackend backend(director);
+// A full-screen background plus 50 sprites of 160 × 160 that change picture 7 to 10
+// times a second, for ever.
+ScenePtr backgroundAnd50Sprites(Resources& res) {
   res.addSpriteSheet("pets.plist");
   auto scene = Scene::create();
   auto bg = ImageView::create(res);
@@ -58,7 +54,17 @@ void BM_DrawnFrameBackgroundAnd50Sprites(benchmark::State& state) {
         RepeatForever::create(Animate::create(Animation::fromPattern(res, "pet%d.png", 1, 8, 0.1 + i % 3 * 0.05))));
     scene->addChild(s);
   }
-  director.runWithScene(scene);
+  return scene;
+}
+
+// A full-screen background plus 50 animated 160 × 160 sprites at design size, updated
+// and drawn onto the 750 × 1334 offscreen picture. Goal: under 8 ms.
+void BM_DrawnFrameBackgroundAnd50Sprites(benchmark::State& state) {
+  Director director;
+  Resources& res = director.resources();
+  useBenchResources(res);
+  HeadlessBackend backend(director);
+  director.runWithScene(backgroundAnd50Sprites(res));
   director.frame(0);
   backend.drawFrame();  // pictures decoded once, as a running game has them
   for (auto _ : state) {
@@ -77,20 +83,7 @@ void BM_DrawnChangesBackgroundAnd50Sprites(benchmark::State& state) {
   Resources& res = director.resources();
   useBenchResources(res);
   HeadlessBackend backend(director);
-  res.addSpriteSheet("pets.plist");
-  auto scene = Scene::create();
-  auto bg = ImageView::create(res);
-  bg->loadTexture("bench_bg.png");
-  bg->setPosition(375, 667);
-  scene->addChild(bg);
-  for (int i = 0; i < 50; ++i) {
-    auto s = Sprite::create(res);
-    s->setPosition(80 + i % 5 * 150.0, 100 + i / 5 * 120.0);
-    s->runAction(
-        RepeatForever::create(Animate::create(Animation::fromPattern(res, "pet%d.png", 1, 8, 0.1 + i % 3 * 0.05))));
-    scene->addChild(s);
-  }
-  director.runWithScene(scene);
+  director.runWithScene(backgroundAnd50Sprites(res));
   director.frame(0);
   backend.drawChanges();
   const int WHOLE = 60;
