@@ -161,7 +161,7 @@ int GameSession::run() {
     return 1;
   }
 
-  setErrorHandler([&console = p.console](const std::string& message, const std::string& where) {
+  p.director->errors().setHandler([&console = p.console](const std::string& message, const std::string& where) {
     reportError(console, message + " (in " + where + ")", currentCallTrace(2));
   });
   try {

@@ -112,7 +112,7 @@ void DialogStack::close(size_t index) {
   entries_.erase(entries_.begin() + long(index));
   e.dialog->removeFromParent();
   if (e.dimmer) e.dimmer->removeFromParent();
-  if (e.options.onClosed) guarded("a dialog's close handler", e.options.onClosed);
+  if (e.options.onClosed) errors().guarded("a dialog's close handler", e.options.onClosed);
 }
 
 bool DialogStack::pop() {
@@ -150,7 +150,7 @@ void DialogStack::replaceTop(const Node::Ptr& dialog, Options options) {
   addChild(dialog);
   e = {fresh, dialog, std::move(options)};
   restack();
-  if (oldClosed) guarded("a dialog's close handler", oldClosed);
+  if (oldClosed) errors().guarded("a dialog's close handler", oldClosed);
 }
 
 Node* DialogStack::top() const { return entries_.empty() ? nullptr : entries_.back().dialog.get(); }

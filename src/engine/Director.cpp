@@ -26,7 +26,7 @@ Director::Director(Size framePixels) : frame_(framePixels), overlay_(Node::creat
   visible_ = {DESIGN_SIZE.width, DESIGN_SIZE.width * frame_.height / frame_.width};
   overlay_->setName("overlay");
   overlay_->setContentSize(visible_);
-  overlay_->enterStage();
+  overlay_->enterStage(errors_);
 }
 
 Director::~Director() {
@@ -92,14 +92,15 @@ void Director::dispatch(const Event& e) {
       for (auto it = order.rbegin(); it != order.rend(); ++it)
         if ((*it)->backKeyHandler()) handlers.emplace_back((*it)->weak_from_this(), (*it)->backKeyHandler());
       for (auto& [node, h] : handlers)
-        if (auto n = node.lock(); n && n->isRunning()) guarded("the back key handler of \"" + n->name() + "\"", h);
+        if (auto n = node.lock(); n && n->isRunning())
+          errors_.guarded("the back key handler of \"" + n->name() + "\"", h);
       break;
     }
     case Event::Kind::Background:
-      if (onBackground_) guarded("onEnterBackground", onBackground_);
+      if (onBackground_) errors_.guarded("onEnterBackground", onBackground_);
       break;
     case Event::Kind::Foreground:
-      if (onForeground_) guarded("onEnterForeground", onForeground_);
+      if (onForeground_) errors_.guarded("onEnterForeground", onForeground_);
       break;
   }
 }
@@ -128,7 +129,7 @@ void Director::finishTransition() {
   outgoing_.reset();
   drawAsked_ = true;
   old->exitStage();
-  if (running_) guarded("onEnterTransitionDidFinish", [&] { running_->onEnterTransitionDidFinish(); });
+  if (running_) errors_.guarded("onEnterTransitionDidFinish", [&] { running_->onEnterTransitionDidFinish(); });
 }
 
 void Director::applyPending() {
@@ -143,18 +144,18 @@ void Director::applyPending() {
   running_ = next;
   if (!old || t.immediate()) {
     if (old) {
-      guarded("onExitTransitionDidStart", [&] { old->onExitTransitionDidStart(); });
+      errors_.guarded("onExitTransitionDidStart", [&] { old->onExitTransitionDidStart(); });
       old->exitStage();
     }
-    next->enterStage();
-    guarded("onEnterTransitionDidFinish", [&] { next->onEnterTransitionDidFinish(); });
+    next->enterStage(errors_);
+    errors_.guarded("onEnterTransitionDidFinish", [&] { next->onEnterTransitionDidFinish(); });
     return;
   }
   outgoing_ = old;
   transition_ = t;
   transitionTime_ = 0;
-  guarded("onExitTransitionDidStart", [&] { old->onExitTransitionDidStart(); });
-  next->enterStage();
+  errors_.guarded("onExitTransitionDidStart", [&] { old->onExitTransitionDidStart(); });
+  next->enterStage(errors_);
 }
 
 void Director::frame(double dt) {
@@ -165,7 +166,7 @@ void Director::frame(double dt) {
   scheduler_.update(dt);
   if (!hooks_.empty()) {
     auto hooks = hooks_;
-    for (auto& entry : hooks) guarded("a frame hook", [&] { entry.second(dt); });
+    for (auto& entry : hooks) errors_.guarded("a frame hook", [&] { entry.second(dt); });
   }
   advance(dt);
   applyPending();

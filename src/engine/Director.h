@@ -8,6 +8,7 @@
 
 #include "engine/Audio.h"
 #include "engine/DesignSize.h"
+#include "engine/ErrorHandler.h"
 #include "engine/FrameScheduler.h"
 #include "engine/Geometry.h"
 #include "engine/Resources.h"
@@ -34,7 +35,7 @@ class FrameDamage;
 // (`needsDraw`: a property set, a picture loaded, a node added or removed, a transition
 // running, an input event), and sleeps while the stage is idle; a headless run draws
 // only for a screenshot. Every callback runs inside one of these steps; anything one throws goes
-// to the error handler (ErrorHandler.h) and the frame goes on.
+// to the director's error reporter (`errors`) and the frame goes on.
 //
 // Coordinates: the design canvas is 750 points wide; its visible height follows the
 // screen's aspect (1334 for a 750 × 1334 frame). Origin at the lower left.
@@ -75,6 +76,9 @@ class Director {
   Vec2 pixelToDesign(Vec2 pixel) const;
 
   FrameScheduler& scheduler() { return scheduler_; }
+  // Where everything that escapes a callback of this director is reported; its owner
+  // installs the handler (`errors().setHandler(…)`).
+  ErrorReporter& errors() { return errors_; }
   // The pictures, sprite sheets, search paths and text measure of this director's
   // screens: the nodes it shows are made with it (Sprite::create(director.resources(), …)).
   Resources& resources() { return resources_; }
@@ -149,19 +153,20 @@ class Director {
   void drawn();
 
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+  ErrorReporter errors_;
   Size frame_, visible_;
   ScenePtr running_, outgoing_;
   std::optional<std::pair<ScenePtr, Transition>> pending_;
   Transition transition_;
   double transitionTime_ = 0;
   std::shared_ptr<Node> overlay_;
-  FrameScheduler scheduler_;
+  FrameScheduler scheduler_{errors_};
   Resources resources_;
   Audio silent_{resources_.searchPaths()};
   Audio* audio_ = &silent_;
   std::string platform_ = "desktop";
   std::vector<Event> queue_;
-  TouchDispatcher touches_;
+  TouchDispatcher touches_{errors_};
   std::function<void()> onBackground_, onForeground_;
   std::map<int, std::function<void(double)>> hooks_;
   int nextHook_ = 0;

@@ -3,25 +3,22 @@
 #include <iostream>
 
 namespace mirelux {
-namespace {
-ErrorHandler& handler() {
-  static ErrorHandler h;
-  return h;
-}
-}  // namespace
 
-void setErrorHandler(ErrorHandler h) { handler() = std::move(h); }
-
-void reportError(const std::string& message, const std::string& where) {
-  if (handler()) {
+void ErrorReporter::report(const std::string& message, const std::string& where) const {
+  if (handler_) {
     try {
-      handler()(message, where);
+      handler_(message, where);
       return;
     } catch (...) {
       // A failing handler must not take the frame loop down; fall back to standard error.
     }
   }
   std::cerr << "error in " << where << ": " << message << "\n";
+}
+
+const ErrorReporter& ErrorReporter::standardError() {
+  static const ErrorReporter plain;
+  return plain;
 }
 
 }  // namespace mirelux

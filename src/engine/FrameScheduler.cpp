@@ -49,11 +49,11 @@ void FrameScheduler::update(double dt) {
       if (t.once) {
         auto fn = std::move(t.fn);
         timers_.erase(it);
-        guarded("a timer", fn);
+        errors_->guarded("a timer", fn);
         break;
       }
       auto fn = t.fn;  // the callback may cancel its own timer
-      guarded("a timer", fn);
+      errors_->guarded("a timer", fn);
     }
   }
 }

@@ -109,7 +109,7 @@ void Node::addChild(Ptr child, int z) {
   children_.push_back(std::move(child));
   sortDirty_ = true;
   markChanged();
-  if (running_) added->enterStage();
+  if (running_) added->enterStage(errors());
 }
 
 void Node::addChild(Ptr child, int z, const std::string& name) {
@@ -213,7 +213,7 @@ void Node::updateActions(double dt) {
   for (size_t i = 0; i < count; ++i) {
     ActionPtr a = actions_[i];
     if (a->isStopped() || a->isDone()) continue;
-    guarded("an action of node \"" + name_ + "\"", [&] { a->step(dt); });
+    errors().guarded("an action of node \"" + name_ + "\"", [&] { a->step(dt); });
   }
   if (outer) {
     updatingActions_ = false;
@@ -226,13 +226,16 @@ int Node::addTouchWatcher(TouchWatcher w) {
   return nextWatcher_;
 }
 
-void Node::enterStage() {
+const ErrorReporter& Node::errors() const { return errors_ ? *errors_ : ErrorReporter::standardError(); }
+
+void Node::enterStage(const ErrorReporter& errors) {
   if (running_) return;
   running_ = true;
-  guarded("onEnter of \"" + name_ + "\"", [&] { onEnter(); });
+  errors_ = &errors;
+  errors_->guarded("onEnter of \"" + name_ + "\"", [&] { onEnter(); });
   auto kids = children_;
   for (auto& c : kids)
-    if (c->parent_ == this) c->enterStage();
+    if (c->parent_ == this) c->enterStage(errors);
 }
 
 void Node::exitStage() {
@@ -240,7 +243,7 @@ void Node::exitStage() {
   auto kids = children_;
   for (auto& c : kids) c->exitStage();
   running_ = false;
-  guarded("onExit of \"" + name_ + "\"", [&] { onExit(); });
+  errors().guarded("onExit of \"" + name_ + "\"", [&] { onExit(); });
 }
 
 Affine Node::nodeToParentTransform() const {

@@ -12,6 +12,7 @@ namespace mirelux {
 
 class Action;
 class Canvas;
+class ErrorReporter;
 using ActionPtr = std::shared_ptr<Action>;
 
 // A node of the scene graph: a named box with position, anchor, size, scale per axis,
@@ -125,8 +126,12 @@ class Node : public std::enable_shared_from_this<Node> {
   bool isRunning() const { return running_; }
   virtual void onEnter() {}
   virtual void onExit() {}
-  void enterStage();
+  // Puts the node and its children on a stage whose callbacks report to `errors` (the
+  // director's); children added later while it is there report there too.
+  void enterStage(const ErrorReporter& errors);
   void exitStage();
+  // Where this node's callbacks report: its stage's reporter, standard error off stage.
+  const ErrorReporter& errors() const;
 
   // Maps.
   Affine nodeToParentTransform() const;
@@ -189,6 +194,7 @@ class Node : public std::enable_shared_from_this<Node> {
 
   std::string name_;
   std::string layoutFile_;
+  const ErrorReporter* errors_ = nullptr;
   int tag_ = 0;
   Vec2 position_;
   double scaleX_ = 1, scaleY_ = 1, rotation_ = 0, opacity_ = 255;

@@ -26,7 +26,7 @@ void TouchDispatcher::eachWatcher(F&& f) {
     for (auto& [id, watcher] : node->touchWatchers())
       if (id == w.id) {
         TouchWatcher copy = watcher;  // the callback may remove the watcher
-        guarded("a touch watcher of \"" + node->name() + "\"", [&] { f(copy); });
+        errors_.guarded("a touch watcher of \"" + node->name() + "\"", [&] { f(copy); });
         break;
       }
   }
@@ -64,7 +64,7 @@ void TouchDispatcher::began(Vec2 at, const std::vector<Node*>& roots) {
   // touch, unless that is a target of its own (another small button).
   if (padded && (!holder || holder->minimumTarget() == 0)) holder = padded;
   holder_ = holder;
-  if (holder) guarded("the touch handler of \"" + holder->name() + "\"", [&] { holder->touchBegan(touch_); });
+  if (holder) errors_.guarded("the touch handler of \"" + holder->name() + "\"", [&] { holder->touchBegan(touch_); });
   eachWatcher([&](TouchWatcher& w) {
     if (w.began) w.began(touch_);
   });
@@ -78,7 +78,7 @@ void TouchDispatcher::redirectToList() {
     auto list = dynamic_cast<ListView*>(n);
     if (!list) continue;
     if (!list->isEnabledOnStage() || !list->isTouchEnabled()) return;
-    guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchCancelled(touch_); });
+    errors_.guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchCancelled(touch_); });
     list->beginDrag(touch_);
     holder_ = std::static_pointer_cast<Widget>(list->shared_from_this());
     return;
@@ -90,7 +90,7 @@ void TouchDispatcher::cancelHolderBeyondSlop() {
   if (!w || dynamic_cast<ListView*>(w.get())) return;
   if (std::hypot(touch_.location.x - touch_.start.x, touch_.location.y - touch_.start.y) <= TAP_SLOP) return;
   holder_.reset();
-  guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchCancelled(touch_); });
+  errors_.guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchCancelled(touch_); });
 }
 
 void TouchDispatcher::moved(Vec2 at) {
@@ -99,7 +99,8 @@ void TouchDispatcher::moved(Vec2 at) {
   touch_.location = at;
   redirectToList();
   cancelHolderBeyondSlop();
-  if (auto w = holder_.lock()) guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchMoved(touch_); });
+  if (auto w = holder_.lock())
+    errors_.guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchMoved(touch_); });
   eachWatcher([&](TouchWatcher& w) {
     if (w.moved) w.moved(touch_);
   });
@@ -114,7 +115,7 @@ void TouchDispatcher::ended(Vec2 at) {
   active_ = false;
   auto w = holder_.lock();
   holder_.reset();
-  if (w) guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchEnded(touch_); });
+  if (w) errors_.guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchEnded(touch_); });
   eachWatcher([&](TouchWatcher& tw) {
     if (tw.ended) tw.ended(touch_);
   });
@@ -126,7 +127,7 @@ void TouchDispatcher::cancel() {
   active_ = false;
   auto w = holder_.lock();
   holder_.reset();
-  if (w) guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchCancelled(touch_); });
+  if (w) errors_.guarded("the touch handler of \"" + w->name() + "\"", [&] { w->touchCancelled(touch_); });
   eachWatcher([&](TouchWatcher& tw) {
     if (tw.cancelled) tw.cancelled(touch_);
   });

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ErrorHandler.h"
 #include "engine/Touch.h"
 
 namespace mirelux {
@@ -25,6 +26,9 @@ class TouchDispatcher {
   // About 10 points of a phone: 20 points of the design canvas.
   static constexpr double TAP_SLOP = 20;
 
+  // What a handler or watcher throws goes to `errors`, which outlives the dispatcher.
+  explicit TouchDispatcher(const ErrorReporter& errors) : errors_(errors) {}
+
   // `roots` front first (the overlay, then the screen).
   void began(Vec2 at, const std::vector<Node*>& roots);
   void moved(Vec2 at);
@@ -45,6 +49,7 @@ class TouchDispatcher {
   void redirectToList();
   void cancelHolderBeyondSlop();
 
+  const ErrorReporter& errors_;
   bool active_ = false;
   Touch touch_;
   std::weak_ptr<Widget> holder_;

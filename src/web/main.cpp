@@ -141,7 +141,7 @@ void start() {
     std::cerr << "mirelux: " << e.what() << "\n";
     return;
   }
-  setErrorHandler([](const std::string& message, const std::string& where) {
+  g.director->errors().setHandler([](const std::string& message, const std::string& where) {
     reportError(game->console, message + " (in " + where + ")", currentCallTrace(2));
   });
   try {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/Application.h"
 #include "engine/InstantActions.h"
 #include "engine/PlatformFixture.h"
@@ -208,6 +210,54 @@ TEST_F(DirectorTest, ThePlatformNameDecidesTheAndroidVariant) {
   EXPECT_FALSE(director->isAndroid());
   director->setPlatformName("android");
   EXPECT_TRUE(director->isAndroid());
+}
+
+// A node whose arrival on a stage fails.
+class FailingEntry : public Node {
+ public:
+  void onEnter() override { throw std::runtime_error("entry failed"); }
+};
+
+// Each director reports to the handler its owner installed: what fails on one director's
+// stage, timers or hooks reaches that handler only, and a node off every stage reports to
+// standard error.
+TEST(DirectorErrors, EachDirectorReportsToTheHandlerItsOwnerInstalled) {
+  Director a, b;
+  std::vector<std::string> seenA, seenB;
+  a.errors().setHandler([&](const std::string& m, const std::string& w) { seenA.push_back(m + " @ " + w); });
+  b.errors().setHandler([&](const std::string& m, const std::string& w) { seenB.push_back(m + " @ " + w); });
+
+  auto entering = std::make_shared<FailingEntry>();
+  entering->setName("entering");
+  auto screenA = Scene::create();
+  screenA->addChild(entering);
+  a.runWithScene(screenA);
+  auto screenB = Scene::create();
+  b.runWithScene(screenB);
+  b.scheduler().scheduleOnce(0, [] { throw std::runtime_error("timer failed"); });
+  const int hook = b.addFrameHook([](double) { throw std::runtime_error("hook failed"); });
+  a.frame(0);
+  b.frame(0);
+  b.removeFrameHook(hook);
+  EXPECT_EQ(seenA, (std::vector<std::string>{"entry failed @ onEnter of \"entering\""}));
+  EXPECT_EQ(seenB, (std::vector<std::string>{"timer failed @ a timer", "hook failed @ a frame hook"}));
+
+  // A node that arrives later, and an action, report to the stage they are on.
+  seenA.clear();
+  seenB.clear();
+  auto late = std::make_shared<FailingEntry>();
+  late->setName("late");
+  screenB->addChild(late);
+  late->runAction(CallFunc::create([] { throw std::runtime_error("action failed"); }));
+  b.frame(0);
+  EXPECT_TRUE(seenA.empty());
+  EXPECT_EQ(seenB, (std::vector<std::string>{"entry failed @ onEnter of \"late\"",
+                                             "action failed @ an action of node \"late\""}));
+
+  // Off every stage there is no director to hear it: standard error.
+  auto alone = std::make_shared<FailingEntry>();
+  EXPECT_EQ(&alone->errors(), &ErrorReporter::standardError());
+  EXPECT_EQ(&late->errors(), &b.errors());
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ TEST(FrameScheduler, ATimerCanCancelItselfOrAnotherWhileTicking) {
 
 TEST(FrameScheduler, AThrowingTickIsReportedAndTheTimerGoesOn) {
   std::vector<std::string> seen;
-  setErrorHandler([&](const std::string& m, const std::string& w) { seen.push_back(m + " @ " + w); });
-  FrameScheduler s;
+  ErrorReporter errors;
+  errors.setHandler([&](const std::string& m, const std::string& w) { seen.push_back(m + " @ " + w); });
+  FrameScheduler s(errors);
   int ticks = 0;
   s.scheduleRepeating(0.5, [&] {
     ++ticks;
@@ -61,7 +62,6 @@ TEST(FrameScheduler, AThrowingTickIsReportedAndTheTimerGoesOn) {
   });
   s.update(0.5);
   s.update(0.5);
-  setErrorHandler(nullptr);
   EXPECT_EQ(ticks, 2);
   EXPECT_EQ(seen, (std::vector<std::string>{"tick failed @ a timer", "tick failed @ a timer"}));
 }

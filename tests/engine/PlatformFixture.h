@@ -16,19 +16,16 @@ namespace mirelux::test {
 // tests/fixtures/engine, and the error handler collecting what escapes callbacks.
 class PlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    makeDirector(Director::DESIGN_SIZE);
-    setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
-  }
-  void TearDown() override {
-    setErrorHandler(nullptr);
-    director.reset();
-  }
-  // A new director (in place of the one before) of that frame, its resources from the fixtures.
+  void SetUp() override { makeDirector(Director::DESIGN_SIZE); }
+  void TearDown() override { director.reset(); }
+  // A new director (in place of the one before) of that frame, its resources from the
+  // fixtures, its errors collected in `errors`.
   void makeDirector(Size framePixels) {
     director = std::make_unique<Director>(framePixels);
     res().searchPaths().setRoot(MIRELUX_TEST_FIXTURES);
     res().searchPaths().add("engine/");
+    director->errors().setHandler(
+        [this](const std::string& m, const std::string& where) { errors.push_back(m + " @ " + where); });
   }
   // The director's pictures and search paths, for the nodes a test makes.
   Resources& res() { return director->resources(); }

@@ -53,7 +53,7 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   else
     ownRegistry_ = std::move(registry);
   registry_->fill();
-  setErrorHandler(
+  director_->errors().setHandler(
       [this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
 
   backend_ = std::make_unique<HeadlessBackend>(*director_);
@@ -69,7 +69,6 @@ GameRun::~GameRun() {
   director_.reset();
   if (options_.installRegistry) installRegistry(nullptr);
   ownRegistry_.reset();
-  setErrorHandler(nullptr);
 }
 
 int GameRun::tryScript(const std::string& text) {

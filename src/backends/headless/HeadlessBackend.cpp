@@ -24,7 +24,7 @@ HeadlessBackend::HeadlessBackend(Director& director, const std::string& fontPath
     SDL_FreeSurface(surface_);
     throw PlatformError(std::string("no software renderer: ") + SDL_GetError());
   }
-  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize());
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize(), director_.errors());
   fonts_->font(24);  // fails here, clearly, when the font is missing
   director_.resources().setTextMeasurer(fonts_.get());
   director_.setAudio(&audio_);

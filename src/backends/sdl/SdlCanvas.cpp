@@ -43,8 +43,13 @@ bool isOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view)
-    : renderer_(renderer), fonts_(fonts), pixels_(pixels), view_(view), scale_(pixels.width / view.width) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view, const ErrorReporter& errors)
+    : renderer_(renderer),
+      fonts_(fonts),
+      errors_(errors),
+      pixels_(pixels),
+      view_(view),
+      scale_(pixels.width / view.width) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   areasOnScratch_ = SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name) == "software";
@@ -185,7 +190,7 @@ const SdlCanvas::Held* SdlCanvas::texture(const Picture& p) {
   ++decodes_;
   SDL_Surface* s = IMG_Load(key.c_str());
   if (!s) {
-    reportError("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError(), "drawing");
+    errors_.report("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError(), "drawing");
     return &h;
   }
   h.opaque = isOpaque(s);
@@ -193,7 +198,7 @@ const SdlCanvas::Held* SdlCanvas::texture(const Picture& p) {
   h.texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
   if (!h.texture) {
-    reportError("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError(), "drawing");
+    errors_.report("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError(), "drawing");
     h.bytes = 0;
     return &h;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "engine/ErrorHandler.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -27,7 +28,8 @@ class SdlFonts;
 class SdlCanvas : public Canvas {
  public:
   // `pixels`: the renderer's output size; `view`: the design area it shows.
-  SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view);
+  // A picture that cannot be decoded is reported to `errors` (the director's), which outlives the canvas.
+  SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view, const ErrorReporter& errors);
   ~SdlCanvas() override;
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -84,6 +86,7 @@ class SdlCanvas : public Canvas {
 
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
+  const ErrorReporter& errors_;
   Size pixels_, view_;
   double scale_;
   std::map<std::string, Held> textures_;

@@ -68,7 +68,7 @@ WindowBackend::WindowBackend(Director& director, Options options)
   // The game draws in the frame's pixels; SDL scales them to the window and maps the
   // mouse back.
   SDL_RenderSetLogicalSize(renderer_, int(px.width), int(px.height));
-  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize());
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize(), director_.errors());
   // The window's buffers lose their picture at a present: the frame is kept apart, so
   // that a draw needs to redraw only what changed.
   canvas_->keepFrame();
@@ -93,7 +93,7 @@ Audio& WindowBackend::audio() { return *audio_; }
 void WindowBackend::setIcon(const std::string& pngPath) {
   SDL_Surface* icon = IMG_Load(pngPath.c_str());
   if (!icon) {
-    reportError("window icon \"" + pngPath + "\" cannot be read: " + IMG_GetError(), "the window");
+    director_.errors().report("window icon \"" + pngPath + "\" cannot be read: " + IMG_GetError(), "the window");
     return;
   }
   SDL_SetWindowIcon(window_, icon);

@@ -55,7 +55,7 @@ Size WebBackend::setUpCanvas() {
 WebBackend::WebBackend(Director& director)
     : director_(director),
       fonts_(std::make_unique<WebFonts>()),
-      canvas_(std::make_unique<WebCanvas>(*fonts_, director.frameSize(), director.visibleSize())),
+      canvas_(std::make_unique<WebCanvas>(*fonts_, director.frameSize(), director.visibleSize(), director.errors())),
       audio_(std::make_unique<WebAudio>(director.resources().searchPaths())) {
   director_.resources().setTextMeasurer(fonts_.get());
   director_.setAudio(audio_.get());

@@ -9,8 +9,8 @@
 
 namespace mirelux {
 
-WebCanvas::WebCanvas(WebFonts& fonts, Size pixels, Size view)
-    : fonts_(fonts), pixels_(pixels), view_(view), scale_(pixels.width / view.width) {}
+WebCanvas::WebCanvas(WebFonts& fonts, Size pixels, Size view, const ErrorReporter& errors)
+    : fonts_(fonts), errors_(errors), pixels_(pixels), view_(view), scale_(pixels.width / view.width) {}
 
 Affine WebCanvas::toPixels(const Affine& toWorld) const {
   return Affine{scale_, 0, 0, -scale_, 0, pixels_.height} * toWorld;
@@ -30,7 +30,7 @@ void WebCanvas::drawPicture(const Picture& picture, const Rect& src, const Affin
                               local.x, local.y, local.width, local.height, m.r, m.g, m.b, m.a);
   // A picture that cannot be decoded is reported once and then left out.
   if (drawn < 0 && broken_.insert(path).second)
-    reportError("picture \"" + picture.name + "\" cannot be decoded (" + path + ")", "drawing");
+    errors_.report("picture \"" + picture.name + "\" cannot be decoded (" + path + ")", "drawing");
 }
 
 void WebCanvas::fillRect(const Affine& toWorld, const Rect& local, Color c) {

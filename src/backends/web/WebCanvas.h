@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "engine/ErrorHandler.h"
 
 namespace mirelux {
 
@@ -14,7 +15,8 @@ class WebFonts;
 // pixels by its width (750 points across), y flipped, as on the desktop.
 class WebCanvas : public Canvas {
  public:
-  WebCanvas(WebFonts& fonts, Size pixels, Size view);
+  // A picture that cannot be decoded is reported to `errors` (the director's), which outlives the canvas.
+  WebCanvas(WebFonts& fonts, Size pixels, Size view, const ErrorReporter& errors);
 
   Size viewSize() const override { return view_; }
   void clear(Color c) override;
@@ -37,6 +39,7 @@ class WebCanvas : public Canvas {
   Rect pixelRect(const Rect& world) const;
 
   WebFonts& fonts_;
+  const ErrorReporter& errors_;
   Size pixels_, view_;
   double scale_;
   std::set<std::string> broken_;  // pictures reported as not decodable
