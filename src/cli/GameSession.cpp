@@ -53,6 +53,7 @@ struct GameSession::Parts {
   std::unique_ptr<CurlHttp> http;
   std::unique_ptr<DesktopHost> desktopHost;
   std::unique_ptr<DesktopScriptHost> scriptHost;
+  std::unique_ptr<Registry> registry;  // goes after the director and the screens
   std::unique_ptr<Director> director;
   std::unique_ptr<HeadlessBackend> headless;
   std::unique_ptr<WindowBackend> window;
@@ -71,7 +72,7 @@ GameSession::~GameSession() {
   parts_->window.reset();
   parts_->headless.reset();
   parts_->director.reset();
-  installRegistry(nullptr);
+  parts_->registry.reset();
 }
 
 int GameSession::run() {
@@ -150,10 +151,9 @@ int GameSession::run() {
   }
 
   // The registry is filled before any window opens: broken tables end the start here.
-  // It is installed as the one in force for the core's accessors (getInstance); the
-  // screens get their services from MyApp's context instead.
-  installRegistry(std::make_unique<Registry>(std::move(s)));
-  Registry& registry = reg();
+  // The session owns it; the screens get their services from MyApp's context.
+  p.registry = std::make_unique<Registry>(std::move(s));
+  Registry& registry = *p.registry;
   try {
     registry.fill();
   } catch (const TableError& e) {
@@ -201,7 +201,7 @@ int GameSession::run() {
 
 void GameSession::startNotices(Parts& p) {
   p.notifier = std::make_unique<DesktopNotifier>(p.console, "mirelux");
-  p.notices = makeGameNotices(reg(), *p.prefs, *p.clock, *p.notifier);
+  p.notices = makeGameNotices(*p.registry, *p.prefs, *p.clock, *p.notifier);
   p.notices->start(p.director->scheduler());
 }
 

@@ -139,12 +139,7 @@ int yieldCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   s.console = o.json ? static_cast<Console*>(&quiet) : &text;
   s.resourceRoot = o.res;
 
-  auto previous = installRegistry(std::make_unique<Registry>(std::move(s)));
-  struct Restore {
-    std::unique_ptr<Registry>& previous;
-    ~Restore() { installRegistry(std::move(previous)); }
-  } restore{previous};
-  Registry& r = reg();
+  Registry r(std::move(s));
   try {
     r.fill();
   } catch (const TableError& e) {

@@ -115,7 +115,7 @@ bool Capture::resetFate(std::int64_t foodId, std::int64_t t) {
 
   if (reg_.debugging()) {
     reg_.console().line("----------------- new fate -----------------");
-    print_r(fateToJson(f));
+    print_r(fateToJson(f), reg_.console());
     reg_.console().line("--------------------------------------------");
   }
   return true;

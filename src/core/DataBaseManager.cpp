@@ -1,7 +1,6 @@
 #include "core/DataBaseManager.h"
 
 #include "base/Console.h"
-#include "core/Registry.h"
 
 namespace mirelux {
 
@@ -22,20 +21,7 @@ std::string whereClause(const DataBaseManager::Conditions& conditions, std::vect
 
 }  // namespace
 
-DataBaseManager::DataBaseManager() = default;
-
-DataBaseManager::DataBaseManager(HostFunctions host, Console& console)
-    : ownHost_(std::move(host)), ownConsole_(&console) {}
-
-const HostFunctions* DataBaseManager::host() const {
-  if (ownHost_) return &*ownHost_;
-  return hasRegistry() ? &reg().bridge.functions() : nullptr;
-}
-
-Console* DataBaseManager::console() const {
-  if (ownConsole_) return ownConsole_;
-  return hasRegistry() ? &reg().console() : nullptr;
-}
+DataBaseManager::DataBaseManager(HostFunctions host, Console& console) : host_(std::move(host)), console_(console) {}
 
 std::string DataBaseManager::quoteIdentifier(const std::string& name) {
   std::string out;
@@ -117,8 +103,8 @@ DataBaseManager::Statement DataBaseManager::getSelectString(const std::string& t
 }
 
 bool DataBaseManager::isTableExist(const std::string& tableName) const {
-  const HostFunctions* h = host();
-  if (!h || !h->dbQuery) return false;
+  const HostFunctions* h = &host_;
+  if (!h->dbQuery) return false;
   auto rows = h->dbQuery(getTableExistString(tableName));
   if (rows.empty()) return false;
   auto it = rows.front().find("count");
@@ -127,29 +113,29 @@ bool DataBaseManager::isTableExist(const std::string& tableName) const {
 }
 
 bool DataBaseManager::createTable(const std::string& tableName, const std::vector<ColumnDefinition>& columns) const {
-  const HostFunctions* h = host();
-  if (!h || !h->dbExecute) return false;
+  const HostFunctions* h = &host_;
+  if (!h->dbExecute) return false;
   return h->dbExecute(getCreateTableString(tableName, columns));
 }
 
 bool DataBaseManager::insertValue(const std::string& tableName, const std::vector<Value>& values) const {
-  const HostFunctions* h = host();
-  if (!h || !h->dbExecute) return false;
+  const HostFunctions* h = &host_;
+  if (!h->dbExecute) return false;
   auto s = getInsertString(tableName, values);
   return s && h->dbExecute(*s);
 }
 
 bool DataBaseManager::deleteItem(const std::string& tableName, const Conditions& conditions) const {
-  const HostFunctions* h = host();
-  if (!h || !h->dbExecute) return false;
+  const HostFunctions* h = &host_;
+  if (!h->dbExecute) return false;
   auto s = getDeleteItemString(tableName, conditions);
   return s && h->dbExecute(*s);
 }
 
 bool DataBaseManager::setValue(const std::string& tableName, const std::map<std::string, Value>& newValues,
                                const Conditions& conditions) const {
-  const HostFunctions* h = host();
-  if (!h || !h->dbExecute) return false;
+  const HostFunctions* h = &host_;
+  if (!h->dbExecute) return false;
   auto s = getSetValueString(tableName, newValues, conditions);
   return s && h->dbExecute(*s);
 }
@@ -157,15 +143,15 @@ bool DataBaseManager::setValue(const std::string& tableName, const std::map<std:
 std::vector<DataBaseManager::Row> DataBaseManager::select(const std::string& tableName,
                                                           const std::vector<std::string>& columns,
                                                           const Conditions& conditions) const {
-  const HostFunctions* h = host();
-  if (!h || !h->dbQuery) return {};
+  const HostFunctions* h = &host_;
+  if (!h->dbQuery) return {};
   return h->dbQuery(getSelectString(tableName, columns, conditions));
 }
 
 bool DataBaseManager::commitTransaction(const std::vector<Statement>& statements) const {
-  const HostFunctions* h = host();
-  if (!h || !h->dbTransaction) return false;
-  if (Console* c = console()) c->line(TRANSACTION_LINE);
+  const HostFunctions* h = &host_;
+  if (!h->dbTransaction) return false;
+  console_.line(TRANSACTION_LINE);
   return h->dbTransaction(statements);
 }
 

@@ -37,9 +37,8 @@ class DataBaseManager {
   };
   using Conditions = std::vector<Condition>;
 
-  // Reaches the host through the registry in force (reg().bridge) at every call.
-  DataBaseManager();
-  // Reaches this host and prints to this console, with no registry needed.
+  // Reaches this host (the game's: `registry.bridge.functions()`) and prints to this
+  // console, which outlives the manager.
   DataBaseManager(HostFunctions host, Console& console);
 
   // True when the database's catalogue holds a table of that name.
@@ -79,11 +78,8 @@ class DataBaseManager {
   static constexpr const char* TRANSACTION_LINE = "DataBaseManager: transaction started";
 
  private:
-  const HostFunctions* host() const;
-  Console* console() const;
-
-  std::optional<HostFunctions> ownHost_;
-  Console* ownConsole_ = nullptr;
+  HostFunctions host_;
+  Console& console_;
 };
 
 }  // namespace mirelux

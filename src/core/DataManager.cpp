@@ -61,8 +61,6 @@ DataManager::DataManager(Registry& registry)
 
 DataManager::~DataManager() = default;
 
-DataManager* DataManager::getInstance() { return reg().dataManager.get(); }
-
 // ---------------------------------------------------------------- opening the state
 
 void DataManager::initGameState() {
@@ -124,7 +122,7 @@ void DataManager::initGameState() {
   const std::size_t from = records > SHOWN_RECORDS ? records - SHOWN_RECORDS : 0;
   if (from > 0) sync.push_back(std::to_string(from) + " earlier records not shown");
   for (std::size_t k = from; k < records; ++k) sync.push_back(settlementRecordToJson(reg_.GM.Sync[k]));
-  std::string shown = print_r(gameStateToJson(reg_.GM, std::move(sync)), true);
+  std::string shown = print_r(gameStateToJson(reg_.GM, std::move(sync)), reg_.console(), true);
   if (!shown.empty() && shown.back() == '\n') shown.pop_back();
   reg_.console().line(shown);
 

@@ -30,8 +30,6 @@ class DataManager {
   explicit DataManager(Registry& registry);
   ~DataManager();
 
-  static DataManager* getInstance();
-
   // --- game state ---
   void initGameState();
   // Inside a change (below) the save waits for the change's end; outside it writes now.

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/Console.h"
-#include "core/Registry.h"
 
 namespace mirelux {
 
@@ -39,9 +38,8 @@ std::string scalar(const json& v) {
   return v.dump();
 }
 
-}  // namespace
-
-std::string print_r(const json& value, bool asText, int depth) {
+// The text of print_r; `depth` carries the nesting while it recurses.
+std::string text(const json& value, int depth) {
   std::string out;
   if (!value.is_object() && !value.is_array()) {
     out = scalar(value);
@@ -51,7 +49,7 @@ std::string print_r(const json& value, bool asText, int depth) {
     auto entry = [&](const std::string& key, const json& v) {
       if (!first) out += ", ";
       first = false;
-      out += key + "=" + (v.is_object() || v.is_array() ? print_r(v, true, depth + 1) : scalar(v));
+      out += key + "=" + (v.is_object() || v.is_array() ? text(v, depth + 1) : scalar(v));
     };
     if (value.is_array()) {
       for (std::size_t i = 0; i < value.size(); ++i) entry("[" + std::to_string(i + 1) + "]", value[i]);
@@ -61,10 +59,17 @@ std::string print_r(const json& value, bool asText, int depth) {
     out += "}";
     if (depth == 0) out += "\n";
   }
-  if (!asText && hasRegistry()) {
+  return out;
+}
+
+}  // namespace
+
+std::string print_r(const json& value, Console& console, bool asText) {
+  std::string out = text(value, 0);
+  if (!asText) {
     std::string shown = out;
     if (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    reg().console().line(shown);
+    console.line(shown);
   }
   return out;
 }

@@ -5,12 +5,14 @@
 
 namespace mirelux {
 
+class Console;
+
 // The debug table printer. Renders a value as one line: a table is "{" then its entries
 // as key=value separated by ", " then "}"; number keys (list positions, from 1) are
 // wrapped in "[" and "]", text values in double quotes, nested tables the same way. The
-// outermost table ends with a line break. With asText the text is given back, otherwise
-// it is printed to the console. `depth` carries the nesting while it recurses.
-std::string print_r(const nlohmann::json& value, bool asText = false, int depth = 0);
+// outermost table ends with a line break. The text is given back; unless asText it is
+// also printed to `console` as one line (without the break).
+std::string print_r(const nlohmann::json& value, Console& console, bool asText = false);
 
 // Numbers in their shortest form: whole numbers without a decimal point, others with up
 // to 14 significant digits.

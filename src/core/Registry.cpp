@@ -10,13 +10,6 @@
 
 namespace mirelux {
 
-namespace {
-std::unique_ptr<Registry>& current() {
-  static std::unique_ptr<Registry> r;
-  return r;
-}
-}  // namespace
-
 Registry::Registry(Services s) : services(std::move(s)), bridge(services.host, *services.console), d(services.prefs) {}
 
 Registry::~Registry() = default;
@@ -29,14 +22,6 @@ void Registry::fill() {
   syncManager = std::make_unique<SyncManager>(*this);
   actions = std::make_unique<PlayerActions>(*this);
   awayWatch = std::make_unique<AwayWatch>(storage(), console(), clock());
-}
-
-Registry& reg() { return *current(); }
-bool hasRegistry() { return current() != nullptr; }
-
-std::unique_ptr<Registry> installRegistry(std::unique_ptr<Registry> r) {
-  std::swap(current(), r);
-  return r;
 }
 
 }  // namespace mirelux

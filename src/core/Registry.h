@@ -62,9 +62,4 @@ class Registry {
   bool debugging() const { return debugSwitch == 1; }
 };
 
-// The registry in force. installRegistry replaces it (and gives back the old one).
-Registry& reg();
-bool hasRegistry();
-std::unique_ptr<Registry> installRegistry(std::unique_ptr<Registry> r);
-
 }  // namespace mirelux

@@ -52,6 +52,7 @@ struct WebGame {
   // Posts leave once the saves they follow are in IndexedDB.
   DurableFirstHttp durableHttp{http, [] { return mx_files_pending() != 0; }};
   std::unique_ptr<Director> director;
+  std::unique_ptr<Registry> registry;
   std::unique_ptr<DesktopHost> host;
   std::unique_ptr<DesktopHostPanels> panels;
   std::unique_ptr<WebBackend> backend;
@@ -65,7 +66,7 @@ struct WebGame {
 
 // Notices from the timeline for a player who opted in, while the page is open.
 void startNotices(WebGame& g) {
-  g.notices = makeGameNotices(reg(), *g.prefs, g.clock, g.notifier);
+  g.notices = makeGameNotices(*g.registry, *g.prefs, g.clock, g.notifier);
   g.notices->start(g.director->scheduler());
 }
 
@@ -134,9 +135,9 @@ void start() {
   g.host->useServer(&g.durableHttp, s.settings.serverUrl);
   s.host = g.host->functions();
 
-  installRegistry(std::make_unique<Registry>(std::move(s)));
+  g.registry = std::make_unique<Registry>(std::move(s));
   try {
-    reg().fill();
+    g.registry->fill();
   } catch (const TableError& e) {
     std::cerr << "mirelux: " << e.what() << "\n";
     return;
@@ -148,7 +149,7 @@ void start() {
     g.backend = std::make_unique<WebBackend>(*g.director);
     awaitLaterFiles(g);
     fetchLaterFilesAfterTheFirstFrame(g);
-    g.app = std::make_unique<MyApp>(*g.director, reg());
+    g.app = std::make_unique<MyApp>(*g.director, *g.registry);
     g.app->run("LoadingView");
     startNotices(g);
     g.backend->run();

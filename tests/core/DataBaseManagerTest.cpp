@@ -200,28 +200,30 @@ TEST(DataBaseManagerHost, AbsentFunctionsMakeEveryOperationDoNothing) {
   EXPECT_TRUE(console.lines.empty());
 }
 
-TEST(DataBaseManagerHost, DefaultManagerReachesTheRegistryHost) {
+TEST(DataBaseManagerHost, AManagerOverTheGamesBridgeReachesItsHostAndConsole) {
   RecordingDatabase fake;
   test::TestWorld::Options o;
   o.host = fake.host();
   o.fill = false;
   test::TestWorld world(o);
 
-  DataBaseManager db;
+  DataBaseManager db(world.registry().bridge.functions(), world.registry().console());
   EXPECT_TRUE(db.deleteItem("t"));
   EXPECT_TRUE(db.commitTransaction({}));
   EXPECT_EQ(fake.calls, (std::vector<std::string>{"execute", "transaction"}));
   EXPECT_EQ(world.console.lines, std::vector<std::string>{DataBaseManager::TRANSACTION_LINE});
 }
 
-TEST(DataBaseManagerHost, DefaultManagerWithoutRegistryDoesNothing) {
-  auto saved = installRegistry(nullptr);
-  DataBaseManager db;
+TEST(DataBaseManagerHost, AManagerOverAGameWithoutADatabaseHostDoesNothing) {
+  test::TestWorld::Options o;
+  o.fill = false;
+  test::TestWorld world(o);  // its host has no database functions
+  DataBaseManager db(world.registry().bridge.functions(), world.registry().console());
   EXPECT_FALSE(db.isTableExist("t"));
   EXPECT_FALSE(db.insertValue("t", {1}));
   EXPECT_TRUE(db.select("t").empty());
   EXPECT_FALSE(db.commitTransaction({}));
-  installRegistry(std::move(saved));
+  EXPECT_TRUE(world.console.lines.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/Console.h"
 #include "core/PrintR.h"
 #include "support/TestWorld.h"
 
@@ -20,12 +21,14 @@ TEST(PrintR, RendersTablesOnOneLine) {
       {json{{"b", true}, {"f", 1.5}}, "{b=true, f=1.5}\n"},
       {json{{"l", json::array({json{{"k", 2}}})}}, "{l={[1]={k=2}}}\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(print_r(c.value, true), c.text) << c.value.dump();
+  CapturingConsole console;
+  for (const auto& c : cases) EXPECT_EQ(print_r(c.value, console, true), c.text) << c.value.dump();
+  EXPECT_TRUE(console.lines.empty()) << "as text, nothing is printed";
 }
 
 TEST(PrintR, PrintsToTheConsoleWithoutTheTrailingBreak) {
   test::TestWorld world;
-  std::string text = print_r(json{{"GoldCount", 0}});
+  std::string text = print_r(json{{"GoldCount", 0}}, world.console);
   EXPECT_EQ(text, "{GoldCount=0}\n");
   ASSERT_FALSE(world.console.lines.empty());
   EXPECT_EQ(world.console.lines.back(), "{GoldCount=0}");

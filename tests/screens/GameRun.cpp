@@ -46,12 +46,8 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   desktopHost_->setUi(panels_.get());
   s.host = options_.host ? *options_.host : desktopHost_->functions();
 
-  auto registry = std::make_unique<Registry>(std::move(s));
-  registry_ = registry.get();
-  if (options_.installRegistry)
-    installRegistry(std::move(registry));
-  else
-    ownRegistry_ = std::move(registry);
+  registry_ = std::make_unique<Registry>(std::move(s));
+  if (options_.withRegistry) options_.withRegistry(*registry_);
   registry_->fill();
   director_->errors().setHandler(
       [this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
@@ -67,8 +63,7 @@ GameRun::~GameRun() {
   panels_.reset();
   backend_.reset();
   director_.reset();
-  if (options_.installRegistry) installRegistry(nullptr);
-  ownRegistry_.reset();
+  registry_.reset();
 }
 
 int GameRun::tryScript(const std::string& text) {

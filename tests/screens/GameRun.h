@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,9 +32,8 @@ namespace mirelux::test {
 // a restart), a virtual clock, the desktop host with its panels (or other host
 // functions), the real screen classes, MyApp entering the first screen. Input comes
 // through the scripted driver; tests look at the audio record, the stage and the files.
-// Its registry is not installed as the one in force: the screens get everything through
-// their context, so no screen test passes by reaching a global (a test that wants the
-// launcher's boundary accessors asks for them with `installRegistry`).
+// The run owns its registry and the screens get everything through their context (a
+// test that needs the registry while the first screen is made asks with `withRegistry`).
 class GameRun {
  public:
   struct Options {
@@ -44,7 +44,8 @@ class GameRun {
     std::optional<HostFunctions> host;  // instead of the desktop host
     std::string firstScene = "LoadingView";
     long long signinGold = 300;
-    bool installRegistry = false;
+    // Told the run's registry as soon as it is made, before the first screen.
+    std::function<void(Registry&)> withRegistry;
   };
 
   explicit GameRun(Options o);
@@ -101,8 +102,7 @@ class GameRun {
   std::unique_ptr<DesktopHost> desktopHost_;
   std::unique_ptr<DesktopScriptHost> scriptHost_;
   std::unique_ptr<Director> director_;
-  Registry* registry_ = nullptr;
-  std::unique_ptr<Registry> ownRegistry_;  // while not installed
+  std::unique_ptr<Registry> registry_;
   std::unique_ptr<HeadlessBackend> backend_;
   std::unique_ptr<DesktopHostPanels> panels_;
   std::unique_ptr<MyApp> app_;

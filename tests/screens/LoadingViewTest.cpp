@@ -64,16 +64,17 @@ TEST(LoadingView, LateHostAnswerToTheQuietLoginStillReplacesTheGameState) {
   auto o = freshOptions();
   std::vector<int> modes;
   bool gmOpenAtLogin = false;
+  Registry* registry = nullptr;
   HostFunctions::TextCallback answer;
   HostFunctions host;
   host.openMine = [&](int mode, const std::string&, long long, HostFunctions::TextCallback cb) {
     modes.push_back(mode);
-    gmOpenAtLogin = reg().gmOpened;
+    gmOpenAtLogin = registry && registry->gmOpened;
     answer = std::move(cb);
   };
   host.userLoginStatus = [] { return 1; };
   o.host = host;
-  o.installRegistry = true;  // the host function looks at the registry in force, as a host would
+  o.withRegistry = [&](Registry& r) { registry = &r; };  // the host function looks at the game's registry
   GameRun run(o);
   ASSERT_EQ(modes, std::vector<int>{2});
   EXPECT_TRUE(gmOpenAtLogin) << "login ran before the game state was opened";

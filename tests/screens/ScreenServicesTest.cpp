@@ -20,18 +20,17 @@
 namespace mirelux::test {
 namespace {
 
-// A world that nothing reaches through a global.
-TestWorld::Options notInstalled(std::int64_t clock, bool fill = true) {
+// A world of its own at that clock.
+TestWorld::Options worldAt(std::int64_t clock, bool fill = true) {
   TestWorld::Options o;
   o.clock = clock;
   o.fill = fill;
-  o.install = false;
   return o;
 }
 
 // One game's screens over a world of their own.
 struct OwnScreens {
-  explicit OwnScreens(std::int64_t clock) : world(notInstalled(clock)), context(world.registry(), director, classes) {
+  explicit OwnScreens(std::int64_t clock) : world(worldAt(clock)), context(world.registry(), director, classes) {
     useGameResources(director.resources());
     registerScreenClasses(classes, context);
     world.registry().dataManager->initGameState();
@@ -52,7 +51,6 @@ struct OwnScreens {
 using ScreenServices = ::testing::Test;
 
 TEST_F(ScreenServices, TwoShopsOverTwoWorldsEachShowAndChangeOnlyTheirOwn) {
-  ASSERT_FALSE(hasRegistry());
   OwnScreens a(1'700'000'000), b(1'800'000'000);
   a.world.registry().GM.GoldCount = 100;
   b.world.registry().GM.GoldCount = 900;
@@ -89,7 +87,6 @@ TEST_F(ScreenServices, TwoShopsOverTwoWorldsEachShowAndChangeOnlyTheirOwn) {
   EXPECT_FALSE(b.world.storage.exists("UserFile.txt"));
   EXPECT_TRUE(b.world.registry().dataManager->SyncData().empty());
   EXPECT_EQ(b.director.audio().count(Audio::Call::PlayEffect), 0u);
-  EXPECT_FALSE(hasRegistry()) << "nothing was installed on the way";
 }
 
 TEST_F(ScreenServices, TheNextScreenComesFromTheContextsClassesOntoItsDirector) {
@@ -102,7 +99,7 @@ TEST_F(ScreenServices, TheNextScreenComesFromTheContextsClassesOntoItsDirector) 
 }
 
 TEST_F(ScreenServices, AContextNeedsAFilledRegistry) {
-  TestWorld world(notInstalled(1'700'000'000, false));
+  TestWorld world(worldAt(1'700'000'000, false));
   Director director;
   SceneClasses classes;
   try {

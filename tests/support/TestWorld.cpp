@@ -13,18 +13,10 @@ TestWorld::TestWorld(Options o) : clock(o.clock), random(o.seed) {
   s.http = o.http;
   s.host = std::move(o.host);
   s.resourceRoot = o.resourceRoot;
-  auto r = std::make_unique<Registry>(std::move(s));
-  reg_ = r.get();
-  installed_ = o.install;
-  if (installed_)
-    previous_ = installRegistry(std::move(r));
-  else
-    own_ = std::move(r);
+  reg_ = std::make_unique<Registry>(std::move(s));
   if (o.fill) reg_->fill();
 }
 
-TestWorld::~TestWorld() {
-  if (installed_) installRegistry(std::move(previous_));
-}
+TestWorld::~TestWorld() = default;
 
 }  // namespace mirelux::test

@@ -12,9 +12,8 @@
 namespace mirelux::test {
 
 // A fresh game world for one test: a manual clock, a seeded random source, storage in
-// memory, a console that keeps its lines, manual timers and the shipped tables. The
-// registry is installed as the current one while the world lives, unless the test asks
-// for a world that nothing reaches through a global (`install = false`).
+// memory, a console that keeps its lines, manual timers and the shipped tables, and the
+// registry over them, which the world owns (nothing reaches it through a global).
 class TestWorld {
  public:
   struct Options {
@@ -26,7 +25,6 @@ class TestWorld {
     RandomSource* random = nullptr;
     Http* http = nullptr;
     bool fill = true;
-    bool install = true;
   };
   TestWorld() : TestWorld(Options{}) {}
   explicit TestWorld(Options o);
@@ -42,10 +40,7 @@ class TestWorld {
   MemoryPreferences prefs;
 
  private:
-  Registry* reg_ = nullptr;
-  bool installed_ = false;
-  std::unique_ptr<Registry> previous_;  // the one in force before, while installed
-  std::unique_ptr<Registry> own_;       // this world's, while not installed
+  std::unique_ptr<Registry> reg_;
 };
 
 }  // namespace mirelux::test
