@@ -53,7 +53,8 @@ struct Game {
     s.host = host.functions();
     registry = std::make_unique<Registry>(std::move(s));
     registry->fill();
-    setErrorHandler([this](const std::string& m, const std::string& where) { errors.push_back(m + " in " + where); });
+    director.errors().setHandler(
+        [this](const std::string& m, const std::string& where) { errors.push_back(m + " in " + where); });
     backend = std::make_unique<HeadlessBackend>(director);
     app = std::make_unique<MyApp>(director, *registry, 1);
     app->run("MainIsland");
@@ -62,7 +63,6 @@ struct Game {
   ~Game() {
     app.reset();
     backend.reset();
-    setErrorHandler(nullptr);
   }
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
