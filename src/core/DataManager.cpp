@@ -128,7 +128,7 @@ void DataManager::initGameState() {
 
   // 10. Sign-in rewards from the host, for the life of the application.
   reg_.bridge.registerSignin([this](long long gold) { onSignin(gold); });
-  reg_.bridge.registerDailySignin([this](long long gold, std::int64_t day) { reg_.actions->dailyReward(gold, day); });
+  reg_.bridge.registerDailySignin([this](long long gold, std::int64_t day) { onDailySignin(gold, day); });
 
   // 11. The start-up settlement and its timer.
   reg_.syncManager->syncOnStart();
@@ -253,10 +253,17 @@ void DataManager::writeGameState() {
 
 // ---------------------------------------------------------------- host: login, sign-in
 
-// The reward is shown to the player as the host's toast once it is paid.
+// The reward is shown to the player as the host's toast once it is paid, whichever way
+// the host hands it over.
 void DataManager::onSignin(long long gold) {
-  if (reg_.actions->signin(gold)) reg_.bridge.showToast("+" + std::to_string(gold) + " gold");
+  if (reg_.actions->signin(gold)) reg_.bridge.showToast(rewardNotice(gold));
 }
+
+void DataManager::onDailySignin(long long gold, std::int64_t day) {
+  if (reg_.actions->dailyReward(gold, day)) reg_.bridge.showToast(rewardNotice(gold));
+}
+
+std::string DataManager::rewardNotice(long long gold) { return "+" + std::to_string(gold) + " gold"; }
 
 void DataManager::login(int loginState) {
   const std::string petList = getPetList().dump();

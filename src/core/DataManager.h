@@ -63,6 +63,10 @@ class DataManager {
   void saveFlag(std::int64_t flag);
   void saveIsFirstLoginData();
   void onSignin(long long gold);  // the sign-in callback registered with the host
+  // The daily callback registered with the host: pays the day's reward once per day.
+  void onDailySignin(long long gold, std::int64_t day);
+  // The toast that tells the player a reward was paid ("+100 gold").
+  static std::string rewardNotice(long long gold);
 
   // --- key/value cache (memory only); a null key is a missing key ---
   void setTableforKey(const nlohmann::json& key, const nlohmann::json& table);

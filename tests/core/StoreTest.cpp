@@ -401,6 +401,33 @@ TEST(StoreSignin, RewardIsAddedLoggedAndSaved) {
   EXPECT_EQ(again.reg().GM.GoldCount, 15);
 }
 
+// The host's daily callback (the desktop host's) pays once per day, and each payment is
+// shown as the plain callback shows it; a day already paid shows nothing.
+TEST(StoreSignin, TheDailyRewardIsShownWhenItIsPaidAndOnlyThen) {
+  MemoryStorage disk;
+  std::function<void(long long, std::int64_t)> daily;
+  HostFunctions host;
+  host.registerDailySignin = [&](std::function<void(long long, std::int64_t)> cb) { daily = std::move(cb); };
+  std::vector<std::string> toasts;
+  host.showToast = [&](const std::string& text) { toasts.push_back(text); };
+  GameRun run(disk, host);
+  run.open();
+  ASSERT_TRUE(daily);
+  struct Case {
+    std::int64_t day;
+    long long gold;
+    std::int64_t goldAfter;
+    std::vector<std::string> toasts;
+  };
+  for (const Case& c : {Case{100, 100, 100, {"+100 gold"}}, Case{100, 100, 100, {"+100 gold"}},
+                        Case{101, 40, 140, {"+100 gold", "+40 gold"}}}) {
+    SCOPED_TRACE("day " + std::to_string(c.day));
+    daily(c.gold, c.day);
+    EXPECT_EQ(run.reg().GM.GoldCount, c.goldAfter);
+    EXPECT_EQ(toasts, c.toasts);
+  }
+}
+
 TEST(StoreSignin, ARewardTheGoldCannotTakeIsIgnored) {
   MemoryStorage disk;
   std::vector<std::string> toasts;
