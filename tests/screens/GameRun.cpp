@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "base/SearchPaths.h"
+#include "core/Http.h"
 #include "engine/ErrorHandler.h"
 #include "engine/Resources.h"
 
@@ -39,6 +40,7 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   s.scheduler = &director_->scheduler();
   s.prefs = prefs_.get();
   s.resourceRoot = MIRELUX_BUILD_DIR;
+  s.http = options_.http;
   desktopHost_ = std::make_unique<DesktopHost>(clock, *storage_, console, options_.signinGold);
   desktopHost_->setQuitHandler([d = director_.get()] { d->end(); });
   scriptHost_ = std::make_unique<DesktopScriptHost>(*desktopHost_);
@@ -52,6 +54,7 @@ GameRun::GameRun(Options o) : clock(o.clock), options_(std::move(o)) {
   director_->errors().setHandler(
       [this](const std::string& m, const std::string& where) { errors.push_back(m + " (in " + where + ")"); });
 
+  if (Http* http = options_.http) director_->addFrameHook([http](double) { http->poll(); });
   backend_ = std::make_unique<HeadlessBackend>(*director_);
   app_ = std::make_unique<MyApp>(*director_, *registry_, 1);
   app_->run(options_.firstScene);

@@ -46,6 +46,9 @@ class GameRun {
     long long signinGold = 300;
     // Told the run's registry as soon as it is made, before the first screen.
     std::function<void(Registry&)> withRegistry;
+    // The game's HTTP client (none: every request of the game fails at once). The run
+    // pumps it in every frame, as the launcher does.
+    Http* http = nullptr;
   };
 
   explicit GameRun(Options o);
