@@ -93,6 +93,19 @@ TEST_F(ScriptRunnerTest, BadLinesStopTheRunWithTheirLineNumber) {
   }
 }
 
+// A screenshot the disk cannot take (here a device that is always full) is an error of
+// its line, not a run that ends well with a broken or empty picture.
+TEST_F(ScriptRunnerTest, AScreenshotThatCannotBeWrittenStopsTheRun) {
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  const auto full = out / "disk-full.png";
+  std::filesystem::remove(full);
+  std::filesystem::create_symlink("/dev/full", full);
+  EXPECT_EQ(runScript("wait 0.1\nscreenshot " + full.string() + "\nwait 1\n"), 1);
+  EXPECT_NE(err.str().find("test.script:2: screenshot \"" + full.string() + "\" cannot be saved"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(clock.now(), 1'700'000'000) << "the run went on past the failed screenshot";
+}
+
 TEST_F(ScriptRunnerTest, ASyntaxErrorStopsTheRunBeforeAnythingHappens) {
   EXPECT_EQ(runScript("tap btn_go\nwait 1\nfly\n"), 1);
   EXPECT_EQ(scene->clicks, 0);

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "backends/sdl/SdlCanvas.h"
 #include "backends/sdl/SdlFonts.h"
 #include "backends/sdl/SdlLibraries.h"
@@ -53,8 +57,20 @@ SDL_Surface* HeadlessBackend::drawChanges() {
 
 void HeadlessBackend::screenshot(const std::filesystem::path& file) {
   drawFrame();
-  if (IMG_SavePNG(surface_, file.string().c_str()) != 0)
-    throw PlatformError("screenshot \"" + file.string() + "\" cannot be saved: " + IMG_GetError());
+  const std::string name = file.string();
+  SDL_RWops* out = SDL_RWFromFile(name.c_str(), "wb");
+  if (!out) throw PlatformError("screenshot \"" + name + "\" cannot be saved: " + SDL_GetError());
+  // The last bytes reach the disk only when the file is closed: a full disk shows there.
+  bool saved = IMG_SavePNG_RW(surface_, out, 0) == 0;
+  std::string why = saved ? "" : IMG_GetError();
+  if (SDL_RWclose(out) != 0 && saved) {
+    saved = false;
+    why = SDL_GetError();
+  }
+  if (saved) return;
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);  // no broken picture is left behind
+  throw PlatformError("screenshot \"" + name + "\" cannot be saved: " + why);
 }
 
 }  // namespace mirelux
