@@ -89,8 +89,11 @@ void Director::dispatch(const Event& e) {
       if (running_) collectInDrawOrder(*running_, order);
       collectInDrawOrder(*overlay_, order);
       std::vector<std::pair<std::weak_ptr<Node>, std::function<void()>>> handlers;
-      for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->backKeyHandler()) handlers.emplace_back((*it)->weak_from_this(), (*it)->backKeyHandler());
+      for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!(*it)->backKeyHandler()) continue;
+        handlers.emplace_back((*it)->weak_from_this(), (*it)->backKeyHandler());
+        if ((*it)->takesBackKey()) break;  // nothing beneath hears it
+      }
       for (auto& [node, h] : handlers)
         if (auto n = node.lock(); n && n->isRunning())
           errors_.guarded("the back key handler of \"" + n->name() + "\"", h);

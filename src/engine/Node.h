@@ -116,9 +116,15 @@ class Node : public std::enable_shared_from_this<Node> {
   int addTouchWatcher(TouchWatcher w);
   const std::vector<std::pair<int, TouchWatcher>>& touchWatchers() const { return watchers_; }
   // The handler of the system back key while this node is on the stage (one per node;
-  // an empty function removes it).
-  void setBackKeyHandler(std::function<void()> h) { backKey_ = std::move(h); }
+  // an empty function removes it). Every handler on the stage hears the key, the topmost
+  // first, unless one above takes it: a handler set with `takesKey` is the last to hear
+  // it (a modal screen over everything, whose back key must not reach what lies beneath).
+  void setBackKeyHandler(std::function<void()> h, bool takesKey = false) {
+    backKey_ = std::move(h);
+    backKeyTaken_ = takesKey && backKey_;
+  }
   const std::function<void()>& backKeyHandler() const { return backKey_; }
+  bool takesBackKey() const { return backKeyTaken_; }
 
   // Stage. onEnter runs when the node comes onto the running stage (added to a running
   // parent, or its scene is shown), onExit when it leaves it; overriding them needs no
@@ -221,6 +227,7 @@ class Node : public std::enable_shared_from_this<Node> {
   std::vector<std::pair<int, TouchWatcher>> watchers_;
   int nextWatcher_ = 0;
   std::function<void()> backKey_;
+  bool backKeyTaken_ = false;
 };
 
 }  // namespace mirelux

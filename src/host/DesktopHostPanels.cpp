@@ -100,8 +100,11 @@ Node& DesktopHostPanels::openScreen(const std::string& name, const std::string& 
   closeButton->setName(CLOSE_BUTTON);
   closeButton->setPosition(b.width - 24, b.height - 24);
   Node* self = screen.get();
-  closeButton->addClickEventListener([this, self, closed = std::move(closed)](Widget&) { close(*self, closed); });
+  closeButton->addClickEventListener([this, self, closed](Widget&) { close(*self, closed); });
   board->addChild(closeButton, 10);
+  // The back key (Escape on a desktop) is its close button, and goes no further: the
+  // screen beneath stays as it is.
+  screen->setBackKeyHandler([this, self, closed = std::move(closed)] { close(*self, closed); }, true);
 
   // Each new screen opens above the ones already open, below the toasts.
   const int z = static_cast<int>(layer_->children().size());

@@ -13,7 +13,8 @@ class Node;
 // The desktop host's own screens drawn with our engine on the director's overlay, above
 // whatever screen the game shows and across its screen switches. Each screen dims and
 // covers the whole stage and takes every touch (it is modal) until its close button
-// ("host_btn_close") is pressed; its `closed` callback then runs. Toasts show for 2 s
+// ("host_btn_close") or the back key is pressed (the key reaches only the top screen,
+// nothing beneath); its `closed` callback then runs. Toasts show for 2 s
 // over everything and take no touches.
 class DesktopHostPanels : public DesktopHostUi {
  public:

@@ -167,6 +167,38 @@ TEST_F(DirectorTest, TheBackKeyGoesOnlyToNodesOnTheStage) {
   EXPECT_EQ(backs, 1);
 }
 
+// Every handler hears the key, the topmost first, down to one that takes it: the overlay's
+// modal screen closes, and the screen and the overlay's nodes beneath it hear nothing.
+TEST_F(DirectorTest, ABackKeyHandlerThatTakesTheKeyIsTheLastToHearIt) {
+  auto a = std::make_shared<JournalScene>("A");
+  director->runWithScene(a);
+  director->frame(0);
+  auto below = Node::create();
+  auto modal = Node::create();
+  auto above = Node::create();
+  director->overlay().addChild(below, 1);
+  director->overlay().addChild(modal, 2);
+  director->overlay().addChild(above, 3);
+  std::vector<std::string> heard;
+  a->setBackKeyHandler([&] { heard.push_back("screen"); });
+  below->setBackKeyHandler([&] { heard.push_back("below"); });
+  above->setBackKeyHandler([&] { heard.push_back("above"); });
+  struct Case {
+    bool takes;
+    std::vector<std::string> heard;
+  };
+  for (const Case& c : {Case{true, {"above", "modal"}}, Case{false, {"above", "modal", "below", "screen"}}}) {
+    SCOPED_TRACE(c.takes ? "takes the key" : "passes it on");
+    heard.clear();
+    modal->setBackKeyHandler([&] { heard.push_back("modal"); }, c.takes);
+    director->postBackKey();
+    director->frame(0);
+    EXPECT_EQ(heard, c.heard);
+  }
+  modal->setBackKeyHandler(nullptr, true);  // no handler takes nothing
+  EXPECT_FALSE(modal->takesBackKey());
+}
+
 TEST_F(DirectorTest, TheVisibleHeightFollowsTheScreensAspect) {
   struct Case {
     Size frame;

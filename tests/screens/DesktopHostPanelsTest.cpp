@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/scenes/MainIsland.h"
+#include "app/scenes/OwnIsland.h"
 #include "core/DataManager.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
@@ -80,6 +81,30 @@ TEST(DesktopHostPanels, AScreenIsModalUntilClosed) {
   EXPECT_EQ(run.panels().openScreens(), std::vector<std::string>{"host_mail"});
   run.script("tap host_btn_close\ntap btn_map");
   EXPECT_NE(run.running(), island);
+}
+
+// The back key (Escape on a desktop) closes the top host screen as its close button does,
+// and nothing else: the own island beneath stays, the screen under the top one stays open.
+TEST(DesktopHostPanels, TheBackKeyClosesTheTopScreenOnlyAndNotTheIslandBeneath) {
+  GameRun run(freshOptions(returning()));
+  toMainIsland(run);
+  run.script("login on\nswipe 500 300 300 300\nwait 1.2");
+  Scene* own = run.running();
+  ASSERT_NE(dynamic_cast<OwnIsland*>(own), nullptr);
+  run.script("tap btn_book");
+  int mailClosed = 0;
+  run.panels().showPanel(DesktopHostUi::Panel::Mail, [&] { ++mailClosed; });
+  ASSERT_EQ(run.panels().openScreens(), (std::vector<std::string>{"host_petbook", "host_mail"}));
+  run.script("back\nwait 1.2");
+  EXPECT_EQ(mailClosed, 1);
+  EXPECT_EQ(run.panels().openScreens(), std::vector<std::string>{"host_petbook"});
+  EXPECT_EQ(run.running(), own) << "the key reached the island beneath";
+  run.script("back\nwait 1.2");
+  EXPECT_TRUE(run.panels().openScreens().empty());
+  EXPECT_TRUE(run.console.contains("OwnIsland>>>>>pet book closed"));
+  EXPECT_EQ(run.running(), own);
+  run.script("back\nwait 1.2");  // nothing open over it: the island's own back key
+  EXPECT_NE(run.running(), own);
 }
 
 TEST(DesktopHostPanels, EachPanelRunsItsCallbackOnceWhenClosed) {
