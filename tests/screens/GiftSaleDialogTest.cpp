@@ -120,6 +120,7 @@ TEST(GiftSaleDialog, SellingPaysLogsShowsAndSaves) {
     const GameState& gm = s.run.registry().GM;
     EXPECT_EQ(gm.GoldCount, 100 + 10 * c.sold);
     EXPECT_EQ(textOf(*s.w, "goldnum_text"), std::to_string(100 + 10 * c.sold));
+    EXPECT_EQ(s.run.console.diags.back(), "toast: +" + std::to_string(10 * c.sold) + " gold");
     ASSERT_EQ(s.store().SyncData().size(), s.events + 1);
     const auto& event = s.lastEvent();
     EXPECT_EQ(event["name"], "sell_gift");

@@ -15,6 +15,7 @@
 #include "core/ConfigTables.h"
 #include "core/DataManager.h"
 #include "core/GameState.h"
+#include "core/HostBridge.h"
 #include "core/PlayerActions.h"
 #include "core/Trade.h"
 #include "engine/Button.h"
@@ -292,6 +293,9 @@ void PackageScene::sell(bool all) {
   goldText_->setString(goldText(ctx_.GM.GoldCount));
   closeDialog();
   if (tab_ == Tab::Presents && (sold->removed || !cellListed)) refreshPresentListView();
+  // The gold a sale earns is told as the day's reward is ("+30 gold").
+  if (sold->goldAfter > sold->goldBefore)
+    ctx_.bridge.showToast(DataManager::rewardNotice(sold->goldAfter - sold->goldBefore));
 }
 
 }  // namespace mirelux
