@@ -186,7 +186,7 @@ def warehouse_bg_svg():
 
 LEAD_TEXT = {
     "shop": ("btn_Shop", "The shop",
-             "Buy food with gold, then swipe left to your own island and put it in the cat box."),
+             "Logging in each day brings gold. Buy food, then swipe left to your own island and put it in the cat box."),
     "mail": ("btn_Mail", "Mail", "Letters from friends arrive in the mailbox."),
     "warehouse": ("btn_Warehouse", "The warehouse",
                   "Pets take a while to come. The presents they leave wait here: sell them for gold."),
@@ -208,7 +208,7 @@ def lead_svg(which):
     bx = (W - bw) / 2
     out += S.rect(bx, by, bw, bh, 30, fill=P.PANEL, stroke=P.PANEL_BORDER, sw=8)
     out += T.text_block(title, bx + 20, by + 14, bw - 40, 64, 40, P.ACCENT_PRESSED, 1, what="guide title")
-    out += T.text_block(text, bx + 30, by + 76, bw - 60, 100, 28, P.TEXT, 2, what="guide text")
+    out += T.text_block(text, bx + 30, by + 76, bw - 60, 100, 28, P.TEXT, 3, what="guide text")
     out += T.text_block("Tap to continue", bx + 20, by + bh - 52, bw - 40, 44, 22, P.DISABLED_TEXT, 1, what="guide hint")
     # arrow from the note to the building
     import math
