@@ -25,6 +25,9 @@ constexpr Color WHITE{255, 255, 255, 255};
 // A still picture darkened to a silhouette when the pet book has no shadow picture for it.
 constexpr Color SILHOUETTE{70, 55, 45, 255};
 constexpr int BOOK_COLUMNS = 5;
+constexpr double TOAST_FONT = 30;
+constexpr double TOAST_MIN_FONT = 24;
+constexpr double TOAST_PADDING = 24;
 constexpr double BOOK_CELL_SCALE = 0.8;
 
 std::shared_ptr<Text> text(const Resources& resources, const std::string& s, double size, Color c,
@@ -225,7 +228,19 @@ void DesktopHostPanels::showToast(const std::string& message) {
   auto toast = Sprite::create(director_.resources(), "host_toast_bg.png");
   toast->setName(TOAST);
   toast->setPosition(director_.visibleSize().width / 2, 220);
-  auto label = text(director_.resources(), message, 30, WHITE, "host_toast_text");
+  auto label = text(director_.resources(), message, TOAST_FONT, WHITE, "host_toast_text");
+  // A long message is set smaller, down to a size still easy to read; past that the pill
+  // grows sideways to hold it (the text keeps its own width).
+  const double room = toast->contentSize().width - 2 * TOAST_PADDING;
+  for (double size = TOAST_FONT; label->contentSize().width > room && size > TOAST_MIN_FONT;) {
+    size = std::max(TOAST_MIN_FONT, size - 2);
+    label->setFontSize(size);
+  }
+  if (label->contentSize().width > room) {
+    const double widen = (label->contentSize().width + 2 * TOAST_PADDING) / toast->contentSize().width;
+    toast->setScaleX(widen);
+    label->setScaleX(1 / widen);
+  }
   label->setPosition(toast->contentSize().width / 2, toast->contentSize().height / 2);
   toast->addChild(label);
   toast->runAction(Sequence::create({DelayTime::create(TOAST_SECONDS), RemoveSelf::create()}));

@@ -187,5 +187,25 @@ TEST(DesktopHostPanels, ToastShowsForTwoSecondsAndANewOneReplacesIt) {
   EXPECT_EQ(run.sounds(Call::PlayEffect, "btn.wav"), 1u);
 }
 
+TEST(DesktopHostPanels, AToastsTextStaysInsideItsPill) {
+  GameRun run(freshOptions(returning()));
+  toMainIsland(run);
+  for (const char* message : {"+6 gold", "Pets come by in a while: check back soon",
+                              "The game could not be saved; it tries again at the next change"}) {
+    SCOPED_TRACE(message);
+    run.panels().showToast(message);
+    const Node* pill = run.visible(DesktopHostPanels::TOAST);
+    ASSERT_NE(pill, nullptr);
+    const auto& label = run.node<Text>("host_toast_text");
+    const Rect box = pill->nodeToWorldTransform().bounds({0, 0, pill->contentSize().width, pill->contentSize().height});
+    const Rect words =
+        label.nodeToWorldTransform().bounds({0, 0, label.contentSize().width, label.contentSize().height});
+    EXPECT_GE(words.x, box.x) << "the text starts inside the pill";
+    EXPECT_LE(words.x + words.width, box.x + box.width) << "and ends inside it";
+    EXPECT_GE(label.fontSize(), 24);
+    EXPECT_NEAR(words.width, label.contentSize().width, 0.01) << "the text keeps its own width";
+  }
+}
+
 }  // namespace
 }  // namespace mirelux::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/layer/FeedingLayer.h"
 #include "app/scenes/MainIsland.h"
 #include "core/Registry.h"
@@ -230,6 +232,26 @@ TEST(FeedingLayer, ChangingTheFoodRebuildsTheTimelineAndThePlacesFollowWithinATi
   ASSERT_TRUE(island->shownState().has_value());
   EXPECT_EQ(island->shownState()->catbox, (BoxSnapshot{true, 2})) << "the next tick shows the new timeline";
   EXPECT_EQ(boxPicture(run), "CatBox_high.png");
+}
+
+// Food put into the box of an island nobody visits yet is followed by a word that pets
+// take a while; with a pet in view there is no need for it.
+TEST(FeedingLayer, FoodOnAnEmptyIslandSaysThatPetsTakeAWhile) {
+  for (const bool petShown : {false, true}) {
+    SCOPED_TRACE(petShown ? "a pet in view" : "an empty island");
+    GameRun run(freshOptions(returning()));
+    toMainIsland(run);
+    const std::int64_t now = run.clock.now();
+    if (petShown) run.registry().GM.fate->place(2) = {stayOf(now - 10, now + 600, 7)};
+    run.registry().GM.FoodData = {{2, 3}};
+    run.screens().switchTo(OwnIsland::CLASS_NAME);
+    run.script("wait 1.1");
+    ASSERT_NE(run.screen<OwnIsland>(), nullptr);
+    run.script("tap btn_catbox\ntap btn_confirm");
+    const std::string toast = std::string("toast: ") + OwnIsland::PETS_COME_LATER;
+    const auto& said = run.console.diags;
+    EXPECT_EQ(std::count(said.begin(), said.end(), toast), petShown ? 0 : 1);
+  }
 }
 
 // While the dialog shows, the island beneath takes no touch: not the places, the map and

@@ -298,6 +298,9 @@ void OwnIsland::confirmFeeding() {
   closeFeeding();
   const auto used = ctx_.actions.putFood(foodId, at);
   if (!used) return;
+  // On an island nobody visits yet the places stay empty for a while: say so, so the
+  // player does not take it for a failure.
+  if (!anyPetShown()) ctx_.bridge.showToast(PETS_COME_LATER);
   loadTextureForCatbox(foodId);
   if (used->removed) {
     if (foods.empty())
@@ -305,6 +308,13 @@ void OwnIsland::confirmFeeding() {
     else if (curSel > static_cast<int>(foods.size()))
       curSel = 1;
   }
+}
+
+bool OwnIsland::anyPetShown() const {
+  if (!curState) return false;
+  for (int place = 1; place <= PLACES; ++place)
+    if (curState->place(place).petId != 0) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------- pet information

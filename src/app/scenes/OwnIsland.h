@@ -35,6 +35,8 @@ class OwnIsland : public Scene, public RegisteredScreen {
   static constexpr const char* LAYOUT = "OwnIsland.csb";
   static constexpr const char* NO_FOOD_LINE = "你没有宠物粮食。。。。。";
   static constexpr const char* EMPTY_BOX = "CatBox_empty.png";
+  // Told when food goes into the box of an island no pet visits yet.
+  static constexpr const char* PETS_COME_LATER = "Pets come by in a while: check back soon";
   // A food that has no box picture of its own still shows a box with food in it.
   static constexpr const char* OTHER_FOOD_BOX = "CatBox_normal.png";
   static constexpr const char* BACKDROP = "gray_bg.png";
@@ -89,6 +91,7 @@ class OwnIsland : public Scene, public RegisteredScreen {
   void pageFood(int step);
   void closeFeeding();
   void confirmFeeding();
+  bool anyPetShown() const;
 
   ScreenContext& ctx_;
   MusicSettings& MusicData;
