@@ -9,13 +9,15 @@ namespace mirelux {
 DurableFirstHttp::DurableFirstHttp(Http& inner, std::function<bool()> filesPending)
     : inner_(inner), filesPending_(std::move(filesPending)) {}
 
-Http::RequestId DurableFirstHttp::startPost(RequestId id, FormPost request, Listener listener) {
-  // The listener forgets the id once the request has its final report.
-  auto forward = [this, id, listener = std::move(listener)](const Report& report) {
+Http::Listener DurableFirstHttp::forgettingWhenDone(RequestId id, Listener listener) {
+  return [this, id, listener = std::move(listener)](const Report& report) {
     if (report.kind != Report::Kind::Progress) started_.erase(id);
     if (listener) listener(report);
   };
-  started_[id] = inner_.post(std::move(request), std::move(forward));
+}
+
+Http::RequestId DurableFirstHttp::startPost(RequestId id, FormPost request, Listener listener) {
+  started_[id] = inner_.post(std::move(request), forgettingWhenDone(id, std::move(listener)));
   return id;
 }
 
@@ -31,11 +33,7 @@ Http::RequestId DurableFirstHttp::post(FormPost request, Listener listener) {
 
 Http::RequestId DurableFirstHttp::getToFile(FileGet request, Listener listener) {
   const RequestId id = next_++;
-  auto forward = [this, id, listener = std::move(listener)](const Report& report) {
-    if (report.kind != Report::Kind::Progress) started_.erase(id);
-    if (listener) listener(report);
-  };
-  started_[id] = inner_.getToFile(std::move(request), std::move(forward));
+  started_[id] = inner_.getToFile(std::move(request), forgettingWhenDone(id, std::move(listener)));
   return id;
 }
 

@@ -33,6 +33,8 @@ class DurableFirstHttp : public Http {
     FormPost request;
     Listener listener;
   };
+  // The listener, which also forgets `id` once the request has its final report.
+  Listener forgettingWhenDone(RequestId id, Listener listener);
   RequestId startPost(RequestId id, FormPost request, Listener listener);
   void startHeld();
 
