@@ -17,6 +17,10 @@ struct TextStyle {
 // The drawing surface the scene is drawn onto. Geometry is given in design points of
 // the world (origin lower left): a local rectangle and the node's map to the world.
 // The window and the headless backend implement this with the same SDL renderer code.
+// The kinds of call a canvas takes, one for each drawing function below: what the
+// canvases that keep their calls (DrawList, RecordingCanvas) record.
+enum class CanvasCall { Clear, Picture, Fill, Text, PushClip, PopClip, BeginOffscreen, EndOffscreen, Offscreen };
+
 class Canvas {
  public:
   virtual ~Canvas() = default;

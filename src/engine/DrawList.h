@@ -13,7 +13,7 @@ namespace mirelux {
 class DrawList : public Canvas {
  public:
   struct Call {
-    enum class Kind { Clear, Picture, Fill, Text, PushClip, PopClip, BeginOffscreen, EndOffscreen, Offscreen };
+    using Kind = CanvasCall;
     Kind kind = Kind::Clear;
     Picture picture;  // Picture
     Rect source;      // Picture: the part of the picture; PushClip: the world rectangle

@@ -16,7 +16,7 @@ namespace mirelux {
 class RecordingCanvas : public Canvas {
  public:
   struct Call {
-    enum class Kind { Clear, Picture, Fill, Text, PushClip, PopClip, BeginOffscreen, EndOffscreen, Offscreen };
+    using Kind = CanvasCall;
     Kind kind = Kind::Clear;
     std::string name;           // the picture's file name, or the text
     Rect bounds;                // world rectangle covered (the bounding box of the local rectangle)
