@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "server/AddressBlock.h"
+
 namespace mirelux::server {
 
 namespace {
@@ -48,7 +50,7 @@ LoginLimiter::Verdict LoginLimiter::admitAddress(const std::string& address, std
 LoginLimiter::Verdict LoginLimiter::admit(const std::string& address, const std::string& player) {
   const std::int64_t now = clock_();
   if (settings_.perAddress > 0) {
-    Verdict v = admitAddress(address, now);
+    Verdict v = admitAddress(addressBlock(address), now);
     if (!v.admitted) return v;
   }
   if (settings_.perPlayer <= 0) return {};

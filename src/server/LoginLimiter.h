@@ -12,9 +12,10 @@ namespace mirelux::server {
 // Bounds the logins, whose key check costs a few milliseconds of a worker's time each.
 // Per address: a bucket of `perAddress` logins that refills over a minute, in this
 // server only: it guards this server's own time, and many phones share one carrier
-// address, so it is generous. Per player: `perPlayer` attempts in a window of
-// `windowSeconds`, counted in the store, so that servers sharing it count together and a
-// load balancer spreading one player's attempts over many servers gains nothing.
+// address, so it is generous. An IPv6 client holds a whole /64, so the /64 is its
+// address here (addressBlock): new addresses out of one block share one bucket. Per player: `perPlayer` attempts in a
+// window of `windowSeconds`, counted in the store, so that servers sharing it count together and a load balancer
+// spreading one player's attempts over many servers gains nothing.
 class LoginLimiter {
  public:
   struct Settings {

@@ -48,6 +48,20 @@ TEST(LoginLimiter, TheAddressBucketRefillsAtItsRateUpToItsSize) {
   EXPECT_EQ(n, 120);
 }
 
+// Fresh addresses out of one IPv6 /64 are one client: they share its bucket, while the
+// next /64 and IPv4 clients keep their own.
+TEST(LoginLimiter, AddressesOfOneIpv6BlockShareOneBucket) {
+  SqliteStore store(":memory:");
+  LoginLimiter limiter(store, {5, 0, 60}, [] { return std::int64_t{1000}; });
+  for (int k = 0; k < 5; ++k) ASSERT_TRUE(limiter.admit("2001:db8:1:2::" + std::to_string(k + 1), "p").admitted) << k;
+  const auto refused = limiter.admit("2001:db8:1:2:abcd::9", "p");
+  EXPECT_FALSE(refused.admitted);
+  EXPECT_NE(refused.why.find("too many logins from this address"), std::string::npos) << refused.why;
+  EXPECT_TRUE(limiter.admit("2001:db8:1:3::1", "p").admitted);
+  EXPECT_TRUE(limiter.admit("192.0.2.1", "p").admitted);
+  EXPECT_EQ(limiter.addressesHeld(), 3u);
+}
+
 TEST(LoginLimiter, ZeroMeansNoBound) {
   SqliteStore store(":memory:");
   LoginLimiter limiter(store, {0, 0, 60}, [] { return std::int64_t{1000}; });
