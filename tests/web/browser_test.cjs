@@ -1,7 +1,8 @@
 // The game in a real headless Chromium, served by the game server: it loads, is played
 // by taps on the canvas where a player would tap, draws a picture that is not blank,
 // looks like the native build's screenshots, plays its music, logs in with the stand-in host and sends the sign-in reward's event to the server,
-// keeps its saves across a reload, refuses a second tab, and starts again offline.
+// keeps its saves across a reload, refuses a second tab, starts again offline, and on a
+// new browser where the same player logs in finds the island the server kept.
 //
 //   node tests/web/browser_test.cjs --site BUILD_WEB/site --server BUILD/src/mirelux-server [--out DIR]
 //
@@ -119,6 +120,59 @@ async function serverRecords(page, ssid) {
     const body = await reply.json().catch(() => ({}));
     return (body.res && body.res.records) || [];
   }, ssid);
+}
+
+// The state the server keeps for the page's player (its session's own), or null.
+async function serverState(page) {
+  return page.evaluate(async () => {
+    const reply = await fetch('api/state/load', {credentials: 'same-origin'});
+    const body = await reply.json().catch(() => ({}));
+    return body.res && body.res.state ? body.res : null;
+  });
+}
+
+// One file of the page's folder as IndexedDB keeps it (the entry object), or null.
+async function indexedDbEntry(page, file) {
+  return page.evaluate((name) => new Promise((resolve) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/' + name);
+      get.onsuccess = () => {
+        db.close();
+        const e = get.result;
+        resolve(e ? {timestamp: e.timestamp.getTime(), mode: e.mode, contents: Array.from(e.contents)} : null);
+      };
+      get.onerror = () => { db.close(); resolve(null); };
+    };
+  }), file);
+}
+
+// Puts files into the folder of a browser that has never run the game, as the page keeps
+// them (the store and index it opens), before the game starts there.
+async function seedIndexedDb(page, files) {
+  return page.evaluate((entries) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => {
+      const db = open.result;
+      const store = db.objectStoreNames.contains('FILE_DATA') ? open.transaction.objectStore('FILE_DATA')
+                                                             : db.createObjectStore('FILE_DATA');
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    open.onerror = () => reject(new Error('cannot open the page folder: ' + open.error));
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      store.put({timestamp: new Date(), mode: 16877}, '/data');
+      for (const [name, e] of Object.entries(entries))
+        store.put({timestamp: new Date(e.timestamp), mode: e.mode, contents: new Uint8Array(e.contents)}, '/data/' + name);
+      tx.oncomplete = () => { db.close(); resolve(true); };
+      tx.onerror = () => reject(new Error('cannot write the page folder: ' + tx.error));
+    };
+  }), files);
 }
 
 async function eventually(what, probe, timeout = 15000) {
@@ -257,6 +311,43 @@ async function main() {
     check(true, 'offline, the game starts from the service worker\'s cache');
     await context.setOffline(false);
 
+
+    // A new device: a browser that never ran the game, where the same player logs in (the
+    // stand-in host's file carries the player's ssid and key, as when it is copied over).
+    // The island comes from the server, not from nothing.
+    const kept = await eventually('the server keeping the state', () => serverState(page));
+    const hostFile = await indexedDbEntry(page, 'desktophost.json');
+    check(hostFile !== null, 'the stand-in host keeps its player in IndexedDB');
+    await context.close();
+    const other = await browser.newContext({viewport: {width: 750, height: 1334}, deviceScaleFactor: 1});
+    const moved = await other.newPage();
+    const movedProblems = [];
+    moved.on('pageerror', (e) => movedProblems.push(e.message));
+    const movedLines = [];
+    moved.on('console', (m) => {
+      movedLines.push(m.text());
+      if (/ERROR:|cannot|stopped/.test(m.text())) movedProblems.push(m.text());
+    });
+    await moved.goto(origin + '/api/ping');
+    await seedIndexedDb(moved, {'desktophost.json': hostFile});
+    await moved.goto(origin);
+    // The guide is shown once per installation, so the new device shows it too.
+    for (const panel of ['Panel_Shop', 'Panel_Mail', 'Panel_Warehouse', 'Panel_Community']) await tap(moved, panel);
+    await tap(moved, 'btn_Shop');
+    await waitForNode(moved, 'goldnum_text');
+    const movedGold = await eventually('the moved island\'s gold', async () => {
+      const g = await moved.evaluate(() => window.mirelux.text('goldnum_text'));
+      return g === '100' ? g : null;
+    }, 20000).catch(() => moved.evaluate(() => window.mirelux.text('goldnum_text')));
+    check(movedGold === '100', 'on a new device the same player finds the island kept online (gold ' + movedGold +
+          ', the server at change ' + kept.changes + ')');
+    const restoredLine = await eventually('the state online restored', async () =>
+      movedLines.find((l) => /The state saved online was restored/.test(l)), 20000).catch(() => '');
+    check(restoredLine !== '', 'the new device took the state kept online ("' + restoredLine + '")');
+    await eventually('the moved save reaching IndexedDB', () => savedInIndexedDb(moved, 'UserFile.txt'));
+    check(movedProblems.length === 0, 'no errors in the moved page' +
+          (movedProblems.length ? ': ' + movedProblems.join(' | ') : ''));
+    await other.close();
 
     console.log('# screenshots in ' + a.out);
   } finally {
