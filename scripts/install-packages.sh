@@ -9,6 +9,8 @@ PACKAGES=(
   librsvg2-bin sox python3 fonts-wqy-microhei fonts-comfortaa
   libboost-dev libpq-dev postgresql
   clang-format clang-tidy desktop-file-utils libasound2-dev
+  # the window's OpenGL without a display or GPU, for its drawing tests: Mesa's EGL and llvmpipe
+  libegl-mesa0 libgl1-mesa-dri
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,15 +1,22 @@
 // Drawing only what changed leaves exactly the pixels a whole draw gives, and draws
-// little when little moves.
+// little when little moves: on the software renderer of a headless run and on the
+// window's OpenGL renderer.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "backends/headless/HeadlessBackend.h"
+#include "backends/sdl/WindowBackend.h"
 #include "engine/Animate.h"
 #include "engine/Animation.h"
 #include "engine/CompositeActions.h"
@@ -19,6 +26,7 @@
 #include "engine/PlatformFixture.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
+#include "engine/Transition.h"
 
 namespace mirelux::test {
 namespace {
@@ -30,15 +38,105 @@ std::vector<Uint32> pixelsOf(SDL_Surface* s) {
   return out;
 }
 
+// The Debian packages of the window's OpenGL without a GPU (Mesa's EGL and its
+// processor driver, llvmpipe) that are not installed; all of them when dpkg cannot say.
+std::string missingGlPackages() {
+  const std::vector<std::string> wanted = {"libegl-mesa0", "libgl1-mesa-dri"};
+  std::string command = "dpkg-query -W -f='${Package} ${Status}\\n'";
+  for (const auto& p : wanted) command += " " + p;
+  command += " 2>/dev/null";
+  std::string listed;
+  if (FILE* f = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, f)) listed += buffer;
+    pclose(f);
+  }
+  std::string missing;
+  for (const auto& p : wanted)
+    if (listed.find(p + " install ok installed") == std::string::npos) missing += (missing.empty() ? "" : ", ") + p;
+  return missing;
+}
+
+// Mesa's EGL, its processor driver and the OpenGL dispatch, kept loaded until the program
+// ends. SDL unloads them when its video ends, and what they keep for the whole run (held
+// by their own variables) would then look lost to the sanitizer build's leak checker.
+void keepGlLibrariesLoaded() {
+  static const bool kept = [] {
+    for (const char* lib : {"libEGL.so.1", "libGL.so.1", "libEGL_mesa.so.0"}) {
+      void* h = dlopen(lib, RTLD_NOW | RTLD_NODELETE);
+      char dir[PATH_MAX];
+      if (h && std::string(lib) == "libEGL_mesa.so.0" && dlinfo(h, RTLD_DI_ORIGIN, dir) == 0)
+        dlopen((std::string(dir) + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE);
+    }
+    return true;
+  }();
+  (void)kept;
+}
+
+enum class Drawing { Software, GlWindow };
+
+const char* nameOf(Drawing d) { return d == Drawing::Software ? "Software" : "GlWindow"; }
+void PrintTo(Drawing d, std::ostream* os) { *os << nameOf(d); }
+std::string drawingName(const ::testing::TestParamInfo<Drawing>& info) { return nameOf(info.param); }
+
 // A 450 × 800 frame (0.6 pixels per point, so every picture is scaled): a textured
-// background, a noisy picture behind the moving ones and a clipped list.
-class PartialRedrawTest : public PlatformTest {
+// background, a noisy picture behind the moving ones and a clipped list. Drawn by the
+// headless backend's software renderer, or by the real window backend on SDL's offscreen
+// video driver with its OpenGL renderer on Mesa's llvmpipe through EGL (no display
+// server needed: the window's renderer and kept frame are the desktop's, only the final
+// swap goes nowhere).
+class PartialRedrawTest : public PlatformTest, public ::testing::WithParamInterface<Drawing> {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
     makeDirector(Size{450, 800});
     res().addSpriteSheet("frames.plist");
-    backend = std::make_unique<HeadlessBackend>(*director);
+    if (GetParam() == Drawing::Software) {
+      headless = std::make_unique<HeadlessBackend>(*director);
+    } else {
+      openGlWindow();
+      if (IsSkipped() || HasFatalFailure()) return;
+    }
+    makeStage();
+    director->runWithScene(scene);
+    director->frame(0);
+  }
+  void TearDown() override {
+    list.reset();
+    mover.reset();
+    label.reset();
+    scene.reset();
+    headless.reset();
+    window.reset();
+    director.reset();
+    if (GetParam() == Drawing::GlWindow) {
+      unsetenv("SDL_VIDEODRIVER");
+      unsetenv("SDL_AUDIODRIVER");
+    }
+    PlatformTest::TearDown();
+  }
+  void openGlWindow() {
+    keepGlLibrariesLoaded();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string fault;
+    try {
+      window = std::make_unique<WindowBackend>(*director, WindowBackend::Options{});
+      std::string renderer = window->rendererName();
+      if (renderer != "opengl" && renderer != "opengles2") fault = "the window's renderer is \"" + renderer + "\"";
+    } catch (const std::exception& e) {
+      fault = e.what();
+    }
+    if (fault.empty()) return;
+    // Only a machine without the packages may skip; where they are installed (CI installs
+    // them first), a window without OpenGL is a failure.
+    std::string missing = missingGlPackages();
+    if (!missing.empty())
+      GTEST_SKIP() << "no OpenGL window (" << fault << "): " << missing
+                   << " not installed; scripts/install-packages.sh installs them";
+    FAIL() << "no OpenGL window on SDL's offscreen driver although Mesa's EGL and llvmpipe are installed: " << fault;
+  }
+  void makeStage() {
     scene = Scene::create();
     auto bg = Sprite::create(res(), "bg.png");
     bg->setPosition(375, 667);
@@ -64,34 +162,47 @@ class PartialRedrawTest : public PlatformTest {
     mover->setPosition(120.4, 700.9);
     mover->setScale(1.7);
     scene->addChild(mover, 3);
-    director->runWithScene(scene);
-    director->frame(0);
   }
-  void TearDown() override {
-    list.reset();
-    mover.reset();
-    label.reset();
-    scene.reset();
-    backend.reset();
-    director.reset();
-    PlatformTest::TearDown();
+  // One frame of 1/60 s, drawn (when the stage asks for it) only where it changed.
+  // Gives the share of the frame drawn.
+  double frameDrawingChanges() {
+    if (headless) {
+      director->frame(1.0 / 60);
+      headless->drawChanges();
+      return director->lastDrawnShare();
+    }
+    unsigned long before = director->drawCount();
+    window->frame(1.0 / 60);
+    return director->drawCount() > before ? director->lastDrawnShare() : 0;
   }
-  // Frames of 1/60 s, each drawn by drawChanges; every tenth one is compared with a
-  // whole draw of the same stage. Gives the largest share drawn by a partial draw.
+  // The frame as the partial draws left it, and the same stage drawn whole.
+  std::vector<Uint32> shownFrame() { return headless ? pixelsOf(headless->drawChanges()) : window->shownPixels(); }
+  std::vector<Uint32> wholeFrame() {
+    if (headless) return pixelsOf(headless->drawFrame());
+    director->draw(window->canvas());
+    return window->shownPixels();
+  }
+  void drawWhole() {
+    if (headless)
+      headless->drawFrame();
+    else
+      director->draw(window->canvas());
+  }
+  // Frames of 1/60 s, each drawn only where it changed; every tenth one is compared with
+  // a whole draw of the same stage. Gives the largest share drawn by a partial draw.
   double runAndCompare(int frames, const std::function<void(int)>& eachFrame = {}) {
     double largest = 0;
     int partial = 0;
     for (int i = 0; i < frames; ++i) {
       if (eachFrame) eachFrame(i);
-      director->frame(1.0 / 60);
-      backend->drawChanges();
-      if (director->lastDrawnShare() < 1) {
+      double share = frameDrawingChanges();
+      if (share < 1) {
         ++partial;
-        largest = std::max(largest, director->lastDrawnShare());
+        largest = std::max(largest, share);
       }
       if (i % 10 == 9) {
-        std::vector<Uint32> changed = pixelsOf(backend->drawChanges());
-        std::vector<Uint32> whole = pixelsOf(backend->drawFrame());
+        std::vector<Uint32> changed = shownFrame();
+        std::vector<Uint32> whole = wholeFrame();
         size_t differ = 0;
         for (size_t p = 0; p < whole.size(); ++p) differ += changed[p] != whole[p];
         EXPECT_EQ(differ, 0u) << "pixels that differ from a whole draw after frame " << i;
@@ -101,14 +212,18 @@ class PartialRedrawTest : public PlatformTest {
     return largest;
   }
 
-  std::unique_ptr<HeadlessBackend> backend;
+  std::unique_ptr<HeadlessBackend> headless;
+  std::unique_ptr<WindowBackend> window;
   ScenePtr scene;
   std::shared_ptr<ListView> list;
   std::shared_ptr<Sprite> mover;
   std::shared_ptr<Text> label;
 };
 
-TEST_F(PartialRedrawTest, EveryKindOfChangeLeavesThePixelsOfAWholeDraw) {
+INSTANTIATE_TEST_SUITE_P(Drawings, PartialRedrawTest, ::testing::Values(Drawing::Software, Drawing::GlWindow),
+                         drawingName);
+
+TEST_P(PartialRedrawTest, EveryKindOfChangeLeavesThePixelsOfAWholeDraw) {
   struct Case {
     const char* what;
     std::function<void()> start;
@@ -148,10 +263,17 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeLeavesThePixelsOfAWholeDraw) {
          if (i % 13 == 12) scene->children().back()->removeFromParent();
          if (i % 11 == 5) mover->setLocalZOrder(mover->localZOrder() == 3 ? -8 : 3);
        }},
+      {"a screen coming in by a tiled fade, then moving",
+       [&] {
+         makeStage();
+         mover->runAction(MoveBy::create(1, {-93.7, 148.1}));
+         director->replaceScene(scene, Transition::tiledFadeBottomLeft(0.25));
+       },
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    backend->drawFrame();
+    drawWhole();
     mover->stopAllActions();
     if (c.start) c.start();
     double largest = runAndCompare(40, c.eachFrame);
@@ -159,19 +281,17 @@ TEST_F(PartialRedrawTest, EveryKindOfChangeLeavesThePixelsOfAWholeDraw) {
   }
 }
 
-TEST_F(PartialRedrawTest, ASmallMoveDrawsLittleAndAStillFrameNothing) {
-  backend->drawChanges();
-  EXPECT_EQ(director->lastDrawnShare(), 1) << "the first draw is whole";
-  backend->drawChanges();
-  EXPECT_EQ(director->lastDrawnShare(), 0) << "nothing changed";
+TEST_P(PartialRedrawTest, ASmallMoveDrawsLittleAndAStillFrameNothing) {
+  EXPECT_EQ(frameDrawingChanges(), 1) << "the first draw is whole";
+  EXPECT_EQ(frameDrawingChanges(), 0) << "nothing changed";
   mover->setPosition(mover->position() + Vec2{3, 0});
-  backend->drawChanges();
+  frameDrawingChanges();
   // The picture is 64 × 48 × 1.7 points, 0.6 pixels each: about 65 × 49 pixels and a
   // few more on each side, out of 450 × 800.
   EXPECT_GT(director->lastDrawnShare(), 0.008);
   EXPECT_LT(director->lastDrawnShare(), 0.012);
   director->markChanged();
-  backend->drawChanges();
+  frameDrawingChanges();
   EXPECT_EQ(director->lastDrawnShare(), 1) << "a window uncovered is drawn whole";
 }
 

@@ -90,6 +90,23 @@ WindowBackend::~WindowBackend() {
 
 Audio& WindowBackend::audio() { return *audio_; }
 
+Canvas& WindowBackend::canvas() { return *canvas_; }
+
+std::string WindowBackend::rendererName() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+}
+
+std::vector<std::uint32_t> WindowBackend::shownPixels() {
+  // Between draws the renderer draws into the kept frame, which each present copies to
+  // the window whole.
+  Size px = director_.frameSize();
+  std::vector<std::uint32_t> out(size_t(px.width) * size_t(px.height));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), int(px.width) * 4) != 0)
+    throw PlatformError(std::string("the window's frame cannot be read back: ") + SDL_GetError());
+  return out;
+}
+
 void WindowBackend::setIcon(const std::string& pngPath) {
   SDL_Surface* icon = IMG_Load(pngPath.c_str());
   if (!icon) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -9,6 +11,7 @@ union SDL_Event;
 namespace mirelux {
 
 class Audio;
+class Canvas;
 class Director;
 class MixerAudio;
 class SdlCanvas;
@@ -50,6 +53,12 @@ class WindowBackend {
   // measurement).
   void waitWhileIdle();
   Audio& audio();
+  // The canvas the window draws on (a whole draw of the stage can be asked of it), the
+  // renderer SDL gave the window ("opengl", "opengles2", "software"), and the frame the
+  // window shows, read back in the frame's pixels (ARGB, rows from the top).
+  Canvas& canvas();
+  std::string rendererName() const;
+  std::vector<std::uint32_t> shownPixels();
   static constexpr double MAX_IDLE_WAIT = 0.1;
 
  private:
