@@ -186,7 +186,7 @@ def warehouse_bg_svg():
 
 LEAD_TEXT = {
     "shop": ("btn_Shop", "The shop",
-             "Logging in each day brings gold. Buy food, then swipe left to your own island and put it in the cat box."),
+             "Logging in each day brings gold. Buy food, then put it in the cat box: in the warehouse or on your island."),
     "mail": ("btn_Mail", "Mail", "Letters from friends arrive in the mailbox."),
     "warehouse": ("btn_Warehouse", "The warehouse",
                   "Pets take a while to come. The presents they leave wait here: sell them for gold."),

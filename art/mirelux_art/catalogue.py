@@ -97,11 +97,24 @@ def _buttons(directory, stem, w, h, what, make, *args, states=("normal", "presse
             for st in states]
 
 
-def _label(directory, stem, w, h, label, style="accent", states=("normal", "pressed"), what=None):
+def _label(directory, stem, w, h, label, style="accent", states=("normal", "pressed"), what=None, size=None,
+           clear=None):
     return [Picture(directory, "%s_%s.png" % (stem, st), w, h,
                     (what or 'button "%s"' % label) + {"normal": "", "pressed": ", pressed",
                                                        "disabled": ", disabled"}[st],
-                    ui.label_button_svg, w, h, label, st, style) for st in states]
+                    ui.label_button_svg, w, h, label, st, style, size, clear) for st in states]
+
+
+# The purchase notice's two buttons, side by side: (stem, label, style), their size, and
+# the bare face each keeps on both sides of its label; both labels are set at one size.
+SUCCESS_BUTTONS = (("success_stillbuy", "Keep shopping", "cream"), ("success_gock", "To warehouse", "accent"))
+SUCCESS_BUTTON_SIZE = (270, 88)
+LABEL_CLEAR = 24
+
+
+def success_label_size():
+    w, h = SUCCESS_BUTTON_SIZE
+    return min(ui.label_size(label, w, h, LABEL_CLEAR) for _, label, _ in SUCCESS_BUTTONS)
 
 
 def _icon(directory, stem, size, icon, what, style="accent", states=("normal", "pressed")):
@@ -137,6 +150,8 @@ def fixed_jobs():
         Picture(ROOT, "app_icon.png", 128, 128, "the window's icon: the orange tabby on a sea-blue badge", D.app_icon_svg),
         Picture(ROOT, "gold_bar.png", 240, 72, "gold counter: coin at the left, room for the number",
                 ui.gold_bar_svg, 240, 72),
+        Picture(ROOT, "badge_new.png", 60, 60, 'a round accent badge with a white "!": presents not yet seen',
+                ui.badge_svg, 60),
     ]
     jobs += _icon(ROOT, "btn_close", 96, "close", "round close button (X)", states=("normal", "pressed", "disabled"))
     jobs += _icon(ROOT, "btn_return", 96, "return", "round return button (back arrow)")
@@ -243,10 +258,11 @@ def fixed_jobs():
                      D.notice_gold_svg)]
     jobs += _label(BUYTIP, "buytip_buy", 180, 88, "Buy")
     jobs += _label(BUYTIP, "buygold_gosell", 240, 88, "Sell presents", "sea")
-    jobs += [Picture(SUCCESS, "buysuccess_bg.png", 560, 460, 'notice "Thank you!", food waits in the warehouse',
-                     D.notice_success_svg)]
-    jobs += _label(SUCCESS, "success_stillbuy", 240, 88, "Keep shopping", "cream")
-    jobs += _label(SUCCESS, "success_gock", 240, 88, "To warehouse")
+    jobs += [Picture(SUCCESS, "buysuccess_bg.png", 600, 460,
+                     'notice "Thank you!": put the food in the cat box from the warehouse', D.notice_success_svg)]
+    for stem, label, style in SUCCESS_BUTTONS:
+        jobs += _label(SUCCESS, stem, SUCCESS_BUTTON_SIZE[0], SUCCESS_BUTTON_SIZE[1], label, style,
+                       size=success_label_size(), clear=LABEL_CLEAR)
     # warehouse
     jobs += [Picture(WAREHOUSE, "warehouse_bg.png", W, H, "the warehouse: planks, crates, sign, board for the list",
                      BG.warehouse_bg_svg),

@@ -75,9 +75,12 @@ def notice_gold_svg(w=520, h=420):
                          _purse(w / 2 - 30, 150))
 
 
-def notice_success_svg(w=560, h=460):
+SUCCESS_MESSAGE = "Put it in the cat box: from the warehouse, or on your island."
+
+
+def notice_success_svg(w=600, h=460):
     star = ""
-    for x, y, r in ((150, 170, 22), (410, 160, 18), (280, 140, 30)):
+    for x, y, r in ((w * 0.27, 170, 22), (w * 0.73, 160, 18), (w / 2, 140, 30)):
         pts = []
         import math
         for i in range(10):
@@ -85,7 +88,7 @@ def notice_success_svg(w=560, h=460):
             rr = r if i % 2 == 0 else r * 0.45
             pts.append((x + rr * math.cos(a), y + rr * math.sin(a)))
         star += S.path("M " + " L ".join("%.1f %.1f" % p for p in pts) + " Z", S.attrs(fill=P.GOLD, stroke=P.GOLD_OUTLINE, sw=3))
-    return ui.notice_svg(w, h, "Thank you!", "Your food is waiting in the warehouse.", star, P.DARK_GRASS)
+    return ui.notice_svg(w, h, "Thank you!", SUCCESS_MESSAGE, star, P.DARK_GRASS)
 
 
 def dialog_panel_svg(w, h, title, band=P.ACCENT):

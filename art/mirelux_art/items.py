@@ -3,6 +3,7 @@
 import math
 
 from . import palette as P
+from . import places as L
 from . import svg as S
 from . import textpics as T
 
@@ -267,6 +268,12 @@ def gift_icon_svg(gift_id):
 TIP_W, TIP_H = 600, 660
 
 
+def _tip_box(entry):
+    """A place of places.TIP as (left, top, w, h) in the tip picture's SVG points."""
+    x, y, w, h = entry
+    return x - w / 2, TIP_H - y - h / 2, w, h
+
+
 def tip_svg(kind, item_id, name):
     """The purchase / use / sale dialog panel: a cream panel with a title band holding the
     item's name and a round plate where the icon goes. Below the plate the panel is clear
@@ -276,8 +283,12 @@ def tip_svg(kind, item_id, name):
     band = P.ACCENT if kind == "food" else P.DEEP_SEA
     out = S.rect(4, 10, w - 8, h - 14, 30, fill=P.darker(P.PANEL_BORDER, 0.15))
     out += S.rect(4, 4, w - 8, h - 14, 30, fill=P.PANEL, stroke=P.PANEL_BORDER, sw=P.OUTLINE * 2)
-    out += S.rect(24, 20, w - 48, 78, 22, fill=band, stroke=P.darker(band))
-    out += T.text_block(name, 40, 22, w - 130, 74, 40, P.TEXT_ON_ACCENT, 1, what="dialog title")
+    # the sale dialog's band stops short of its close button
+    bx, by, bw, bh = _tip_box(L.TIP["title band (sale dialog)" if kind == "gift" else "title band"])
+    out += S.rect(bx, by, bw, bh, 22, fill=band, stroke=P.darker(band))
+    # the title centred in the sale dialog's band; the other dialogs keep theirs as it was
+    tw = bw - 32 if kind == "gift" else w - 130
+    out += T.text_block(name, bx + 16, by + 2, tw, bh - 4, 40, P.TEXT_ON_ACCENT, 1, what="dialog title")
     out += S.circle(w / 2, 210, 100, S.attrs(fill="#FFFFFF", stroke=P.PANEL_BORDER, sw=P.OUTLINE))
     out += S.rect(150, 320, 300, 4, 2, fill=P.PANEL_BORDER)
     return S.doc(w, h, out)

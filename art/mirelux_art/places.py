@@ -23,6 +23,8 @@ MAIN_ISLAND = {
     "btn_Visitor": (165, 480, 190, 190),
     "btn_Mail": (590, 480, 150, 190),
     "sp_water": (375, 130, 750, 260),
+    "gold": (375, 70, 240, 72),              # the gold pill, as on the own island
+    "sp_newpresent": (665, 860, 60, 60),     # on the warehouse's roof: presents not yet seen
     "Panel/btn_catfoot": (670, 1250, 100, 100),
     "Panel/sp_bg": (410, 1250, 420, 110),
     "Panel/btn_noticesSwitch": (265, 1250, 96, 96),
@@ -57,21 +59,24 @@ CELL = {
     "btn_buy / btn_use / btn_sell": (520, 72, 160, 88),
 }
 
-# The dialog pictures food_tip_N / gift_tip_N (600 x 500; "BuyTipLayer.csb",
-# "UseTipLayer1.csb", "SellTipLayer.csb"), in the picture's points from its lower left.
-# The dialog's own buttons sit below the picture (y < 0), the sale dialog's close button
-# on its upper right corner.
+# The dialog pictures food_tip_N / gift_tip_N (600 x 660; "BuyTipLayer.csb",
+# "UseTipLayer1.csb", "SellTipLayer.csb" lay their nodes in the picture's points from its
+# lower left), as the sale dialog has them; everything sits inside the panel. The title
+# band runs over the whole width; in the sale dialog it stops short of the close button,
+# which stands beside it, clear of the panel's top edge.
 TIP = {
-    "item_icon": (300, 288, 200, 200),
-    "num_text": (300, 145, 200, 40),
-    "btn_reduce": (110, 75, 88, 88),
-    "count_text": (220, 75, 120, 50),
-    "btn_add": (330, 75, 88, 88),
-    "btn_max": (470, 75, 120, 88),
-    "allprice_text / total_text": (500, 75, 160, 50),
-    "btn_buy / btn_confirm / btn_sell": (420, -60, 180, 88),
-    "btn_nobuy / btn_cancel / btn_sellout": (180, -60, 200, 88),
-    "btn_closetip": (560, 460, 96, 96),
+    "title band": (300, 601, 552, 78),
+    "title band (sale dialog)": (244, 601, 440, 78),
+    "btn_closetip": (528, 601, 96, 96),
+    "item_icon": (300, 450, 180, 180),
+    "num_text": (392, 312, 100, 40),
+    "btn_reduce": (110, 240, 88, 88),
+    "count_text": (220, 240, 120, 60),
+    "btn_add": (330, 240, 88, 88),
+    "btn_max": (470, 240, 120, 88),
+    "allprice_text / total_text": (336, 152, 164, 50),
+    "btn_buy / btn_confirm / btn_sell": (430, 62, 180, 88),
+    "btn_nobuy / btn_cancel / btn_sellout": (170, 62, 200, 88),
 }
 
 MAP = {
@@ -99,7 +104,7 @@ def markdown():
     out = []
     tables = (("LoadingView.csb", LOADING), ("MainIsland.csb", MAIN_ISLAND), ("OwnIsland.csb", OWN_ISLAND),
               ("MapLayer.csb", MAP), ("Shop_item.csb, item.csb, present_item.csb (620x350 cells)", CELL),
-              ("BuyTipLayer.csb, UseTipLayer1.csb, SellTipLayer.csb (over the 600x500 tip picture)", TIP))
+              ("BuyTipLayer.csb, UseTipLayer1.csb, SellTipLayer.csb (over the 600x660 tip picture)", TIP))
     for title, table in tables:
         out += ["", "### %s" % title, "", "| Node | Centre (x, y) | Size |", "|---|---|---|"]
         for node, (x, y, w, h) in table.items():
@@ -127,6 +132,8 @@ NODE_PICTURES = {
         ("btn_Visitor", "visitor_normal.png, visitor_pressed.png", ""),
         ("btn_Warehouse", "warehouse_normal.png, warehouse_pressed.png", ""),
         ("btn_Mail", "mail_normal.png, mail_pressed.png", ""),
+        ("sp_newpresent", "badge_new.png", "shown while presents wait that the presents list has not shown"),
+        ("gold", "gold_bar.png", "goldnum_text on its right part"),
         ("sp_water", "water.plist / water.png", "frames water1.png … water7.png; still: water_still.png"),
         ("Panel/btn_catfoot", "catfoot_normal.png, catfoot_pressed.png", ""),
         ("Panel/btn_musicSwitch", "musicOn.png, musicOff.png", ""),
@@ -208,6 +215,7 @@ NODE_PICTURES = {
         ("btn_present", "tab_presents_normal.png, tab_presents_pressed.png, tab_presents_disabled.png",
          "disabled = active"),
         ("sp_tip", "warehouse-nothing.png", "or warehouse-nogift.png"),
+        ("sp_newpresent", "badge_new.png", "on the presents tab while it holds presents not yet shown"),
         ("gold", "gold_bar.png", "goldnum_text on its right part"),
     ],
     "item.csb": [

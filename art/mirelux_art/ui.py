@@ -47,12 +47,41 @@ def face(w, h, style, state, r=None):
     return out, (4, fy, w - 8, fh)
 
 
-def label_button_svg(w, h, label, state, style="accent"):
-    body, (x, y, fw, fh) = face(w, h, style, state)
+def label_box(w, h, clear=None):
+    """Where a label button's text goes, (x, y, w, h): inside the face, 6 points in from its
+    sides, or `clear` points of bare face left on each side of the text when given."""
+    fw, fh = w - 8, h - 18
+    inset = 6 if clear is None else clear - T.MARGIN
+    return 4 + inset, 4, fw - 2 * inset, fh
+
+
+def label_size(label, w, h, clear=None):
+    """The size a label button sets its label at."""
+    _, _, bw, bh = label_box(w, h, clear)
+    return T.fit(label, bw, bh, min(38, int(bh * 0.55)), 1, what="button label")[0]
+
+
+def label_button_svg(w, h, label, state, style="accent", size=None, clear=None):
+    """A button with a one-line label; `size` caps the label's size (buttons shown side by
+    side set theirs alike), `clear` keeps that much bare face on each side of it."""
+    body, (_, y, _, fh) = face(w, h, style, state)
     _, colour = _face_colours(style, state)
-    body += T.text_block(label, x + 6, y, fw - 12, fh, min(38, int(fh * 0.55)), colour, 1,
-                         what="button label")
+    bx, _, bw, _ = label_box(w, h, clear)
+    biggest = min(38, int(fh * 0.55)) if size is None else size
+    body += T.text_block(label, bx, y, bw, fh, biggest, colour, 1, what="button label")
     return S.doc(w, h, body)
+
+
+def badge_svg(size):
+    """The mark of something new on a button: an accent disc, outlined in its darker tone,
+    with a white "!" and the one highlight at its upper left."""
+    c = size / 2
+    r = c - P.OUTLINE
+    body = S.circle(c, c, r, S.outlined(P.ACCENT))
+    body += S.highlight(c - r * 0.45, c - r * 0.5, r * 0.26, r * 0.14, P.ACCENT)
+    body += _line("M %.1f %.1f L %.1f %.1f" % (c, c - r * 0.5, c, c + r * 0.1), P.TEXT_ON_ACCENT, r * 0.3)
+    body += S.circle(c, c + r * 0.5, r * 0.16, 'fill="%s"' % P.TEXT_ON_ACCENT)
+    return S.doc(size, size, body)
 
 
 def round_face(size, style, state):

@@ -8,7 +8,7 @@ import unittest
 import wave
 import zlib
 
-from mirelux_art import catalogue, fonts, sheets, tables, textpics
+from mirelux_art import catalogue, fonts, items, places, sheets, tables, textpics
 from mirelux_art.jobs import Picture
 import check_tree
 
@@ -233,6 +233,72 @@ class TableTest(unittest.TestCase):
         with self.assertRaises(ValueError) as e:
             catalogue.all_jobs(t)
         self.assertIn("pet_2.png", str(e.exception))
+
+
+RES = os.path.join(os.path.dirname(__file__), "..", "..", "res")
+
+
+def layout_boxes(path):
+    """The boxes (left, bottom, right, top) of a layout's buttons, by name, and its size."""
+    with open(os.path.join(RES, path)) as f:
+        layout = json.load(f)
+    boxes = {}
+    for n in layout["nodes"]:
+        if n["kind"] == "Button":
+            w, h = picture_sizes()[n["normal"]]
+            x, y = n["position"]
+            boxes[n["name"]] = (x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+    return boxes, layout["size"]
+
+
+_SIZES = {}
+
+
+def picture_sizes():
+    if not _SIZES:
+        t = TableTest()._load(lambda r: None)
+        for j in catalogue.all_jobs(t):
+            _SIZES[j.name] = (j.w, j.h)
+    return _SIZES
+
+
+def overlap(a, b):
+    return min(a[2], b[2]) > max(a[0], b[0]) and min(a[3], b[3]) > max(a[1], b[1])
+
+
+class DialogLayoutTest(unittest.TestCase):
+    def test_the_purchase_notice_sets_its_labels_alike_with_a_clear_rim(self):
+        w, h = catalogue.SUCCESS_BUTTON_SIZE
+        size = catalogue.success_label_size()
+        for stem, label, _ in catalogue.SUCCESS_BUTTONS:
+            with self.subTest(label=label):
+                self.assertEqual(picture_sizes()[stem + "_normal.png"], (w, h))
+                face = w - 8
+                clear = (face - fonts.text_width(label, size)) / 2
+                self.assertGreaterEqual(clear, catalogue.LABEL_CLEAR)
+                self.assertGreaterEqual(size, 22, "a label too small to read at a glance")
+        # Both buttons inside the notice's panel, apart from each other.
+        boxes, (lw, lh) = layout_boxes("Shopping/BuySuccess/BuySuccessLayer.csb")
+        self.assertEqual(picture_sizes()["buysuccess_bg.png"], (lw, lh))
+        a, b = boxes["btn_stillbuy"], boxes["btn_gock"]
+        self.assertFalse(overlap(a, b))
+        for box in (a, b):
+            self.assertGreaterEqual(box[0], 12)
+            self.assertLessEqual(box[2], lw - 12)
+
+    def test_the_sale_dialogs_close_stands_beside_its_title_band(self):
+        boxes, (lw, lh) = layout_boxes("Warehouse/SellTipLayer.csb")
+        close = boxes["btn_closetip"]
+        x, y, bw, bh = places.TIP["title band (sale dialog)"]
+        band = (x - bw / 2, y - bh / 2, x + bw / 2, y + bh / 2)
+        self.assertFalse(overlap(close, band), "the close covers the title band")
+        self.assertGreaterEqual(close[0] - band[2], 12, "no gap between the band and the close")
+        self.assertLessEqual(close[3], lh - 4, "the close stands out past the panel's top edge")
+        self.assertLessEqual(close[2], lw - 4)
+        self.assertGreaterEqual(min(close[2] - close[0], close[3] - close[1]), 88)
+        # The band ends where the picture draws it: the sale dialog's tip, not the others'.
+        self.assertIn('width="440"', items.tip_svg("gift", 1, "Feather"))
+        self.assertIn('width="552"', items.tip_svg("food", 1, "Fish biscuits"))
 
 
 class CatalogueTest(unittest.TestCase):
