@@ -142,6 +142,9 @@ TEST_F(FirstPlayThrough, FromTheFirstStartToAFirstPetAndAFirstSale) {
   EXPECT_EQ(gold(), DEFAULT_SIGNIN_GOLD);
   EXPECT_EQ(textOf(run->director().overlay(), "host_toast_text"), "+100 gold");
   run->script("wait 0.5");
+  // The main island shows the gold now, and nothing new in the warehouse.
+  EXPECT_EQ(textOf(*island, "goldnum_text"), "100");
+  EXPECT_FALSE(island->require<Node>("sp_newpresent").isVisible());
   look("play-03-reward.png");
 
   // ---- the shop: fish biscuits, the cheapest food, for the reward
@@ -225,11 +228,16 @@ TEST_F(FirstPlayThrough, FromTheFirstStartToAFirstPetAndAFirstSale) {
   // ---- back on the main island, the warehouse's presents tab: the gift is sold
   run->script("swipe 250 600 500 600\nwait 1.1");
   ASSERT_NE(run->screen<MainIsland>(), nullptr);
+  // The warehouse is marked: a present came that its list has not shown yet.
+  EXPECT_TRUE(run->node<Node>("sp_newpresent").isVisible());
+  EXPECT_EQ(textOf(*run->screen<MainIsland>(), "goldnum_text"), std::to_string(gold()));
   tap("btn_Warehouse");
   run->script("wait 1.1");
   auto* warehouse = run->screen<PackageScene>();
   ASSERT_NE(warehouse, nullptr);
+  EXPECT_TRUE(run->node<Node>("sp_newpresent").isVisible()) << "the presents tab is marked";
   tap("btn_present");
+  EXPECT_FALSE(run->node<Node>("sp_newpresent").isVisible());
   ASSERT_EQ(warehouse->presentCells().size(), 1u);
   EXPECT_EQ(textOf(*warehouse->presentCells()[0], "num_text"), std::to_string(gift.giftNum));
   look("play-13-presents.png");
@@ -245,6 +253,14 @@ TEST_F(FirstPlayThrough, FromTheFirstStartToAFirstPetAndAFirstSale) {
   EXPECT_TRUE(warehouse->presentCells().empty());
   EXPECT_EQ(textOf(*warehouse, "goldnum_text"), std::to_string(gold()));
   look("play-15-sold.png");
+
+  // ---- home again: the gold from the sale on the main island, the mark gone
+  tap("btn_close");
+  run->script("wait 1.1");
+  ASSERT_NE(run->screen<MainIsland>(), nullptr);
+  EXPECT_EQ(textOf(*run->screen<MainIsland>(), "goldnum_text"), std::to_string(gold()));
+  EXPECT_FALSE(run->node<Node>("sp_newpresent").isVisible());
+  look("play-16-home.png");
 
   // ---- everything reached the server, in the order it happened
   run->script("wait 10");

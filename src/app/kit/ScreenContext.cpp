@@ -1,5 +1,6 @@
 #include "app/kit/ScreenContext.h"
 
+#include "app/kit/PresentsSeen.h"
 #include "core/Registry.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
@@ -34,7 +35,10 @@ ScreenContext::ScreenContext(Registry& r, Director& director, SceneClasses& clas
       d(r.d),
       clock(r.clock()),
       console(r.console()),
-      music_(r.MusicData) {}
+      music_(r.MusicData),
+      presentsSeen_(std::make_unique<PresentsSeen>(r.services.storage, r.console())) {}
+
+ScreenContext::~ScreenContext() = default;
 
 Audio& ScreenContext::audio() const { return director.audio(); }
 Resources& ScreenContext::resources() const { return director.resources(); }

@@ -24,6 +24,7 @@ class Director;
 class HostBridge;
 class PlayerActions;
 class Preferences;
+class PresentsSeen;
 class Registry;
 class Resources;
 class SceneClasses;
@@ -48,6 +49,7 @@ class ScreenContext {
   // Over a filled registry (PlatformError when it has no store yet), the director that
   // shows the screens and the classes that make them. All three outlive the context.
   ScreenContext(Registry& registry, Director& director, SceneClasses& classes);
+  ~ScreenContext();
 
   Director& director;
   SceneClasses& classes;
@@ -74,6 +76,8 @@ class ScreenContext {
   // The player's music and sound switches (set up at first start if no store has opened
   // them yet, with both on, as a fresh install has them).
   MusicSettings& musicData() const;
+  // Whether the warehouse holds presents the player has not seen in its list yet.
+  PresentsSeen& presentsSeen() const { return *presentsSeen_; }
 
   // Loads a layout through the search paths and stretches it over the screen, each axis
   // by its own factor, centred. Throws PlatformError naming the file.
@@ -93,6 +97,7 @@ class ScreenContext {
 
  private:
   std::optional<MusicSettings>& music_;
+  std::unique_ptr<PresentsSeen> presentsSeen_;
 };
 
 }  // namespace mirelux

@@ -1,10 +1,13 @@
 #include "app/scenes/MainIsland.h"
 
+#include "app/kit/GoldText.h"
+#include "app/kit/PresentsSeen.h"
 #include "app/kit/ScreenContext.h"
 #include "app/layer/LeadLayer.h"
 #include "base/Clock.h"
 #include "base/Console.h"
 #include "core/DataManager.h"
+#include "core/GameState.h"
 #include "core/HostBridge.h"
 #include "core/NoticePlan.h"
 #include "core/Preferences.h"
@@ -15,10 +18,13 @@
 #include "engine/CompositeActions.h"
 #include "engine/Director.h"
 #include "engine/ImageView.h"
+#include "engine/InstantActions.h"
+#include "engine/IntervalAction.h"
 #include "engine/MotionActions.h"
 #include "engine/Panel.h"
 #include "engine/Resources.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 
 namespace mirelux {
 
@@ -71,6 +77,8 @@ void MainIsland::initUI() {
   btnNoticesSwitch_->setVisible(ctx_.d != nullptr);
   spBg_ = &panel_->require<Sprite>("sp_bg");
   spNote_ = &panel_->require<Sprite>("Sp_note");
+  goldText_ = &root_->require<Text>("goldnum_text");
+  spNewPresent_ = &root_->require<Sprite>("sp_newpresent");
 
   installSwipe();
   if (android_) applyAndroidVariant();
@@ -78,6 +86,7 @@ void MainIsland::initUI() {
   if (!android_) startSea();
   showSwitches();
   registClickEvent();
+  followStore();
 }
 
 // The guide shows once per installation: it is marked as shown before it is seen, so
@@ -254,6 +263,17 @@ void MainIsland::toggleNotices() {
   ctx_.d->setBool(NOTICES_PREFERENCE, !noticesOn());
   const char* picture = noticesOn() ? NOTICES_ON : NOTICES_OFF;
   btnNoticesSwitch_->loadTextures(picture, picture);
+}
+
+void MainIsland::showGoldAndPresents() {
+  goldText_->setString(goldText(ctx_.GM.GoldCount));
+  spNewPresent_->setVisible(ctx_.presentsSeen().anyNew(ctx_.GM));
+}
+
+void MainIsland::followStore() {
+  showGoldAndPresents();
+  runAction(RepeatForever::create(
+      Sequence::create({DelayTime::create(FOLLOW_SECONDS), CallFunc::create([this] { showGoldAndPresents(); })})));
 }
 
 void MainIsland::onBackKey() {

@@ -14,6 +14,7 @@ class ImageView;
 class LeadLayer;
 class Panel;
 class Sprite;
+class Text;
 class Action;
 class ScreenContext;
 
@@ -34,6 +35,8 @@ class MainIsland : public Scene, public RegisteredScreen {
   static constexpr double NOTE_TURN_SECONDS = 3;
   static constexpr double AIRSHIP_LEG_SECONDS = 4;
   static constexpr double SEA_FRAME_SECONDS = 0.2;
+  // How often the gold pill and the warehouse's mark catch up with the store.
+  static constexpr double FOLLOW_SECONDS = 0.25;
 
   explicit MainIsland(ScreenContext& context);
 
@@ -59,6 +62,10 @@ class MainIsland : public Scene, public RegisteredScreen {
   bool noticesOn() const;
   void startNote();
   void onBackKey();
+  // The gold in its pill and the mark of presents not yet seen on the warehouse, as the
+  // store has them now (the day's reward, a pet's going, a login's state).
+  void showGoldAndPresents();
+  void followStore();
   void toOwnIsland();
   // The shop and the warehouse need a logged-in player.
   void toGatedScreen(const char* className);
@@ -88,6 +95,8 @@ class MainIsland : public Scene, public RegisteredScreen {
   Button* btnNoticesSwitch_ = nullptr;
   Sprite* spBg_ = nullptr;
   Sprite* spNote_ = nullptr;
+  Text* goldText_ = nullptr;
+  Sprite* spNewPresent_ = nullptr;
   std::shared_ptr<Action> noteTurn_;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/kit/GoldText.h"
+#include "app/kit/PresentsSeen.h"
 #include "app/kit/QuantityStepper.h"
 #include "app/kit/ScreenContext.h"
 #include "app/layer/SellTipLayer.h"
@@ -52,6 +53,7 @@ void PackageScene::initUI() {
   btnPresent_ = &root_->require<Button>("btn_present");
   itemList_ = &root_->require<ListView>("item_list");
   spTip_ = &root_->require<Sprite>("sp_tip");
+  spNewPresent_ = &root_->require<Sprite>("sp_newpresent");
   btnThing_->setEnabled(false);
   btnPresent_->setEnabled(true);
 
@@ -122,6 +124,7 @@ void PackageScene::refreshListView() {
   tab_ = Tab::Things;
   clearList();
   GameState& gm = ctx_.GM;
+  spNewPresent_->setVisible(ctx_.presentsSeen().anyNew(gm));
   showEmptyTip(gm.FoodData.empty(), NO_THINGS);
   Trade::sortFoodData(gm);
   for (size_t i = 0; i < gm.FoodData.size(); ++i) {
@@ -146,6 +149,9 @@ void PackageScene::refreshPresentListView() {
   tab_ = Tab::Presents;
   clearList();
   GameState& gm = ctx_.GM;
+  // The list shows every present the settlement has credited by now.
+  ctx_.presentsSeen().look(gm);
+  spNewPresent_->setVisible(false);
   showEmptyTip(gm.GiftsData.empty(), NO_PRESENTS);
   Trade::sortGiftsData(gm);
   for (size_t i = 0; i < gm.GiftsData.size(); ++i) {

@@ -88,6 +88,7 @@ class PackageScene : public Scene, public RegisteredScreen {
   Button* btnPresent_ = nullptr;
   ListView* itemList_ = nullptr;
   Sprite* spTip_ = nullptr;
+  Sprite* spNewPresent_ = nullptr;  // on the presents tab: presents its list has not shown yet
   std::vector<std::shared_ptr<ItemCell>> itemcell;
   std::vector<std::shared_ptr<PresentCell>> presentcell;
   Tab tab_ = Tab::Things;
