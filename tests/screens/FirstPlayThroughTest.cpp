@@ -1,7 +1,8 @@
 // A brand-new player's first session in one run, through the game's own screens: the
 // first-start guide, the login with the day's reward, the shop, the own island's cat box,
-// the wait for the first pet and its gift, the pet book, and the sale of the gift in the
-// warehouse. Every tap goes to the centre of the node a player would touch, through the
+// the wait for the first pet and its gift, the pet book, the warehouse marked for the new
+// present, the sale of the gift there and the way home, with the gold shown on each
+// screen. Every tap goes to the centre of the node a player would touch, through the
 // normal touch dispatch; time passes only on the manual clock. A screenshot of every step
 // is compared with its committed reference (MIRELUX_UPDATE_REFERENCES=1 rewrites them),
 // and the state the player would see is checked at each step, down to the records the
@@ -166,7 +167,8 @@ TEST_F(FirstPlayThrough, FromTheFirstStartToAFirstPetAndAFirstSale) {
   EXPECT_EQ(foodOwned(FISH_BISCUITS), 1);
   EXPECT_EQ(textOf(*shop, "goldnum_text"), std::to_string(DEFAULT_SIGNIN_GOLD - price));
   look("play-06-bought.png");
-  // The guide said: the own island's cat box. Keep shopping, then leave the shop.
+  // The guide and the notice name two ways to the cat box; this player takes the own
+  // island's: keep shopping, then leave the shop.
   tapOn(*run, shop->openDialog()->content().require<Button>("btn_stillbuy"));
   tap("btn_close");
   run->script("wait 1.1");
