@@ -68,4 +68,10 @@ void Button::draw(Canvas& canvas, const Affine& world, double opacity) {
   }
 }
 
+void Button::stageChanged(bool onStage) {
+  // The pressed and disabled pictures too: pressing the button costs no decoding.
+  PictureUse* use = onStage ? &resources_.pictureUse() : nullptr;
+  for (PictureBox* box : {&normal_, &pressed_, &disabled_}) box->setStage(use);
+}
+
 }  // namespace mirelux

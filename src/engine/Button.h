@@ -45,6 +45,9 @@ class Button : public Widget {
   void setContentSize(Size s) override;
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
+ protected:
+  void stageChanged(bool onStage) override;
+
  private:
   const PictureBox& shownBox() const;
   PictureBox load(const std::string& name, const char* which);

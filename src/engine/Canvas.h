@@ -28,6 +28,10 @@ class Canvas {
   // The world area shown, in design points (750 wide; the height follows the screen).
   virtual Size viewSize() const = 0;
 
+  // A draw of the director begins, whole or of changed areas only (of none, too): a
+  // canvas that keeps decoded pictures lets go of those beyond its bounds here.
+  virtual void frameBegins() {}
+
   virtual void clear(Color c) = 0;
   // Draws the part `src` (pixels of the picture, origin top left) onto `local`.
   virtual void drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,

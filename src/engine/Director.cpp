@@ -243,6 +243,7 @@ void Director::drawn() {
 
 void Director::draw(Canvas& canvas) {
   double began = steadySeconds();
+  canvas.frameBegins();
   drawStage(canvas);
   // The canvas no longer shows what a later drawChanges would compare with.
   kept_.reset();
@@ -254,6 +255,7 @@ void Director::draw(Canvas& canvas) {
 
 void Director::drawChanges(Canvas& canvas) {
   double began = steadySeconds();
+  canvas.frameBegins();
   auto frame = std::make_unique<DrawList>(canvas.viewSize());
   drawStage(*frame);
   if (!damage_ || keptOn_ != &canvas) damage_ = std::make_unique<FrameDamage>(canvas.viewSize(), pixelsPerPoint());

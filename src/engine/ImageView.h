@@ -27,6 +27,9 @@ class ImageView : public Widget {
 
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
+ protected:
+  void stageChanged(bool onStage) override;
+
  private:
   Resources& resources_;
   PictureBox box_;

@@ -29,6 +29,9 @@ class LoadingBar : public Widget {
 
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
+ protected:
+  void stageChanged(bool onStage) override;
+
  private:
   Resources& resources_;
   PictureBox box_;

@@ -232,6 +232,7 @@ void Node::enterStage(const ErrorReporter& errors) {
   if (running_) return;
   running_ = true;
   errors_ = &errors;
+  stageChanged(true);
   errors_->guarded("onEnter of \"" + name_ + "\"", [&] { onEnter(); });
   auto kids = children_;
   for (auto& c : kids)
@@ -244,6 +245,7 @@ void Node::exitStage() {
   for (auto& c : kids) c->exitStage();
   running_ = false;
   errors().guarded("onExit of \"" + name_ + "\"", [&] { onExit(); });
+  stageChanged(false);
 }
 
 Affine Node::nodeToParentTransform() const {

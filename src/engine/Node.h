@@ -179,6 +179,9 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void draw(Canvas& canvas, const Affine& world, double opacity) {}
 
  protected:
+  // The engine's own step as the node comes onto the stage (before onEnter) and leaves
+  // it (after onExit): a node that shows pictures counts them as in use there.
+  virtual void stageChanged(bool onStage) {}
   // Sets a field that affects the picture, marking the tree when the value changes.
   template <class T, class U>
   void changeTo(T& field, const U& value) {

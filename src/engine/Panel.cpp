@@ -23,4 +23,6 @@ void Panel::draw(Canvas& canvas, const Affine& world, double opacity) {
   image_.draw(canvas, world, local, withOpacity(color(), opacity));
 }
 
+void Panel::stageChanged(bool onStage) { image_.setStage(onStage ? &resources_.pictureUse() : nullptr); }
+
 }  // namespace mirelux

@@ -29,6 +29,9 @@ class Panel : public Widget {
   bool blocksWatchers() const override { return true; }
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
+ protected:
+  void stageChanged(bool onStage) override;
+
  private:
   Resources& resources_;
   std::optional<Color> background_;

@@ -6,6 +6,7 @@
 
 #include "base/SearchPaths.h"
 #include "engine/Picture.h"
+#include "engine/PictureUse.h"
 #include "engine/TextMeasurer.h"
 
 namespace mirelux {
@@ -49,7 +50,12 @@ class Resources {
   // The backend's measure, or an estimate when no backend is installed (plain tests).
   Size measureText(const std::string& text, double fontSize) const;
 
+  // Which pictures the nodes on the stage show (the nodes count them as they come and go).
+  PictureUse& pictureUse() { return use_; }
+  const PictureUse& pictureUse() const { return use_; }
+
   // Forgets the caches, the loaded sheets and the measurer, and empties the search paths.
+  // The nodes on the stage stay counted.
   void reset();
 
  private:
@@ -58,6 +64,7 @@ class Resources {
   std::map<std::string, SpriteFrameRef> frames_;
   std::map<std::filesystem::path, bool> sheets_;
   TextMeasurer* measurer_ = nullptr;
+  PictureUse use_;
 };
 
 // The size of a PNG file from its header, or nothing when it is no PNG.

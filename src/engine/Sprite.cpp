@@ -45,4 +45,6 @@ void Sprite::draw(Canvas& canvas, const Affine& world, double opacity) {
   box_.draw(canvas, m, local, withOpacity(color(), opacity));
 }
 
+void Sprite::stageChanged(bool onStage) { box_.setStage(onStage ? &resources_.pictureUse() : nullptr); }
+
 }  // namespace mirelux

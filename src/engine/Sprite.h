@@ -37,6 +37,9 @@ class Sprite : public Node {
 
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
+ protected:
+  void stageChanged(bool onStage) override;
+
  private:
   void adopt();
   Resources& resources_;

@@ -146,46 +146,6 @@ TEST_F(DrawingTest, APictureThatCannotBeDecodedIsReportedOnceAndLeftOut) {
   EXPECT_NE(errors[0].find("picture \"broken.png\" cannot be decoded"), std::string::npos) << errors[0];
 }
 
-// Pictures the stage no longer draws go into a bounded cache, oldest first out; what is
-// on the stage stays whatever the bound.
-TEST_F(DrawingTest, TexturesTheStageNoLongerDrawsAreReleasedBeyondTheCachesBound) {
-  SdlCanvas& canvas = backend->canvas();
-  const size_t BG = 750 * 1334 * 4, RED_BYTES = 40 * 20 * 4, BLUE = 100 * 100 * 4, GREEN = 60 * 60 * 4;
-  auto r = red({100, 100});
-  auto blue = Sprite::create(res(), "blue.png");
-  blue->setPosition(300, 300);
-  scene->addChild(blue);
-  auto green = Sprite::create(res(), "green.png");
-  green->setPosition(500, 500);
-  scene->addChild(green);
-  backend->drawFrame();
-  EXPECT_EQ(canvas.textureBytes(), BG + RED_BYTES + BLUE + GREEN);
-
-  canvas.setCacheBytes(GREEN);  // room for the smaller of the two let go
-  blue->setVisible(false);
-  backend->drawFrame();
-  green->removeFromParent();
-  backend->drawFrame();  // blue left the stage first, green second
-  backend->drawFrame();  // the frame after shows the cache's work
-  EXPECT_EQ(canvas.textureBytes(), BG + RED_BYTES + GREEN) << "the least recently drawn goes first";
-  EXPECT_EQ(canvas.loadedPictures(), 3u);
-
-  // Shown again, a cached picture costs no decoding; a released one is decoded afresh.
-  size_t decodes = canvas.decodeCount();
-  scene->addChild(green);
-  blue->setVisible(true);
-  EXPECT_EQ(at(300, 300), (std::vector<int>{0, 0, 255}));
-  EXPECT_EQ(canvas.decodeCount(), decodes + 1);
-
-  canvas.setCacheBytes(0);
-  r->setVisible(false);
-  blue->setVisible(false);
-  green->setVisible(false);
-  backend->drawFrame();
-  backend->drawFrame();
-  EXPECT_EQ(canvas.textureBytes(), BG) << "only what the stage draws is held";
-}
-
 // Pictures are scaled smoothly: a two-colour picture blown up shows blended pixels at
 // the seam, not a hard nearest-pixel step.
 TEST_F(DrawingTest, ScaledPicturesAreFilteredLinearly) {

@@ -28,7 +28,8 @@ HeadlessBackend::HeadlessBackend(Director& director, const std::string& fontPath
     SDL_FreeSurface(surface_);
     throw PlatformError(std::string("no software renderer: ") + SDL_GetError());
   }
-  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize(), director_.errors());
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize(), director_.errors(),
+                                        director_.resources().pictureUse());
   fonts_->font(24);  // fails here, clearly, when the font is missing
   director_.resources().setTextMeasurer(fonts_.get());
   director_.setAudio(&audio_);

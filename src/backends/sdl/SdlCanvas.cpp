@@ -17,7 +17,7 @@
 namespace mirelux {
 
 namespace {
-constexpr size_t MAX_TEXT_LINES = 512;  // cached text pictures before the cache is emptied
+constexpr size_t MAX_TEXT_LINES = 512;  // text lines kept, however small
 
 SDL_Rect sdlRect(const auto& p) { return {p.x, p.y, p.w, p.h}; }
 
@@ -43,10 +43,12 @@ bool isOpaque(SDL_Surface* s) {
 }
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view, const ErrorReporter& errors)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view, const ErrorReporter& errors,
+                     const PictureUse& use)
     : renderer_(renderer),
       fonts_(fonts),
       errors_(errors),
+      use_(use),
       pixels_(pixels),
       view_(view),
       scale_(pixels.width / view.width) {
@@ -133,15 +135,28 @@ void SdlCanvas::endAreas() {
 
 Affine SdlCanvas::view() const { return {scale_, 0, 0, -scale_, 0, pixels_.height}; }
 
+void SdlCanvas::frameBegins() {
+  ++drawSerial_;
+  if (use_.endings() != endingsSeen_ || lookAgain_) releaseUnused();
+  releaseOldLines();
+}
+
 void SdlCanvas::releaseUnused() {
-  // Textures the frame just drawn did not use, oldest first, beyond the cache's bound.
+  endingsSeen_ = use_.endings();
+  lookAgain_ = false;
+  // The textures no node on the stage shows, least recently used first, beyond the
+  // cache's bound. One in use counts as used now, so that the order of those let go is
+  // the order in which they left the stage.
   std::vector<std::pair<unsigned long, std::string>> unused;
   size_t unusedBytes = 0;
-  for (auto& [key, h] : textures_)
-    if (h.lastDraw < drawSerial_) {
-      unused.emplace_back(h.lastDraw, key);
-      unusedBytes += h.bytes;
+  for (auto& [key, h] : textures_) {
+    if (use_.inUse(key)) {
+      h.lastUse = drawSerial_;
+      continue;
     }
+    unused.emplace_back(h.lastUse, key);
+    unusedBytes += h.bytes;
+  }
   if (unusedBytes <= cacheBytes_) return;
   std::sort(unused.begin(), unused.end());
   for (auto& [when, key] : unused) {
@@ -157,9 +172,25 @@ void SdlCanvas::releaseUnused() {
   malloc_trim(0);
 }
 
+void SdlCanvas::releaseOldLines() {
+  if (textBytes_ <= TEXT_BYTES && lines_.size() <= MAX_TEXT_LINES) return;
+  // Least recently drawn first; the lines of the frame before stay, so that a frame with
+  // more text than the bound does not make its lines again each time.
+  std::vector<std::pair<unsigned long, std::map<std::pair<int, std::string>, TextLine>::iterator>> old;
+  for (auto it = lines_.begin(); it != lines_.end(); ++it)
+    if (it->second.lastDraw + 1 < drawSerial_) old.emplace_back(it->second.lastDraw, it);
+  std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [when, it] : old) {
+    if (textBytes_ <= TEXT_BYTES && lines_.size() <= MAX_TEXT_LINES) break;
+    textBytes_ -= size_t(it->second.width) * size_t(it->second.height) * 4;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    lines_.erase(it);
+  }
+}
+
 void SdlCanvas::clear(Color c) {
   if (inAreas_) {
-    // Only the areas; the pictures stay held as they were for the whole frame.
+    // Only the areas.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     for (const Pixels& a : areas_) {
@@ -169,9 +200,6 @@ void SdlCanvas::clear(Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
-  // A frame begins: what the last one did not draw may be let go.
-  releaseUnused();
-  ++drawSerial_;
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
@@ -180,14 +208,16 @@ const SdlCanvas::Held* SdlCanvas::texture(const Picture& p) {
   std::string key = p.path.string();
   auto it = textures_.find(key);
   if (it != textures_.end()) {
-    it->second.lastDraw = drawSerial_;
+    it->second.lastUse = drawSerial_;
     return &it->second;
   }
   // A picture that cannot be decoded is reported once and then left out, so the game
   // goes on drawing everything else.
   Held& h = textures_[key];
-  h.lastDraw = drawSerial_;
+  h.lastUse = drawSerial_;
   ++decodes_;
+  // Drawn while no node on the stage shows it (a node drawn off the stage): into the cache.
+  if (!use_.inUse(key)) lookAgain_ = true;
   SDL_Surface* s = IMG_Load(key.c_str());
   if (!s) {
     errors_.report("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError(), "drawing");
@@ -266,12 +296,12 @@ void SdlCanvas::fillRect(const Affine& toWorld, const Rect& local, Color c) {
 const SdlCanvas::TextLine& SdlCanvas::textLine(const std::string& line, double fontSize) {
   auto key = std::make_pair(int(std::lround(fontSize)), line);
   auto it = lines_.find(key);
-  if (it != lines_.end()) return it->second;
-  if (lines_.size() >= MAX_TEXT_LINES) {
-    for (auto& [k, l] : lines_) SDL_DestroyTexture(l.texture);
-    lines_.clear();
+  if (it != lines_.end()) {
+    it->second.lastDraw = drawSerial_;
+    return it->second;
   }
   TextLine tl;
+  tl.lastDraw = drawSerial_;
   SDL_Surface* s = fonts_.renderLine(line, fontSize);
   if (s) {
     tl.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -281,8 +311,11 @@ const SdlCanvas::TextLine& SdlCanvas::textLine(const std::string& line, double f
     if (tl.texture) {
       SDL_SetTextureBlendMode(tl.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(tl.texture, SDL_ScaleModeLinear);
+    } else {
+      tl.width = tl.height = 0;
     }
   }
+  textBytes_ += size_t(tl.width) * size_t(tl.height) * 4;
   return lines_[key] = tl;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/ErrorHandler.h"
+#include "engine/PictureUse.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -21,20 +22,26 @@ class SdlFonts;
 // A part of the frame can be drawn again over the frame before (beginArea/endArea), with
 // the same pixels a whole draw gives there.
 //
-// Decoded pictures are kept as textures while the stage draws them. A texture that the
-// last drawn frame did not use goes into a small cache of CACHE_BYTES (the least
-// recently drawn are released first), so that leaving a screen gives its memory back
-// and coming back to it soon costs no decoding.
+// A decoded picture is kept as a texture while a node on the stage shows it (`use`, the
+// director's PictureUse), drawn or not: hidden, or outside the areas of a partial frame.
+// Once no node on the stage shows it, it goes into a small cache of CACHE_BYTES, from
+// which the least recently used are released first, so that leaving a screen gives its
+// memory back and coming back to it soon costs no decoding. The textures of text lines
+// are kept likewise in a cache of TEXT_BYTES, the least recently drawn released first.
 class SdlCanvas : public Canvas {
  public:
-  // `pixels`: the renderer's output size; `view`: the design area it shows.
-  // A picture that cannot be decoded is reported to `errors` (the director's), which outlives the canvas.
-  SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view, const ErrorReporter& errors);
+  // `pixels`: the renderer's output size; `view`: the design area it shows. A picture
+  // that cannot be decoded is reported to `errors`; `errors` and `use` are the
+  // director's, which outlive the canvas.
+  SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size view, const ErrorReporter& errors,
+            const PictureUse& use);
   ~SdlCanvas() override;
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
 
   Size viewSize() const override { return view_; }
+  // Lets go of the pictures and text lines beyond the caches' bounds.
+  void frameBegins() override;
   void clear(Color c) override;
   void drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
                    Color modulate) override;
@@ -57,10 +64,20 @@ class SdlCanvas : public Canvas {
   void showKeptFrame();
 
   static constexpr size_t CACHE_BYTES = 4u << 20;  // about one full-screen background
-  void setCacheBytes(size_t bytes) { cacheBytes_ = bytes; }
+  // The bound of the pictures no node on the stage shows; applied as the next frame begins.
+  void setCacheBytes(size_t bytes) {
+    cacheBytes_ = bytes;
+    lookAgain_ = true;
+  }
   // Pictures held as textures now, and their pixel bytes.
   size_t loadedPictures() const { return textures_.size(); }
   size_t textureBytes() const { return textureBytes_; }
+  // Whether the picture file at `path` is held as a texture now.
+  bool holdsPicture(const std::string& path) const { return textures_.count(path) != 0; }
+  static constexpr size_t TEXT_BYTES = 2u << 20;
+  // Text lines held as textures now, and their pixel bytes.
+  size_t textLines() const { return lines_.size(); }
+  size_t textBytes() const { return textBytes_; }
   // Pictures decoded since the canvas was made (a picture decoded again counts again).
   size_t decodeCount() const { return decodes_; }
 
@@ -68,15 +85,17 @@ class SdlCanvas : public Canvas {
   struct TextLine {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    unsigned long lastDraw = 0;
   };
   struct Held {
     SDL_Texture* texture = nullptr;
     bool opaque = false;  // no see-through pixel: copied without blending
     size_t bytes = 0;
-    unsigned long lastDraw = 0;
+    unsigned long lastUse = 0;  // the frame it was last drawn or seen in use
   };
   const Held* texture(const Picture& p);
   void releaseUnused();
+  void releaseOldLines();
   const TextLine& textLine(const std::string& line, double fontSize);
   void drawTexture(SDL_Texture* tex, bool opaque, int texW, int texH, const Rect& src, const Affine& toWorld,
                    const Rect& local, Color modulate);
@@ -87,6 +106,7 @@ class SdlCanvas : public Canvas {
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
   const ErrorReporter& errors_;
+  const PictureUse& use_;
   Size pixels_, view_;
   double scale_;
   std::map<std::string, Held> textures_;
@@ -94,7 +114,10 @@ class SdlCanvas : public Canvas {
   size_t cacheBytes_ = CACHE_BYTES;
   size_t decodes_ = 0;
   unsigned long drawSerial_ = 0;
+  unsigned long endingsSeen_ = 0;  // of use_, when the textures were last looked at
+  bool lookAgain_ = false;         // a picture no node shows was decoded, or the bound changed
   std::map<std::pair<int, std::string>, TextLine> lines_;
+  size_t textBytes_ = 0;
   std::vector<Rect> clips_;  // pixel rectangles
   SDL_Texture* offscreen_ = nullptr;
   SDL_Texture* kept_ = nullptr;     // the frame, when kept in a picture of its own

@@ -68,7 +68,8 @@ WindowBackend::WindowBackend(Director& director, Options options)
   // The game draws in the frame's pixels; SDL scales them to the window and maps the
   // mouse back.
   SDL_RenderSetLogicalSize(renderer_, int(px.width), int(px.height));
-  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize(), director_.errors());
+  canvas_ = std::make_unique<SdlCanvas>(renderer_, *fonts_, px, director_.visibleSize(), director_.errors(),
+                                        director_.resources().pictureUse());
   // The window's buffers lose their picture at a present: the frame is kept apart, so
   // that a draw needs to redraw only what changed.
   canvas_->keepFrame();

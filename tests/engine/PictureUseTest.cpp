@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/Animate.h"
+#include "engine/Animation.h"
+#include "engine/Button.h"
+#include "engine/CompositeActions.h"
+#include "engine/ImageView.h"
+#include "engine/LoadingBar.h"
+#include "engine/Panel.h"
+#include "engine/PlatformFixture.h"
+#include "engine/Sprite.h"
+
+namespace mirelux::test {
+namespace {
+
+// Which pictures the nodes on the stage count as in use, as they come and go.
+class PictureUseTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    res().addSpriteSheet("frames.plist");
+    scene = Scene::create();
+    director->runWithScene(scene);
+    director->frame(0);
+  }
+  void TearDown() override {
+    scene.reset();
+    PlatformTest::TearDown();
+  }
+  int uses(const std::string& picture) { return res().pictureUse().uses(res().picture(picture)->path.string()); }
+  std::shared_ptr<Sprite> sprite(const std::string& picture) { return Sprite::create(res(), picture); }
+  std::shared_ptr<Scene> scene;
+};
+
+// What a case acts on.
+struct Stage {
+  Director& director;
+  Resources& res;
+  std::shared_ptr<Scene> scene;
+  Node::Ptr keep;  // a node the case keeps alive off the stage
+  std::shared_ptr<Sprite> sprite(const std::string& picture) { return Sprite::create(res, picture); }
+  int uses(const std::string& picture) { return res.pictureUse().uses(res.picture(picture)->path.string()); }
+};
+
+TEST_F(PictureUseTest, NodesCountTheirPicturesWhileOnTheStage) {
+  struct Case {
+    const char* what;
+    std::function<void(Stage&)> act;
+    std::map<std::string, int> uses;
+  };
+  const std::vector<Case> cases = {
+      {"a sprite made and never added", [](auto& t) { t.keep = t.sprite("red.png"); }, {{"red.png", 0}}},
+      {"a sprite on the stage", [](auto& t) { t.scene->addChild(t.sprite("red.png")); }, {{"red.png", 1}}},
+      {"a sprite added and removed",
+       [](auto& t) {
+         auto s = t.sprite("red.png");
+         t.scene->addChild(s);
+         s->removeFromParent();
+       },
+       {{"red.png", 0}}},
+      {"a sprite under a node that comes onto the stage later, and leaves with it",
+       [](auto& t) {
+         auto parent = Node::create();
+         parent->addChild(t.sprite("red.png"));
+         t.scene->addChild(parent);
+         t.scene->addChild(t.sprite("blue.png"));
+         EXPECT_EQ(t.uses("red.png"), 1);
+         parent->removeFromParent();
+       },
+       {{"red.png", 0}, {"blue.png", 1}}},
+      {"a hidden sprite, and one under a hidden parent, stay in use",
+       [](auto& t) {
+         auto s = t.sprite("red.png");
+         s->setVisible(false);
+         t.scene->addChild(s);
+         auto parent = Node::create();
+         parent->setVisible(false);
+         parent->addChild(t.sprite("blue.png"));
+         t.scene->addChild(parent);
+       },
+       {{"red.png", 1}, {"blue.png", 1}}},
+      {"two sprites share a picture and one leaves",
+       [](auto& t) {
+         auto a = t.sprite("red.png");
+         t.scene->addChild(a);
+         t.scene->addChild(t.sprite("red.png"));
+         EXPECT_EQ(t.uses("red.png"), 2);
+         a->removeFromParent();
+       },
+       {{"red.png", 1}}},
+      {"a sprite on the stage shows another picture",
+       [](auto& t) {
+         auto s = t.sprite("red.png");
+         t.scene->addChild(s);
+         s->setTexture("blue.png");
+       },
+       {{"red.png", 0}, {"blue.png", 1}}},
+      {"a sprite off the stage shows another picture, then comes on",
+       [](auto& t) {
+         auto s = t.sprite("red.png");
+         s->setTexture("blue.png");
+         t.scene->addChild(s);
+       },
+       {{"red.png", 0}, {"blue.png", 1}}},
+      {"the frames of one sheet count for the sheet's picture",
+       [](auto& t) {
+         auto a = Sprite::create(t.res);
+         a->setSpriteFrame("dot1.png");
+         t.scene->addChild(a);
+         auto b = t.sprite("dot2.png");
+         t.scene->addChild(b);
+         a->setSpriteFrame("dot3.png");
+         b->setTexture("red.png");
+       },
+       {{"frames.png", 1}, {"red.png", 1}}},
+      {"a button counts its normal, pressed and disabled pictures",
+       [](auto& t) {
+         t.scene->addChild(Button::create(t.res, "red.png", "blue.png", "green.png"));
+         auto b = Button::create(t.res, "red.png");
+         t.scene->addChild(b);
+         b->loadTexturePressed("blue.png");
+         b->loadTextureNormal("");
+       },
+       {{"red.png", 1}, {"blue.png", 2}, {"green.png", 1}}},
+      {"an image, a panel's background and a loading bar",
+       [](auto& t) {
+         auto image = ImageView::create(t.res);
+         image->loadTexture("red.png");
+         auto panel = Panel::create(t.res);
+         panel->setBackgroundImage("blue.png");
+         auto bar = LoadingBar::create(t.res);
+         bar->loadTexture("green.png");
+         for (Node::Ptr n : std::initializer_list<Node::Ptr>{image, panel, bar}) t.scene->addChild(n);
+         image->loadFrame("dot1.png");
+         panel->setBackgroundImage("");
+       },
+       {{"red.png", 0}, {"blue.png", 0}, {"green.png", 1}, {"frames.png", 1}}},
+      {"a screen replaced by another while the game keeps it",
+       [](auto& t) {
+         t.scene->addChild(t.sprite("red.png"));
+         auto next = Scene::create();
+         next->addChild(t.sprite("blue.png"));
+         t.director.replaceScene(next);
+         t.director.frame(0);
+         EXPECT_NE(t.scene, nullptr) << "the first screen is alive";
+       },
+       {{"red.png", 0}, {"blue.png", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Stage stage{*director, res(), scene, nullptr};
+    c.act(stage);
+    for (const auto& [picture, n] : c.uses) EXPECT_EQ(uses(picture), n) << picture;
+  }
+}
+
+// A frame animation moves between frames of one sheet: its picture never stops being in
+// use, so a backend has nothing to look at again.
+TEST_F(PictureUseTest, AFrameAnimationNeverEndsItsSheetsUse) {
+  auto s = Sprite::create(res());
+  scene->addChild(s);
+  s->runAction(RepeatForever::create(Animate::create(Animation::fromPattern(res(), "dot%d.png", 1, 3, 0.05))));
+  director->frame(0);
+  const unsigned long endings = res().pictureUse().endings();
+  run(1);
+  EXPECT_EQ(res().pictureUse().endings(), endings);
+  EXPECT_EQ(uses("frames.png"), 1);
+  s->removeFromParent();
+  EXPECT_EQ(res().pictureUse().endings(), endings + 1);
+  EXPECT_EQ(res().pictureUse().picturesInUse(), 0u);
+}
+
+}  // namespace
+}  // namespace mirelux::test
