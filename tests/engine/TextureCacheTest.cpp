@@ -9,6 +9,7 @@
 #include "backends/sdl/SdlCanvas.h"
 #include "engine/PlatformFixture.h"
 #include "engine/Sprite.h"
+#include "engine/Text.h"
 
 namespace mirelux::test {
 namespace {
@@ -202,6 +203,37 @@ TEST_F(TextureCacheTest, PicturesAreKeptWhileOnTheStageAndCachedAfter) {
       EXPECT_TRUE(errors.empty()) << errors.front();
     }
   }
+}
+
+// A counter that shows a new number every frame makes a new text line each time: the
+// lines are kept up to a bound of bytes, the least recently drawn let go first (not
+// every line at once), so the memory stays bounded.
+TEST_F(TextureCacheTest, TextLinesAreKeptUpToABoundLeastRecentlyDrawnOut) {
+  HeadlessBackend backend(*director);
+  SdlCanvas& canvas = backend.canvas();
+  auto scene = runSceneOnSand();
+  auto label = Text::create(res(), "Gold", 60);
+  label->setPosition(375, 900);
+  scene->addChild(label);
+  auto counter = Text::create(res(), "0", 60);
+  counter->setPosition(375, 600);
+  scene->addChild(counter);
+  size_t most = 0, leastOnceFull = SIZE_MAX;
+  bool full = false;
+  for (int i = 1; i <= 300; ++i) {
+    counter->setString("counter " + std::to_string(i * 7919));
+    director->frame(1.0 / 60);
+    backend.drawChanges();
+    most = std::max(most, canvas.textBytes());
+    if (full) leastOnceFull = std::min(leastOnceFull, canvas.textBytes());
+    full = full || canvas.textBytes() > SdlCanvas::TEXT_BYTES / 2;
+  }
+  ASSERT_TRUE(full) << "the case makes more lines than the bound holds";
+  // A line here is about 140 KB: beyond the bound, at most the lines of this frame and
+  // the one before, which stay.
+  EXPECT_LE(most, SdlCanvas::TEXT_BYTES + 4 * 160 * 1024);
+  EXPECT_GE(leastOnceFull, SdlCanvas::TEXT_BYTES / 2) << "the least recently drawn go, not every line at once";
+  EXPECT_LE(canvas.textLines(), 512u);
 }
 
 }  // namespace

@@ -139,6 +139,13 @@ void SdlCanvas::frameBegins() {
   ++drawSerial_;
   if (use_.endings() != endingsSeen_ || lookAgain_) releaseUnused();
   releaseOldLines();
+  // The C library keeps freed memory for later by default: the textures let go, and the
+  // decoded files copied into textures. Give it back, so that a screen left behind does
+  // not stay in the process's memory.
+  if (trimAsked_) {
+    malloc_trim(0);
+    trimAsked_ = false;
+  }
 }
 
 void SdlCanvas::releaseUnused() {
@@ -167,9 +174,7 @@ void SdlCanvas::releaseUnused() {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
   }
-  // The C library keeps freed picture memory for later by default; give it back, so that
-  // a screen left behind does not stay in the process's memory.
-  malloc_trim(0);
+  trimAsked_ = true;
 }
 
 void SdlCanvas::releaseOldLines() {
@@ -216,6 +221,7 @@ const SdlCanvas::Held* SdlCanvas::texture(const Picture& p) {
   Held& h = textures_[key];
   h.lastUse = drawSerial_;
   ++decodes_;
+  trimAsked_ = true;
   // Drawn while no node on the stage shows it (a node drawn off the stage): into the cache.
   if (!use_.inUse(key)) lookAgain_ = true;
   SDL_Surface* s = IMG_Load(key.c_str());

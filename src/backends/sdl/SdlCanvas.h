@@ -116,6 +116,7 @@ class SdlCanvas : public Canvas {
   unsigned long drawSerial_ = 0;
   unsigned long endingsSeen_ = 0;  // of use_, when the textures were last looked at
   bool lookAgain_ = false;         // a picture no node shows was decoded, or the bound changed
+  bool trimAsked_ = false;         // memory was freed since the C library was last asked to give it back
   std::map<std::pair<int, std::string>, TextLine> lines_;
   size_t textBytes_ = 0;
   std::vector<Rect> clips_;  // pixel rectangles
