@@ -10,6 +10,7 @@
 #include "core/DeadLetters.h"
 #include "core/FileStorage.h"
 #include "core/OverlayStorage.h"
+#include "core/RecordOwners.h"
 #include "core/Registry.h"
 #include "core/SyncLogFile.h"
 #include "core/UploadBackoff.h"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr const char* USAGE = "usage: mirelux sync status [--data-dir DIR]\n";
 constexpr const char* HELP =
-    "  status   how many events wait for the upload, how many the server refused for good, and the next try\n"
+    "  status   how many events wait for the upload (and for which player), how many the server refused for\n"
+    "           good, and the next try\n"
     "  --data-dir DIR   the game's data directory (default: the game's own)\n"
     "Reads only: no file is moved or written.\n";
 
@@ -59,6 +61,15 @@ int runSyncCommand(const std::vector<std::string>& args, const std::filesystem::
   out << "queued: " << log.size() << " record(s)";
   if (!log.empty()) out << ", oldest " << describe(log.front()) << ", newest " << describe(log.back());
   out << "\n";
+  // Each player's records go out only under that player's session: those of a player
+  // who is not logged in wait, in their order, until that player logs in on this device.
+  for (const auto& [owner, count] : RecordOwners::countByOwner(log)) {
+    if (owner.empty())
+      out << "  naming no player (sent under whoever is logged in): ";
+    else
+      out << "  of player " << owner << " (held until that player is logged in): ";
+    out << count << " record(s)\n";
+  }
   out << "refused for good and kept in " << files.describe(DeadLetters::FILE) << ": " << DeadLetters::count(files)
       << " record(s)\n";
   out << "next try: at the running game's next 2-second tick; after a failure that may pass, "

@@ -103,6 +103,8 @@ void DataManager::initGameState() {
   online.restored = [this](GameState restored) {
     reg_.GM = std::move(restored);
     reg_.GM.LastEvents.clear();  // the other device's events went to the log there
+    // Fetched under the session of the player logged in now: it is that player's state.
+    reg_.GM.Owner = network_->sessionPlayer();
   };
   online.differ = [this](const OnlineState::Copy&, const OnlineState::Copy&) {
     if (statesApart_) statesApart_();
@@ -122,7 +124,9 @@ void DataManager::initGameState() {
   const std::size_t from = records > SHOWN_RECORDS ? records - SHOWN_RECORDS : 0;
   if (from > 0) sync.push_back(std::to_string(from) + " earlier records not shown");
   for (std::size_t k = from; k < records; ++k) sync.push_back(settlementRecordToJson(reg_.GM.Sync[k]));
-  std::string shown = print_r(gameStateToJson(reg_.GM, std::move(sync)), reg_.console(), true);
+  json printed = gameStateToJson(reg_.GM, std::move(sync));
+  printed.erase("Owner");  // the player's ssid stays off the console, as the cookie does
+  std::string shown = print_r(printed, reg_.console(), true);
   if (!shown.empty() && shown.back() == '\n') shown.pop_back();
   reg_.console().line(shown);
 
@@ -130,7 +134,10 @@ void DataManager::initGameState() {
   reg_.bridge.registerSignin([this](long long gold) { onSignin(gold); });
   reg_.bridge.registerDailySignin([this](long long gold, std::int64_t day) { onDailySignin(gold, day); });
 
-  // 11. The start-up settlement and its timer.
+  // 11. The start-up settlement and its timer. A state nobody is known to own (a fresh
+  // install, a state file written before states named their player) becomes the
+  // logged-in player's first, so the settlement's records are that player's.
+  adoptOwner();
   reg_.syncManager->syncOnStart();
 }
 
@@ -164,7 +171,10 @@ void DataManager::logEventsOfLastChange() {
       break;
     }
   std::deque<PendingEvent> missing;
-  for (std::size_t k = have; k < last.size(); ++k) missing.push_back({"", last[k]});
+  for (std::size_t k = have; k < last.size(); ++k) {
+    missing.push_back({"", last[k]});
+    missing.back().record.owner = reg_.GM.Owner;  // made from this state: its player's
+  }
   reg_.console().line("The event log lacked " + std::to_string(missing.size()) +
                       " event(s) of the last saved change; they are logged again.");
   appendToLog(std::move(missing));
@@ -174,7 +184,11 @@ void DataManager::logEventsOfLastChange() {
 // after its own are taken into it, and the result is saved as the new main file.
 void DataManager::bringRestoredStateForward() {
   try {
-    const std::size_t taken = bringForward(reg_.GM, syncData_);
+    // Only this player's events (and those that name nobody) belong to this state.
+    std::deque<EventRecord> own;
+    for (const auto& r : syncData_)
+      if (r.owner.empty() || reg_.GM.Owner.empty() || r.owner == reg_.GM.Owner) own.push_back(r);
+    const std::size_t taken = bringForward(reg_.GM, own);
     if (taken == 0) return;
     reg_.console().line("The restored state was brought forward by " + std::to_string(taken) +
                         " event(s) of the log that came after it.");
@@ -276,6 +290,8 @@ void DataManager::takeLoginAnswer(const std::string& text) {
   LoginAnswer answer = parseLoginAnswer(text);
   switch (answer.kind) {
     case LoginAnswer::Kind::NoChange:
+      // The state stays whose it was; one nobody owned becomes the logged-in player's.
+      adoptOwner();
       return;
     case LoginAnswer::Kind::Rejected:
       reg_.console().line("login: the host's answer was not used (" + answer.problem +
@@ -283,13 +299,15 @@ void DataManager::takeLoginAnswer(const std::string& text) {
       return;
     case LoginAnswer::Kind::State: {
       // The old player's island is settled up to now first, so its gifts and events stay
-      // the old player's and are queued before the new player's; the new player starts
-      // from the host's state. The days paid stay paid: the host hands the reward over
-      // after the state.
+      // the old player's (they name the state's owner, not the session the host reports
+      // now) and are queued before the new player's; the new player starts from the
+      // host's state, which is the player's the host has logged in. The days paid stay
+      // paid: the host hands the reward over after the state.
       reg_.syncManager->syncFromFate(reg_.syncManager->now());
       Change change(*this);
       std::vector<std::int64_t> days = reg_.GM.SigninDays;
       reg_.GM = std::move(answer.state);
+      reg_.GM.Owner = isUserLogin() == 1 ? network_->sessionPlayer() : std::string();
       days.insert(days.end(), reg_.GM.SigninDays.begin(), reg_.GM.SigninDays.end());
       std::sort(days.begin(), days.end());
       days.erase(std::unique(days.begin(), days.end()), days.end());
@@ -301,6 +319,10 @@ void DataManager::takeLoginAnswer(const std::string& text) {
 }
 
 int DataManager::isUserLogin() const { return reg_.bridge.userLoginStatus(); }
+
+void DataManager::adoptOwner() {
+  if (reg_.gmOpened && reg_.GM.Owner.empty() && isUserLogin() == 1) reg_.GM.Owner = network_->sessionPlayer();
+}
 
 json DataManager::getPetList() const {
   json list = json::array();

@@ -110,7 +110,8 @@ class DataManager {
 
   const std::deque<EventRecord>& SyncData() const { return syncData_; }
   bool isSend() const { return isSend_; }
-  // One line: records queued, records refused and kept aside, the next try after a failure.
+  // One line: records queued, those held for players not logged in now, records refused
+  // and kept aside, the next try after a failure.
   std::string uploadStatus() const;
   const UploadBackoff& backoff() const { return backoff_; }
   NetWorkManager& network();
@@ -146,7 +147,10 @@ class DataManager {
   std::shared_ptr<SyncLogFile> syncFile_;  // the log on disk, made at its first use
   bool isSend_ = false;
   UploadBackoff backoff_;
-  void setAsideRefused(const std::string& why);
+  void setAsideRefused(std::size_t index, const std::string& why);
+  // A state whose player is not known becomes the logged-in player's (in memory; it is
+  // written with the next save, which comes before any record made from it is logged).
+  void adoptOwner();
   int saveCount_ = 0;
   int changeDepth_ = 0;
   bool posting_ = true;

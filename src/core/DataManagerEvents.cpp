@@ -8,6 +8,7 @@
 #include "core/EventKinds.h"
 #include "core/NetWorkManager.h"
 #include "core/OnlineState.h"
+#include "core/RecordOwners.h"
 #include "core/Registry.h"
 #include "core/SyncLogFile.h"
 
@@ -105,7 +106,11 @@ void DataManager::signin_toServer(std::int64_t goldBefore, std::int64_t goldAfte
 // a record logged outside a change is a change of its own.
 void DataManager::syncToServer(EventRecord record) { logAs("", std::move(record)); }
 
+// A record is the player's whose state the game is now: at a login that replaces the
+// player the host already names the new one, yet what the old state settles is the old
+// player's.
 void DataManager::logAs(const char* operation, EventRecord record) {
+  record.owner = reg_.GM.Owner;
   Change change(*this);
   pendingEvents_.push_back({operation, std::move(record)});
 }
@@ -124,58 +129,67 @@ void DataManager::appendToLog(std::deque<PendingEvent> events) {
   syncFile().release(syncData_);
 }
 
+// The oldest record the logged-in player may post goes out under that player's session;
+// the records of other players wait in their places until their player logs in here.
 void DataManager::sendSyncToServer() {
   retrySyncWrites();  // a write that failed is tried again at every tick
   if (!posting_) return;
   if (isUserLogin() != 1) return;
+  adoptOwner();
   if (online_) online_->tick();
   if (isSend_) return;
-  if (syncData_.empty()) return;
+  const std::string player = network_->sessionPlayer();
+  const auto next = RecordOwners::nextFor(syncData_, player);
+  if (!next) return;
   if (!backoff_.due(reg_.clock().now())) return;
   isSend_ = true;
   NetWorkManager::Request request;
-  request.data = json{{"sync", syncData_.front().toJson()}};
+  request.data = json{{"sync", syncData_[*next].toJson()}};
+  // Only this post takes records off the log, and records are only appended at its end,
+  // so the record at `index` is still the one that was posted when the answer comes.
+  const std::size_t index = *next;
   network_->requestJudged(
       SYNC_PATH, std::move(request),
-      [this](const json&) {
-        // Only this post takes records off the log, and records are only appended at its
-        // end, so the first one is the one that was posted.
-        if (!syncData_.empty()) {
-          syncData_.pop_front();
-          syncFile().removedFirst(syncData_);
+      [this, index](const json&) {
+        if (index < syncData_.size()) {
+          syncData_.erase(syncData_.begin() + static_cast<std::ptrdiff_t>(index));
+          syncFile().removedAt(syncData_, index);
         }
         backoff_.succeeded();
         isSend_ = false;
       },
-      [this](const std::string& message, bool refused) {
+      [this, index](const std::string& message, bool refused) {
         reg_.console().line("发送失败，。。。。。。");
         isSend_ = false;
-        if (refused && !syncData_.empty()) {
-          setAsideRefused(message);
+        if (refused && index < syncData_.size()) {
+          setAsideRefused(index, message);
           return;
         }
         backoff_.failed(reg_.clock().now());
         reg_.console().line(uploadStatus());
-      });
+      },
+      player);
 }
 
-// The first record was refused for good: it goes to the dead letters (kept first, then
+// The posted record was refused for good: it goes to the dead letters (kept first, then
 // taken off the log, so it is never dropped) and the next one may go at once.
-void DataManager::setAsideRefused(const std::string& why) {
-  if (auto fault = DeadLetters::keep(reg_.storage(), syncData_.front(), why, reg_.clock().now())) {
-    reg_.console().line("the refused record stays first in the log: " + *fault);
+void DataManager::setAsideRefused(std::size_t index, const std::string& why) {
+  if (auto fault = DeadLetters::keep(reg_.storage(), syncData_[index], why, reg_.clock().now())) {
+    reg_.console().line("the refused record stays in the log: " + *fault);
     backoff_.failed(reg_.clock().now());
     return;
   }
-  syncData_.pop_front();
-  syncFile().removedFirst(syncData_);
+  syncData_.erase(syncData_.begin() + static_cast<std::ptrdiff_t>(index));
+  syncFile().removedAt(syncData_, index);
   backoff_.succeeded();
   reg_.console().line("the server refused a record for good (" + why + "); it is kept in " + DeadLetters::FILE);
 }
 
 std::string DataManager::uploadStatus() const {
-  std::string s = "upload: " + std::to_string(syncData_.size()) + " record(s) queued, " +
-                  std::to_string(DeadLetters::count(reg_.storage())) + " refused and kept in " + DeadLetters::FILE;
+  std::string s = "upload: " + std::to_string(syncData_.size()) + " record(s) queued, ";
+  if (const std::size_t held = RecordOwners::heldFrom(syncData_, network_->sessionPlayer()); held > 0)
+    s += std::to_string(held) + " of them held for players not logged in now, ";
+  s += std::to_string(DeadLetters::count(reg_.storage())) + " refused and kept in " + DeadLetters::FILE;
   if (backoff_.failures() > 0)
     s += ", next try at " + std::to_string(backoff_.nextTry()) + " after " + std::to_string(backoff_.failures()) +
          " failure(s)";

@@ -8,7 +8,8 @@ namespace mirelux {
 
 std::optional<std::string> DeadLetters::keep(Storage& storage, const EventRecord& record, const std::string& why,
                                              std::int64_t at) {
-  const nlohmann::json line{{"at", at}, {"why", why}, {"record", record.toJson()}};
+  nlohmann::json line{{"at", at}, {"why", why}, {"record", record.toJson()}};
+  if (!record.owner.empty()) line["owner"] = record.owner;
   return storage.append(FILE, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 

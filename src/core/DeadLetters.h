@@ -10,8 +10,9 @@ namespace mirelux {
 class Storage;
 
 // The records the game server refused for good, kept beside the event log in
-// "syncdata.dead", one JSON line each ({"at", "why", "record"}), and never deleted: the
-// upload goes on past them and nothing the player did is dropped.
+// "syncdata.dead", one JSON line each ({"at", "why", "record"}, and "owner" when the
+// record names its player), and never deleted: the upload goes on past them and nothing
+// the player did is dropped.
 class DeadLetters {
  public:
   static constexpr const char* FILE = "syncdata.dead";

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,12 @@ namespace mirelux {
 struct EventRecord {
   nlohmann::json fields = nlohmann::json::object();
   std::shared_ptr<const Fate> fate;  // set for "place_food" and "change_food"
+  // The player whose state the game was when the record was made (GameState::Owner):
+  // the record is posted only under that player's session. Empty when nobody was known
+  // (a fresh install before any login, a log written before records named their player):
+  // then it goes out under whoever is logged in when it is posted. Kept on the device
+  // beside the record, never sent: toJson() is what the server gets.
+  std::string owner;
 
   nlohmann::json toJson() const;
 };

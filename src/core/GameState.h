@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/EventRecord.h"
@@ -67,6 +68,10 @@ struct GameState {
   // Raised by each save: of two copies of one player's state (this device's, the one
   // saved online), the one with the higher counter has seen more changes.
   std::int64_t Changes = 0;
+  // The player whose state this is: the ssid the host named when it handed the state
+  // over or when that player first logged in on it; empty while nobody is known. The
+  // events made from this state are that player's and go out only under their session.
+  std::string Owner;
 };
 
 }  // namespace mirelux

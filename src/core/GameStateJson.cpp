@@ -117,6 +117,7 @@ json gameStateToJson(const GameState& gm, json sync) {
   if (gm.SettledUntil != 0) out["SettledUntil"] = gm.SettledUntil;
   if (!gm.SigninDays.empty()) out["SigninDays"] = gm.SigninDays;
   if (gm.Changes != 0) out["Changes"] = gm.Changes;
+  if (!gm.Owner.empty()) out["Owner"] = gm.Owner;
   if (!gm.LastEvents.empty()) {
     json events = json::array();
     for (const auto& e : gm.LastEvents) events.push_back(e.toJson());
@@ -136,6 +137,7 @@ GameState gameStateFromJson(const json& stored) {
   gm.fate = fateFrom(field(o, "Fate"), "Fate");
   gm.SettledUntil = notNegative(wholeNumberOr(o, "SettledUntil", 0, "GM"), "SettledUntil");
   gm.Changes = notNegative(wholeNumberOr(o, "Changes", 0, "GM"), "Changes");
+  if (field(o, "Owner")) gm.Owner = textAt(o, "Owner", "GM");
   if (const json* days = field(o, "SigninDays")) {
     arrayAt(*days, "SigninDays");
     for (std::size_t k = 0; k < days->size(); ++k)

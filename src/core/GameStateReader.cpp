@@ -270,11 +270,12 @@ enum Field : unsigned {
   CHANGES,
   SIGNIN_DAYS,
   LAST_EVENTS,
+  OWNER,
   FIELD_COUNT
 };
-constexpr std::array<std::string_view, FIELD_COUNT> FIELD_NAMES{"GoldCount",  "FoodData",  "GiftsData",    "PetsData",
-                                                                "Sync",       "Fate",      "SettledUntil", "Changes",
-                                                                "SigninDays", "LastEvents"};
+constexpr std::array<std::string_view, FIELD_COUNT> FIELD_NAMES{"GoldCount",  "FoodData",   "GiftsData",    "PetsData",
+                                                                "Sync",       "Fate",       "SettledUntil", "Changes",
+                                                                "SigninDays", "LastEvents", "Owner"};
 
 bool topField(Cursor& in, GameState& gm, unsigned field, int depth) {
   switch (field) {
@@ -304,6 +305,12 @@ bool topField(Cursor& in, GameState& gm, unsigned field, int depth) {
       return listOf(in, depth, gm.SigninDays, [&in](std::int64_t& day, int) { return in.whole(day); });
     case LAST_EVENTS:
       return listOf(in, depth, gm.LastEvents, [&in](EventRecord& e, int d) { return event(in, e, d); });
+    case OWNER: {
+      std::string_view owner;
+      if (!in.text(owner)) return false;
+      gm.Owner = owner;
+      return true;
+    }
     default:
       return false;
   }

@@ -54,6 +54,12 @@ std::string NetWorkManager::cookieValue(const char* name, std::string value, con
   return value;
 }
 
+std::string NetWorkManager::sessionPlayer() const {
+  std::string ssid = reg_.bridge.getSSID();
+  if (ssid.empty() || holdsLineBreak(ssid) || ssid.find(';') != std::string::npos) return HostBridge::DEFAULT_SSID;
+  return ssid;
+}
+
 std::string NetWorkManager::cookie() const {
   return "korvandel_ssid=" + cookieValue("korvandel_ssid", reg_.bridge.getSSID(), HostBridge::DEFAULT_SSID) +
          ";korvandel_check=" + cookieValue("korvandel_check", reg_.bridge.getCheck(), HostBridge::DEFAULT_CHECK) +
@@ -72,12 +78,17 @@ void NetWorkManager::requestData(const std::string& path, Request request, Succe
   requestJudged(path, std::move(request), std::move(onSuccess), std::move(judged));
 }
 
-void NetWorkManager::requestJudged(const std::string& path, Request request, Success onSuccess,
-                                   JudgedFailure onFailure) {
+void NetWorkManager::requestJudged(const std::string& path, Request request, Success onSuccess, JudgedFailure onFailure,
+                                   const std::string& asPlayer) {
   Http* h = http();
   if (!h) {
     reg_.console().line("request " + path + " failed: " + NO_CLIENT);
     if (onFailure) onFailure(NO_CLIENT, false);
+    return;
+  }
+  if (!asPlayer.empty() && sessionPlayer() != asPlayer) {
+    reg_.console().line("request " + path + " not sent: " + ANOTHER_PLAYER);
+    if (onFailure) onFailure(ANOTHER_PLAYER, false);
     return;
   }
   Http::FormPost post;

@@ -35,6 +35,7 @@ class NetWorkManager {
     nlohmann::json data;
     std::vector<Http::FilePart> file;
   };
+  static constexpr const char* ANOTHER_PLAYER = "the session is another player's";
 
   static constexpr long TIMEOUT_MS = 10000;
   static constexpr const char* CONNECT_FAILED = "连接服务器失败";
@@ -50,8 +51,11 @@ class NetWorkManager {
   // (an absent one is skipped): onSuccess with the reply's `res`, or onFailure with one
   // message text.
   void requestData(const std::string& path, Request request, Success onSuccess, Failure onFailure);
-  // The same, telling a refusal for good from a failure that may pass.
-  void requestJudged(const std::string& path, Request request, Success onSuccess, JudgedFailure onFailure);
+  // The same, telling a refusal for good from a failure that may pass. `asPlayer`, when
+  // given, is the player the request must go out for: under another player's session
+  // it is not sent (a failure that may pass, ANOTHER_PLAYER).
+  void requestJudged(const std::string& path, Request request, Success onSuccess, JudgedFailure onFailure,
+                     const std::string& asPlayer = {});
 
   // GETs `url` exactly as given and saves the body to `filePath`. Later onSuccess, or
   // onFailure with the client's message; in between, onProgress with the fraction
@@ -62,6 +66,8 @@ class NetWorkManager {
   // What every request carries, after the checks on the host's values.
   std::string headerLine() const;
   std::string cookie() const;
+  // The player the session names: the ssid the cookie carries (the host's, or its default).
+  std::string sessionPlayer() const;
   nlohmann::json envelope(const nlohmann::json& data) const;
 
   // Requests started by this client whose answer has not come yet.

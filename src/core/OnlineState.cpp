@@ -244,6 +244,9 @@ std::optional<std::string> OnlineState::choose(Choice choice) {
 }
 
 void OnlineState::upload() {
+  // A state goes online only under its own player's session: the old player's state,
+  // settled at a login that hands over another player's, is not the new player's copy.
+  if (!reg_.GM.Owner.empty() && reg_.GM.Owner != network_.sessionPlayer()) return;
   const auto bytes = reg_.storage().read(file_.fileName());
   if (!bytes || latest_ <= synced_) return;
   inFlight_ = true;

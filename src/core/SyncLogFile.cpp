@@ -40,9 +40,8 @@ std::string hex(std::uint64_t v) {
 
 std::string text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-// The position in "sync<N>", or nothing for any other key.
-std::optional<std::uint64_t> syncPosition(const std::string& key) {
-  constexpr std::string_view prefix = "sync";
+// The position in "<prefix><N>" ("sync3", "owner3"), or nothing for any other key.
+std::optional<std::uint64_t> keyPosition(const std::string& key, std::string_view prefix) {
   if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   std::uint64_t n = 0;
   const char* first = key.data() + prefix.size();
@@ -50,6 +49,15 @@ std::optional<std::uint64_t> syncPosition(const std::string& key) {
   auto [ptr, ec] = std::from_chars(first, last, n);
   if (ec != std::errc() || ptr != last || n == 0) return std::nullopt;
   return n;
+}
+
+// The place of the record a "drop" line takes off the log: "at" when it names one (a
+// record posted past the held records of another player), else the first.
+std::optional<std::size_t> dropPosition(const json& change) {
+  const auto at = change.find("at");
+  if (at == change.end()) return 0;
+  if (!at->is_number_unsigned()) return std::nullopt;
+  return at->get<std::size_t>();
 }
 
 constexpr std::size_t MIN_JOURNAL_BEFORE_REWRITE = 64 * 1024;
@@ -85,6 +93,7 @@ std::string SyncLogFile::sideFileText(const std::deque<EventRecord>& log) const 
       record["fate"] = it->second;
     }
     map["sync" + std::to_string(k + 1)] = std::move(record);
+    if (!log[k].owner.empty()) map["owner" + std::to_string(k + 1)] = log[k].owner;
   }
   return text(map) + "\n";
 }
@@ -117,10 +126,19 @@ void SyncLogFile::retry(const std::deque<EventRecord>& log) {
 }
 
 void SyncLogFile::appended(const std::deque<EventRecord>& log) {
-  journal(text(json{{"add", log.back().toJson()}}) + "\n", log);
+  json line{{"add", log.back().toJson()}};
+  if (!log.back().owner.empty()) line["owner"] = log.back().owner;
+  journal(text(line) + "\n", log);
 }
 
-void SyncLogFile::removedFirst(const std::deque<EventRecord>& log) { journal(text(json{{"drop", 1}}) + "\n", log); }
+void SyncLogFile::removedFirst(const std::deque<EventRecord>& log) { removedAt(log, 0); }
+
+// The first record is {"drop": 1}, as logs have always said; another one names its place.
+void SyncLogFile::removedAt(const std::deque<EventRecord>& log, std::size_t index) {
+  json line{{"drop", 1}};
+  if (index > 0) line["at"] = index;
+  journal(text(line) + "\n", log);
+}
 
 void SyncLogFile::hold() { ++holds_; }
 
@@ -220,10 +238,14 @@ SyncLogFile::SideFile SyncLogFile::readSideFile(std::deque<EventRecord>& log) {
   fileKnown_ = true;
 
   std::vector<std::pair<std::uint64_t, json*>> records;
+  std::map<std::uint64_t, std::string> owners;  // by position; a log written before records named their player has none
   bool skipped = false;
   for (auto& [key, value] : map->items()) {
-    auto position = syncPosition(key);
-    if (!position) {
+    auto position = keyPosition(key, "sync");
+    if (auto owned = keyPosition(key, "owner");
+        owned && value.is_string() && !value.get_ref<const std::string&>().empty()) {
+      owners[*owned] = value.get<std::string>();
+    } else if (!position) {
       console.diag(std::string(FILE) + ": key \"" + key + "\" is not a record key; skipped");
       skipped = true;
     } else if (!value.is_object()) {
@@ -237,6 +259,7 @@ SyncLogFile::SideFile SyncLogFile::readSideFile(std::deque<EventRecord>& log) {
   for (auto& [position, value] : records) {
     EventRecord r;
     r.fields = std::move(*value);  // a place_food or change_food record keeps the timeline it was written with
+    if (auto owner = owners.find(position); owner != owners.end()) r.owner = std::move(owner->second);
     log.push_back(std::move(r));
   }
   if (!skipped) return SideFile::Read;
@@ -284,16 +307,19 @@ void SyncLogFile::readJournal(std::deque<EventRecord>& log, SideFile side) {
         std::string_view(bytes).substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
     at = next;
     auto change = parseBoundedJson(line, LARGE_FILE_LIMITS, nullptr);
-    const bool add = change && change->is_object() && change->contains("add") && (*change)["add"].is_object();
-    const bool drop = change && change->is_object() && change->contains("drop");
+    const bool add = change && change->is_object() && change->contains("add") && (*change)["add"].is_object() &&
+                     change->value("owner", json("")).is_string();
+    const auto dropAt =
+        change && change->is_object() && change->contains("drop") ? dropPosition(*change) : std::nullopt;
     if (add) {
       if (addsOnly && fromFile.count(text((*change)["add"]))) continue;
       EventRecord r;
       r.fields = std::move((*change)["add"]);
+      r.owner = change->value("owner", std::string());
       log.push_back(std::move(r));
       ++tally.added;
-    } else if (drop) {
-      if (!addsOnly && !log.empty()) log.pop_front();
+    } else if (dropAt) {
+      if (!addsOnly && *dropAt < log.size()) log.erase(log.begin() + static_cast<std::ptrdiff_t>(*dropAt));
     } else if (next == std::string::npos) {
       tally.cutShort = true;
     } else {

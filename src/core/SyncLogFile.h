@@ -19,6 +19,10 @@ class Registry;
 // side file is rewritten when the game goes to the background and whenever the journal
 // has grown as large as the side file.
 //
+// Each record's player (EventRecord::owner) is kept beside it: "owner<N>" next to
+// "sync<N>" in the side file, "owner" next to "add" in a journal line; files written
+// before records named their player read back with no player named.
+//
 // The journal's first line names the side file it continues (its size and checksum), so
 // a journal left over from before a rewrite is recognised and ignored.
 //
@@ -39,6 +43,8 @@ class SyncLogFile {
   // Each change of the log, called after the change with the log as it now is.
   void appended(const std::deque<EventRecord>& log);
   void removedFirst(const std::deque<EventRecord>& log);
+  // The record that was at `index` (before the change) left the log.
+  void removedAt(const std::deque<EventRecord>& log, std::size_t index);
   // Writes the whole log to the side file and starts a new journal. An empty log writes
   // an empty map. Gives false when the side file could not be written.
   bool writeWhole(const std::deque<EventRecord>& log);

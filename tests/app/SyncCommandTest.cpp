@@ -15,7 +15,7 @@
 namespace mirelux {
 namespace {
 
-TEST(SyncCommand, ShowsTheQueueAndTheRecordsKeptAsideAndChangesNothing) {
+TEST(SyncCommand, ShowsTheQueueByPlayerAndTheRecordsKeptAsideAndChangesNothing) {
   const auto dir = std::filesystem::temp_directory_path() / ("mirelux-sync-cmd-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -27,6 +27,9 @@ TEST(SyncCommand, ShowsTheQueueAndTheRecordsKeptAsideAndChangesNothing) {
     DataManager& store = *world.registry().dataManager;
     store.initGameState();
     store.signin_toServer(0, 300, 1000);
+    world.registry().GM.Owner = "player-b";  // made from player-b's state
+    store.petCome_toServer(4, 2, 2, 1100);
+    world.registry().GM.Owner = "";
     store.petCome_toServer(4, 2, 2, 1200);
     EventRecord refused;
     refused.fields = {{"name", "pet_come"}, {"type", 6}, {"synctime", 900}};
@@ -40,7 +43,10 @@ TEST(SyncCommand, ShowsTheQueueAndTheRecordsKeptAsideAndChangesNothing) {
   const auto before = listing();
   std::ostringstream out, err;
   EXPECT_EQ(runSyncCommand({"status"}, dir, out, err), 0) << err.str();
-  EXPECT_NE(out.str().find("queued: 2 record(s), oldest signin at 1000, newest pet_come at 1200"), std::string::npos)
+  EXPECT_NE(out.str().find("queued: 3 record(s), oldest signin at 1000, newest pet_come at 1200\n"
+                           "  naming no player (sent under whoever is logged in): 2 record(s)\n"
+                           "  of player player-b (held until that player is logged in): 1 record(s)\n"),
+            std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("syncdata.dead: 1 record(s)"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("next try:"), std::string::npos);

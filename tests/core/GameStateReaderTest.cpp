@@ -31,6 +31,7 @@ GameState everyField() {
   gm.SettledUntil = 1'700'000'000;
   gm.SigninDays = {19'700, 19'701};
   gm.Changes = 12;
+  gm.Owner = "p-0a1b2c3d";
   EventRecord put;
   put.fields = {{"type", "place_food"}, {"time", 1'700'000'000}, {"fate", {{"1", json::array()}}}};
   EventRecord sale;
@@ -72,6 +73,8 @@ TEST(GameStateReader, TakesWhatTheDomReaderTakesTheSameWay) {
       // a kind beyond an int is cut as the DOM reader cuts it
       R"({"Sync":[{"type":4294967297,"syncTime":-123456789012345678}]})",
       R"({"LastEvents":[{},{"type":"x","a":{"b":[1,2,{"c":"d"}]}}]})",
+      R"({"Owner":"player-1.a_b","GoldCount":3})",
+      R"({"Owner":""})",
   };
   for (const char* text : cases) {
     auto got = readStoredGameState(text);
@@ -120,6 +123,8 @@ TEST(GameStateReader, DeclinesWhatItIsNotSureOfAndTheFaultIsNamedAsBefore) {
       {R"({"GiftsData":[null]})", "does not hold a usable game state: GiftsData[0] is not an object"},
       {R"({"SettledUntil":-1})", "does not hold a usable game state: SettledUntil is negative"},
       {R"({"LastEvents":[5]})", "does not hold a usable game state: LastEvents[0] is not an object"},
+      {R"({"Owner":"caf\u00e9"})", nullptr},
+      {R"({"Owner":5})", "does not hold a usable game state: GM.Owner is not a text"},
       {R"([])", "does not hold a usable game state: the game state is not an object"},
       {R"({"GoldCount":1} x)", "cannot be decrypted and decoded"},
       {R"({"GoldCount":01})", "cannot be decrypted and decoded"},
