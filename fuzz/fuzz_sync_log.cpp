@@ -1,7 +1,7 @@
 // Fuzzes the reading of the event log from disk: the side file "syncdata.txt" and its
 // journal, as a crash or a damaged disk may leave them. Whatever the bytes, reading must
 // not crash, must give records that are maps, and must write back a log that reads
-// back the same.
+// back the same, each record with the same player.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto back = again.load();
   if (back.size() != log.size()) __builtin_trap();
   for (std::size_t k = 0; k < log.size(); ++k)
-    if (back[k].toJson() != log[k].toJson()) __builtin_trap();
+    if (back[k].toJson() != log[k].toJson() || back[k].owner != log[k].owner) __builtin_trap();
   return 0;
 }

@@ -5,13 +5,13 @@
 
 #include <set>
 
-#include "LocalServer.h"
 #include "base/ManualClock.h"
 #include "core/DataManager.h"
 #include "core/NetWorkManager.h"
 #include "core/RecordOwners.h"
 #include "core/SyncManager.h"
 #include "host/DesktopHost.h"
+#include "net/LocalServer.h"
 #include "support/TestWorld.h"
 
 namespace mirelux {
