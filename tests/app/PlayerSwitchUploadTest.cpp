@@ -102,12 +102,6 @@ struct Device {
   TestWorld world;
 };
 
-std::vector<json> storedRecords(LocalServer& server, const std::string& ssid) {
-  std::vector<json> out;
-  for (const auto& s : server.store.list(ssid)) out.push_back(json::parse(s.content));
-  return out;
-}
-
 TEST(PlayerSwitchUpload, EachPlayersRecordsAreFiledUnderThatPlayerOnlyNoneLostNoneTwice) {
   LocalServer server;
   Device d(server);
@@ -139,15 +133,15 @@ TEST(PlayerSwitchUpload, EachPlayersRecordsAreFiledUnderThatPlayerOnlyNoneLostNo
   const std::vector<json> ofB = d.queuedOf(ssidB);
   ASSERT_EQ(ofB.size(), 2u);
   d.drain();
-  EXPECT_EQ(storedRecords(server, ssidB), ofB) << "B's records, in order, once each";
-  EXPECT_TRUE(storedRecords(server, ssidA).empty()) << "nothing of A's under B's session, nor yet under A's";
+  EXPECT_EQ(server.recordsOf(ssidB), ofB) << "B's records, in order, once each";
+  EXPECT_TRUE(server.recordsOf(ssidA).empty()) << "nothing of A's under B's session, nor yet under A's";
   EXPECT_EQ(d.queuedOf(ssidA), ofA) << "A's records held, in order";
 
   // A logs in again on this device: A's held records drain under A's session.
   d.switchTo(true, R"({"gold":17})");
   d.drain();
-  EXPECT_EQ(storedRecords(server, ssidA), ofA) << "A's records, in order, once each";
-  EXPECT_EQ(storedRecords(server, ssidB), ofB) << "B's unchanged";
+  EXPECT_EQ(server.recordsOf(ssidA), ofA) << "A's records, in order, once each";
+  EXPECT_EQ(server.recordsOf(ssidB), ofB) << "B's unchanged";
   EXPECT_TRUE(d.dm().SyncData().empty()) << "none left";
   std::set<std::string> seen;
   for (const auto* list : {&ofA, &ofB})

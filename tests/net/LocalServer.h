@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -40,6 +41,13 @@ struct LocalServer {
     if (!r || r->status != 200) return {};
     const auto res = nlohmann::json::parse(r->body).at("res");
     return {res.at("check"), res.at("verify")};
+  }
+
+  // The records the server filed under the player `ssid`, oldest first.
+  std::vector<nlohmann::json> recordsOf(const std::string& ssid) {
+    std::vector<nlohmann::json> out;
+    for (const auto& s : store.list(ssid)) out.push_back(nlohmann::json::parse(s.content));
+    return out;
   }
 
   server::SqliteStore store;

@@ -61,12 +61,6 @@ struct Game {
   TestWorld world;
 };
 
-std::vector<json> storedRecords(LocalServer& server, const std::string& ssid) {
-  std::vector<json> out;
-  for (const auto& s : server.store.list(ssid)) out.push_back(json::parse(s.content));
-  return out;
-}
-
 TEST(SyncUpload, LoggedOutQueueWaitsThenDrainsInOrderToTheServer) {
   LocalServer server;
   Game game(server);
@@ -86,7 +80,7 @@ TEST(SyncUpload, LoggedOutQueueWaitsThenDrainsInOrderToTheServer) {
     EXPECT_EQ(server.game->requestsSeen(), sent);  // one record per tick
     EXPECT_EQ(game.dm().SyncData().size(), 3 - sent);
   }
-  auto stored = storedRecords(server, "player-1");
+  auto stored = server.recordsOf("player-1");
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[0].at("name"), "buy_food");
   EXPECT_EQ(stored[1].at("name"), "place_food");
@@ -213,7 +207,7 @@ TEST(SyncUpload, ALostReplyDoesNotStoreARecordTwice) {
   for (int k = 1; k <= 4; ++k) game.dm().petCome_toServer(2000 + k, 2, 2, k);
   ASSERT_TRUE(game.drain(20));
   EXPECT_GT(server.game->requestsSeen(), 4u);
-  auto stored = storedRecords(server, "player-1");
+  auto stored = server.recordsOf("player-1");
   ASSERT_EQ(stored.size(), 4u);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(stored[k].at("petId"), 2001 + k);
 }
@@ -230,7 +224,7 @@ TEST(SyncUpload, WithoutASessionNothingIsStoredAndTheRecordWaits) {
   EXPECT_EQ(server.store.count(), 0);
   game.session = server.login("player-1");
   ASSERT_TRUE(game.drain(3));
-  EXPECT_EQ(storedRecords(server, "player-1").size(), 1u);
+  EXPECT_EQ(server.recordsOf("player-1").size(), 1u);
 }
 
 TEST(SyncUpload, PlayersAreKeptApart) {
@@ -241,8 +235,8 @@ TEST(SyncUpload, PlayersAreKeptApart) {
   second.dm().foodEmpty_toServer(5);
   ASSERT_TRUE(first.drain(3));
   ASSERT_TRUE(second.drain(3));
-  EXPECT_EQ(storedRecords(server, "alice").size(), 1u);
-  EXPECT_EQ(storedRecords(server, "bob").size(), 1u);
+  EXPECT_EQ(server.recordsOf("alice").size(), 1u);
+  EXPECT_EQ(server.recordsOf("bob").size(), 1u);
 }
 
 // Killed without going to the background: the side file on disk still has every event.
@@ -260,7 +254,7 @@ TEST(SyncUpload, ARestartAfterAKillLosesNothing) {
   game.dm().loadSyncData();
   ASSERT_EQ(game.dm().SyncData().size(), 11u);
   ASSERT_TRUE(game.drain(20));
-  auto stored = storedRecords(server, "player-1");
+  auto stored = server.recordsOf("player-1");
   ASSERT_EQ(stored.size(), 12u);
   for (int k = 0; k < 12; ++k) EXPECT_EQ(stored[k].at("giftId"), 3001 + k);
 }
