@@ -110,6 +110,8 @@ def _label(directory, stem, w, h, label, style="accent", states=("normal", "pres
 SUCCESS_BUTTONS = (("success_stillbuy", "Keep shopping", "cream"), ("success_gock", "To warehouse", "accent"))
 SUCCESS_BUTTON_SIZE = (270, 88)
 LABEL_CLEAR = 24
+# The not-enough-gold notice's way to the presents, with the same rim.
+GOSELL_BUTTON_SIZE = (270, 88)
 
 
 def success_label_size():
@@ -254,10 +256,11 @@ def fixed_jobs():
     jobs += [Picture(SHOPLIST, "shop_cell_bg.png", 620, 350, "shop list cell: cream card, icon slot, price pill, description strip",
                      D.cell_svg, 620, 350)]
     jobs += _label(SHOPLIST, "shop_buy", 160, 88, "Buy", states=ui.STATES)
-    jobs += [Picture(BUYTIP, "buygold_bg.png", 520, 420, 'notice "Not enough gold" with an empty purse; room for two buttons',
+    jobs += [Picture(BUYTIP, "buygold_bg.png", 600, 420, 'notice "Not enough gold" with an empty purse; room for two buttons',
                      D.notice_gold_svg)]
     jobs += _label(BUYTIP, "buytip_buy", 180, 88, "Buy")
-    jobs += _label(BUYTIP, "buygold_gosell", 240, 88, "Sell presents", "sea")
+    jobs += _label(BUYTIP, "buygold_gosell", GOSELL_BUTTON_SIZE[0], GOSELL_BUTTON_SIZE[1], "Sell presents", "sea",
+                   clear=LABEL_CLEAR)
     jobs += [Picture(SUCCESS, "buysuccess_bg.png", 600, 460,
                      'notice "Thank you!": put the food in the cat box from the warehouse', D.notice_success_svg)]
     for stem, label, style in SUCCESS_BUTTONS:

@@ -69,7 +69,7 @@ def _purse(cx, cy):
     return out
 
 
-def notice_gold_svg(w=520, h=420):
+def notice_gold_svg(w=600, h=420):
     """Not enough gold: an empty purse, what to do about it, room for two buttons below."""
     return ui.notice_svg(w, h, "Not enough gold", "Sell presents in the warehouse for more gold.",
                          _purse(w / 2 - 30, 150))

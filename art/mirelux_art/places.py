@@ -202,11 +202,14 @@ NODE_PICTURES = {
     "BuyGoldTipLayer.csb": [
         ("background", "buygold_bg.png", ""),
         ("btn_ok", "btn_ok_normal.png, btn_ok_pressed.png", ""),
+        ("btn_gosell", "buygold_gosell_normal.png, buygold_gosell_pressed.png", "to the warehouse's presents"),
+        ("sp_newpresent", "badge_new.png", "on btn_gosell's corner while presents wait not yet shown"),
     ],
     "BuySuccessLayer.csb": [
         ("background", "buysuccess_bg.png", ""),
         ("btn_stillbuy", "success_stillbuy_normal.png, success_stillbuy_pressed.png", ""),
         ("btn_gock", "success_gock_normal.png, success_gock_pressed.png", ""),
+        ("sp_newpresent", "badge_new.png", "on btn_gock's corner while presents wait not yet shown"),
     ],
     "PackageLayer.csb": [
         ("background", "warehouse_bg.png", ""),

@@ -8,7 +8,7 @@ import unittest
 import wave
 import zlib
 
-from mirelux_art import catalogue, fonts, items, places, sheets, tables, textpics
+from mirelux_art import catalogue, fonts, items, places, sheets, tables, textpics, ui
 from mirelux_art.jobs import Picture
 import check_tree
 
@@ -285,6 +285,30 @@ class DialogLayoutTest(unittest.TestCase):
         for box in (a, b):
             self.assertGreaterEqual(box[0], 12)
             self.assertLessEqual(box[2], lw - 12)
+
+    def test_the_notices_mark_sits_on_its_buttons_corner_clear_of_the_label(self):
+        cases = [("Shopping/BuySuccess/BuySuccessLayer.csb", "btn_gock", "To warehouse",
+                  catalogue.success_label_size()),
+                 ("Shopping/buytip/BuyGoldTipLayer.csb", "btn_gosell", "Sell presents",
+                  ui.label_size("Sell presents", *catalogue.GOSELL_BUTTON_SIZE, catalogue.LABEL_CLEAR))]
+        for path, button, label, size in cases:
+            with self.subTest(layout=path):
+                boxes, (lw, lh) = layout_boxes(path)
+                with open(os.path.join(RES, path)) as f:
+                    mark = [n for n in json.load(f)["nodes"] if n["name"] == "sp_newpresent"][0]
+                mw, mh = picture_sizes()[mark["picture"]]
+                mx, my = mark["position"]
+                box = (mx - mw / 2, my - mh / 2, mx + mw / 2, my + mh / 2)
+                b = boxes[button]
+                self.assertTrue(overlap(box, b), "the mark is not on its button")
+                self.assertGreater(mx, (b[0] + b[2]) / 2, "the mark is not on the button's right")
+                # the label: centred on the face, as wide as its text, its size high
+                cx, cy = (b[0] + b[2]) / 2, (b[1] + b[3]) / 2 + 5
+                tw = fonts.text_width(label, size)
+                text = (cx - tw / 2, cy - size / 2, cx + tw / 2, cy + size / 2)
+                self.assertFalse(overlap(box, text), "the mark covers the label")
+                self.assertLessEqual(box[2], lw + 4, "the mark hangs out of the notice")
+                self.assertGreaterEqual(ui.label_size(label, b[2] - b[0], b[3] - b[1], catalogue.LABEL_CLEAR), size)
 
     def test_the_sale_dialogs_close_stands_beside_its_title_band(self):
         boxes, (lw, lh) = layout_boxes("Warehouse/SellTipLayer.csb")

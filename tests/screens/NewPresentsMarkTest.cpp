@@ -6,6 +6,8 @@
 #include "app/kit/PresentsSeen.h"
 #include "app/scenes/MainIsland.h"
 #include "app/scenes/PackageScene.h"
+#include "app/scenes/ShopCell.h"
+#include "app/scenes/ShopScene.h"
 #include "core/DataManager.h"
 #include "core/FateTestSupport.h"
 #include "engine/Button.h"
@@ -91,6 +93,32 @@ TEST(NewPresentsMark, TheStartUpReplayMarksWhatCameWhileTheGameWasClosed) {
   GameRun run(o);
   toMainIsland(run);
   EXPECT_FALSE(marked(run)) << "seen before the restart";
+}
+
+// The shop's two notices lead to the warehouse (to its things, and to its presents to
+// sell): each carries the mark while presents wait unseen, and only then.
+TEST(NewPresentsMark, TheShopsNoticesCarryTheMarkWhilePresentsWaitUnseen) {
+  struct Case {
+    std::int64_t gold;  // enough for the fish biscuits or not
+    bool newPresents;
+  };
+  for (const Case& c : {Case{1000, true}, Case{1000, false}, Case{0, true}, Case{0, false}}) {
+    SCOPED_TRACE(std::to_string(c.gold) + (c.newPresents ? " gold, new presents" : " gold, nothing new"));
+    GameRun run(freshOptions(returning()));
+    playerWith(run, c.gold);
+    GameState& gm = run.registry().GM;
+    if (c.newPresents)
+      gm.Sync.push_back({RECORD_STAY_ENDED, gm.SettledUntil, gm.SettledUntil - 60, gm.SettledUntil, 0, 2, 7, 4, 1});
+    auto* shop = enter<ShopScene>(run, "ShopScene");
+    ASSERT_NE(shop, nullptr);
+    tapOn(run, shop->cells().at(1)->buyButton());
+    tapOn(run, shop->openDialog()->content().require<Button>("btn_buy"));
+    ASSERT_NE(shop->openDialog(), nullptr);
+    Node& notice = shop->openDialog()->content();
+    EXPECT_NE(notice.find(c.gold > 0 ? "btn_gock" : "btn_gosell"), nullptr) << "the notice that follows";
+    EXPECT_EQ(notice.require<Sprite>(MARK).isVisible(), c.newPresents);
+    if (c.gold > 0 && c.newPresents) expectLooksLike(run, "shop-bought-marked.png");
+  }
 }
 
 // The main island shows the gold as the other screens do, and catches up when the day's

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/kit/GoldText.h"
+#include "app/kit/PresentsSeen.h"
 #include "app/kit/QuantityStepper.h"
 #include "app/kit/ScreenContext.h"
 #include "app/kit/ScreenParams.h"
@@ -164,7 +165,14 @@ void ShopScene::buy() {
   BuySuccess();
 }
 
+// Both notices lead to the warehouse: marked, as the main island's is, while presents
+// wait there that its presents list has not shown.
+void ShopScene::markNewPresents(Node& notice) const {
+  notice.require<Sprite>("sp_newpresent").setVisible(ctx_.presentsSeen().anyNew(ctx_.GM));
+}
+
 void ShopScene::BuyGoldTip() {
+  markNewPresents(dialogContent());
   ScreenContext::onClick(dialogContent().require<Button>("btn_ok"), [this] {
     ctx_.playButtonSound();
     closeAll();
@@ -178,6 +186,7 @@ void ShopScene::BuyGoldTip() {
 
 void ShopScene::BuySuccess() {
   Node& notice = dialogContent();
+  markNewPresents(notice);
   ScreenContext::onClick(notice.require<Button>("btn_stillbuy"), [this] {
     ctx_.playButtonSound();
     closeAll();

@@ -71,6 +71,8 @@ class ShopScene : public Scene, public RegisteredScreen {
   void closeAll();
   void setShopEnabled(bool enabled);
   void buy();
+  // The notice's mark of presents not yet seen in the warehouse.
+  void markNewPresents(Node& notice) const;
 
   ScreenContext& ctx_;
   std::function<void()> callBack;
