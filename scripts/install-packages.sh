@@ -9,8 +9,9 @@ PACKAGES=(
   librsvg2-bin sox python3 fonts-wqy-microhei fonts-comfortaa
   libboost-dev libpq-dev postgresql
   clang-format clang-tidy desktop-file-utils libasound2-dev
-  # the window's OpenGL without a display or GPU, for its drawing tests: Mesa's EGL and llvmpipe
-  libegl-mesa0 libgl1-mesa-dri
+  # the window's OpenGL without a GPU, for its drawing tests: Mesa's EGL and llvmpipe, and
+  # a virtual X display (the tests start their own)
+  libegl-mesa0 libgl1-mesa-dri xvfb
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -27,6 +27,11 @@
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "engine/Transition.h"
+#include "engine/XvfbDisplay.h"
+
+// The D-Bus library SDL's X11 video opens keeps a buffer of its own after SDL has quit
+// (found only by the tests that open an X window here).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace mirelux::test {
 namespace {
@@ -38,10 +43,8 @@ std::vector<Uint32> pixelsOf(SDL_Surface* s) {
   return out;
 }
 
-// The Debian packages of the window's OpenGL without a GPU (Mesa's EGL and its
-// processor driver, llvmpipe) that are not installed; all of them when dpkg cannot say.
-std::string missingGlPackages() {
-  const std::vector<std::string> wanted = {"libegl-mesa0", "libgl1-mesa-dri"};
+// Those of the Debian packages that are not installed; all of them when dpkg cannot say.
+std::string missingPackages(const std::vector<std::string>& wanted) {
   std::string command = "dpkg-query -W -f='${Package} ${Status}\\n'";
   for (const auto& p : wanted) command += " " + p;
   command += " 2>/dev/null";
@@ -62,7 +65,7 @@ std::string missingGlPackages() {
 // by their own variables) would then look lost to the sanitizer build's leak checker.
 void keepGlLibrariesLoaded() {
   static const bool kept = [] {
-    for (const char* lib : {"libEGL.so.1", "libGL.so.1", "libEGL_mesa.so.0"}) {
+    for (const char* lib : {"libEGL.so.1", "libGL.so.1", "libGLX.so.0", "libEGL_mesa.so.0", "libGLX_mesa.so.0"}) {
       void* h = dlopen(lib, RTLD_NOW | RTLD_NODELETE);
       char dir[PATH_MAX];
       if (h && std::string(lib) == "libEGL_mesa.so.0" && dlinfo(h, RTLD_DI_ORIGIN, dir) == 0)
@@ -73,18 +76,24 @@ void keepGlLibrariesLoaded() {
   (void)kept;
 }
 
-enum class Drawing { Software, GlWindow };
+// The software renderer of a headless run; the window backend's OpenGL on SDL's offscreen
+// video driver (through EGL, the whole frame presented at each draw); and on an X display
+// (through GLX, the changed areas put on the screen alone).
+enum class Drawing { Software, GlWindow, GlWindowOnX11 };
 
-const char* nameOf(Drawing d) { return d == Drawing::Software ? "Software" : "GlWindow"; }
+const char* nameOf(Drawing d) {
+  return d == Drawing::Software ? "Software" : d == Drawing::GlWindow ? "GlWindow" : "GlWindowOnX11";
+}
 void PrintTo(Drawing d, std::ostream* os) { *os << nameOf(d); }
 std::string drawingName(const ::testing::TestParamInfo<Drawing>& info) { return nameOf(info.param); }
 
 // A 450 × 800 frame (0.6 pixels per point, so every picture is scaled): a textured
 // background, a noisy picture behind the moving ones and a clipped list. Drawn by the
-// headless backend's software renderer, or by the real window backend on SDL's offscreen
-// video driver with its OpenGL renderer on Mesa's llvmpipe through EGL (no display
-// server needed: the window's renderer and kept frame are the desktop's, only the final
-// swap goes nowhere).
+// headless backend's software renderer, or by the real window backend with its OpenGL
+// renderer on Mesa's llvmpipe: on SDL's offscreen video driver through EGL (no display
+// server: the window's renderer and kept frame are the desktop's, only the swap goes
+// nowhere), and in an X window on an Xvfb display of the test's own, where what the
+// window shows is read back from the X server.
 class PartialRedrawTest : public PlatformTest, public ::testing::WithParamInterface<Drawing> {
  protected:
   void SetUp() override {
@@ -109,32 +118,41 @@ class PartialRedrawTest : public PlatformTest, public ::testing::WithParamInterf
     headless.reset();
     window.reset();
     director.reset();
-    if (GetParam() == Drawing::GlWindow) {
+    xvfb.reset();
+    if (GetParam() != Drawing::Software) {
       unsetenv("SDL_VIDEODRIVER");
       unsetenv("SDL_AUDIODRIVER");
     }
     PlatformTest::TearDown();
   }
   void openGlWindow() {
+    const bool onX11 = GetParam() == Drawing::GlWindowOnX11;
+    std::vector<std::string> packages = {"libegl-mesa0", "libgl1-mesa-dri"};
+    if (onX11) packages.push_back("xvfb");
     keepGlLibrariesLoaded();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", onX11 ? "x11" : "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string fault;
     try {
+      if (onX11) xvfb = std::make_unique<XvfbDisplay>();
       window = std::make_unique<WindowBackend>(*director, WindowBackend::Options{});
       std::string renderer = window->rendererName();
-      if (renderer != "opengl" && renderer != "opengles2") fault = "the window's renderer is \"" + renderer + "\"";
+      if (renderer != "opengl" && renderer != "opengles2")
+        fault = "the window's renderer is \"" + renderer + "\"";
+      else if (onX11 && !window->presentsInParts())
+        fault = "the X window's OpenGL cannot put parts of the picture on the screen";
     } catch (const std::exception& e) {
       fault = e.what();
     }
     if (fault.empty()) return;
     // Only a machine without the packages may skip; where they are installed (CI installs
     // them first), a window without OpenGL is a failure.
-    std::string missing = missingGlPackages();
+    std::string missing = missingPackages(packages);
     if (!missing.empty())
       GTEST_SKIP() << "no OpenGL window (" << fault << "): " << missing
                    << " not installed; scripts/install-packages.sh installs them";
-    FAIL() << "no OpenGL window on SDL's offscreen driver although Mesa's EGL and llvmpipe are installed: " << fault;
+    FAIL() << "no OpenGL window (" << (onX11 ? "X11 on Xvfb" : "SDL's offscreen driver")
+           << ") although Mesa's EGL and llvmpipe" << (onX11 ? " and Xvfb" : "") << " are installed: " << fault;
   }
   void makeStage() {
     scene = Scene::create();
@@ -175,8 +193,12 @@ class PartialRedrawTest : public PlatformTest, public ::testing::WithParamInterf
     window->frame(1.0 / 60);
     return director->drawCount() > before ? director->lastDrawnShare() : 0;
   }
-  // The frame as the partial draws left it, and the same stage drawn whole.
-  std::vector<Uint32> shownFrame() { return headless ? pixelsOf(headless->drawChanges()) : window->shownPixels(); }
+  // The frame as the partial draws left it (on an X display, what the window shows), and
+  // the same stage drawn whole.
+  std::vector<Uint32> shownFrame() {
+    if (headless) return pixelsOf(headless->drawChanges());
+    return xvfb ? xvfb->windowPixels(SDL_GL_GetCurrentWindow()) : window->shownPixels();
+  }
   std::vector<Uint32> wholeFrame() {
     if (headless) return pixelsOf(headless->drawFrame());
     director->draw(window->canvas());
@@ -213,6 +235,7 @@ class PartialRedrawTest : public PlatformTest, public ::testing::WithParamInterf
   }
 
   std::unique_ptr<HeadlessBackend> headless;
+  std::unique_ptr<XvfbDisplay> xvfb;
   std::unique_ptr<WindowBackend> window;
   ScenePtr scene;
   std::shared_ptr<ListView> list;
@@ -220,8 +243,8 @@ class PartialRedrawTest : public PlatformTest, public ::testing::WithParamInterf
   std::shared_ptr<Text> label;
 };
 
-INSTANTIATE_TEST_SUITE_P(Drawings, PartialRedrawTest, ::testing::Values(Drawing::Software, Drawing::GlWindow),
-                         drawingName);
+INSTANTIATE_TEST_SUITE_P(Drawings, PartialRedrawTest,
+                         ::testing::Values(Drawing::Software, Drawing::GlWindow, Drawing::GlWindowOnX11), drawingName);
 
 TEST_P(PartialRedrawTest, EveryKindOfChangeLeavesThePixelsOfAWholeDraw) {
   struct Case {

@@ -82,8 +82,11 @@ void SdlCanvas::keepFrame() {
   target(kept_);
 }
 
-void SdlCanvas::showKeptFrame() {
-  if (!kept_) return;
+SdlCanvas::Shown SdlCanvas::showKeptFrame(bool inParts) {
+  if (!kept_) return {true, {}};
+  Shown shown = std::move(sinceShown_);
+  sinceShown_ = {};
+  if (shown.empty()) return shown;
   SDL_SetRenderTarget(renderer_, nullptr);
   // Shown at its own size, each pixel is copied as it is, which costs a GPU renderer
   // drawing on the processor much less than smoothing; scaled, it is smoothed.
@@ -95,8 +98,17 @@ void SdlCanvas::showKeptFrame() {
     keptShownAsIs_ = sameSize;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+  if (inParts && sameSize && !shown.whole) {
+    for (const Pixels& a : shown.areas) {
+      const SDL_Rect r = sdlRect(a);
+      SDL_RenderCopy(renderer_, kept_, &r, &r);
+    }
+  } else {
+    SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+    shown = {true, {}};
+  }
   target(kept_);
+  return shown;
 }
 
 void SdlCanvas::beginAreas(const std::vector<Rect>& world) {
@@ -107,6 +119,7 @@ void SdlCanvas::beginAreas(const std::vector<Rect>& world) {
     areas_.push_back({int(std::lround(w.x * scale_)), int(std::lround(pixels_.height - (w.y + w.height) * scale_)),
                       int(std::lround(w.width * scale_)), int(std::lround(w.height * scale_))});
   inAreas_ = true;
+  if (!sinceShown_.whole) sinceShown_.areas.insert(sinceShown_.areas.end(), areas_.begin(), areas_.end());
   if (areasOnScratch_) {
     if (!scratch_) {
       scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(pixels_.width),
@@ -205,6 +218,7 @@ void SdlCanvas::clear(Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
+  sinceShown_ = {true, {}};
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }

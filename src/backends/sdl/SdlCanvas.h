@@ -57,11 +57,24 @@ class SdlCanvas : public Canvas {
   void beginAreas(const std::vector<Rect>& world) override;
   void endAreas() override;
 
+  // A box of the renderer's pixels (origin top left).
+  struct Pixels {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  // What showKeptFrame copied: nothing (nothing was drawn since the last show), the
+  // areas drawn since then, or the whole frame.
+  struct Shown {
+    bool whole = false;
+    std::vector<Pixels> areas;
+    bool empty() const { return !whole && areas.empty(); }
+  };
   // Draws into a picture of its own that outlives the frame, for a renderer whose screen
   // does not keep what was drawn (a window's buffers after a present); showKeptFrame
-  // then copies it to the renderer's screen.
+  // then copies it to the renderer's screen: whole, or with `inParts` (for a screen whose
+  // shown picture is updated in parts, not swapped) only what was drawn since the last
+  // show, when the screen is the frame's size. Nothing drawn since then copies nothing.
   void keepFrame();
-  void showKeptFrame();
+  Shown showKeptFrame(bool inParts = false);
 
   static constexpr size_t CACHE_BYTES = 4u << 20;  // about one full-screen background
   // The bound of the pictures no node on the stage shows; applied as the next frame begins.
@@ -128,11 +141,9 @@ class SdlCanvas : public Canvas {
   // whole picture, so an area is drawn unclipped onto a scratch frame and only the area
   // is copied over; a GPU renderer cuts each pixel the same, so it draws the area in place.
   bool areasOnScratch_ = false;
-  struct Pixels {
-    int x = 0, y = 0, w = 0, h = 0;
-  };
   std::vector<Pixels> areas_;  // being drawn
   bool inAreas_ = false;
+  Shown sinceShown_{true, {}};  // drawn on the kept frame since it was last shown
 };
 
 }  // namespace mirelux

@@ -13,6 +13,7 @@
 #include "backends/sdl/SdlCanvas.h"
 #include "backends/sdl/SdlFonts.h"
 #include "backends/sdl/SdlLibraries.h"
+#include "backends/sdl/SubBufferPresenter.h"
 #include "engine/Director.h"
 #include "engine/ErrorHandler.h"
 #include "engine/Resources.h"
@@ -73,6 +74,7 @@ WindowBackend::WindowBackend(Director& director, Options options)
   // The window's buffers lose their picture at a present: the frame is kept apart, so
   // that a draw needs to redraw only what changed.
   canvas_->keepFrame();
+  if (options_.presentInParts) parts_ = std::make_unique<SubBufferPresenter>(window_, renderer_);
   fonts_->font(24);
   director_.resources().setTextMeasurer(fonts_.get());
   audio_ = std::make_unique<MixerAudio>(director_.resources().searchPaths());
@@ -83,6 +85,7 @@ WindowBackend::~WindowBackend() {
   director_.setAudio(nullptr);
   director_.resources().setTextMeasurer(nullptr);
   audio_.reset();
+  parts_.reset();
   canvas_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -97,6 +100,8 @@ std::string WindowBackend::rendererName() const {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
 }
+
+bool WindowBackend::presentsInParts() const { return parts_ && parts_->available(); }
 
 std::vector<std::uint32_t> WindowBackend::shownPixels() {
   // Between draws the renderer draws into the kept frame, which each present copies to
@@ -195,9 +200,19 @@ void WindowBackend::frame(double dt) {
   // A still screen is not drawn again: the last picture stays in the window.
   if (director_.needsDraw()) {
     director_.drawChanges(*canvas_);
-    canvas_->showKeptFrame();
-    SDL_RenderPresent(renderer_);
+    present();
   }
+}
+
+void WindowBackend::present() {
+  // A draw that found nothing changed presents nothing; one that changed a few areas
+  // shows only them where the driver can; the rest present the whole frame.
+  SdlCanvas::Shown shown = canvas_->showKeptFrame(presentsInParts());
+  if (shown.empty()) return;
+  if (shown.whole)
+    SDL_RenderPresent(renderer_);
+  else
+    parts_->present(shown.areas);
 }
 
 void WindowBackend::waitWhileIdle() {

@@ -17,11 +17,13 @@ class MixerAudio;
 class SdlCanvas;
 class SdlFonts;
 class SdlLibraries;
+class SubBufferPresenter;
 
 // The window backend: a resizable portrait window of the director's frame size (for
 // example 450 × 800; smaller when the display is too low for it), with SDL_mixer audio.
 // It draws through the shared canvas only when the stage changed, and then only where
-// it changed, into a frame kept apart that each present copies to the window; while
+// it changed, into a frame kept apart that each present copies to the window (on X11 with
+// Mesa's OpenGL only the changed areas, which alone go to the screen); while
 // nothing moves it sleeps until the next event or timer (waking at least every
 // MAX_IDLE_WAIT). The mouse is the finger, Escape (or the system back button) is the
 // back key, F3 shows and hides the frame-rate readout,
@@ -35,6 +37,9 @@ class WindowBackend {
     std::string title = "Mirelux";
     double timeScale = 1.0;  // game seconds per real second (frame time)
     std::string fontPath;    // default: the game's typeface found through fontconfig
+    // A draw that changed only some areas puts only those on the screen, where the
+    // window's driver can (SubBufferPresenter); otherwise every draw presents whole.
+    bool presentInParts = true;
   };
   WindowBackend(Director& director, Options options);
   ~WindowBackend();
@@ -59,11 +64,14 @@ class WindowBackend {
   Canvas& canvas();
   std::string rendererName() const;
   std::vector<std::uint32_t> shownPixels();
+  // Whether a draw that changed some areas puts only those on the screen.
+  bool presentsInParts() const;
   static constexpr double MAX_IDLE_WAIT = 0.1;
 
  private:
   void handle(const SDL_Event& e);
   void keepAspect(int width, int height);
+  void present();
 
   Director& director_;
   Options options_;
@@ -72,6 +80,7 @@ class WindowBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlCanvas> canvas_;
+  std::unique_ptr<SubBufferPresenter> parts_;
   std::unique_ptr<MixerAudio> audio_;
   bool mouseDown_ = false;
   bool minimised_ = false;
