@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
@@ -20,13 +21,25 @@ class PictureUse {
   bool inUse(const std::string& path) const { return uses(path) > 0; }
   // Pictures with at least one use.
   std::size_t picturesInUse() const { return uses_.size(); }
+  // Calls fn(path, bytes) for each picture in use, with the bytes of its decoded pixels.
+  template <class F>
+  void forEachInUse(F&& fn) const {
+    for (const auto& [path, u] : uses_) fn(path, u.bytes);
+  }
   // Grows each time a picture's last use ends: a backend looks at its pictures again
   // only when it changed.
   unsigned long endings() const { return endings_; }
+  // Grows each time a picture comes into use or its last use ends.
+  unsigned long changes() const { return changes_; }
 
  private:
-  std::unordered_map<std::string, int> uses_;
+  struct Use {
+    int count = 0;
+    std::size_t bytes = 0;
+  };
+  std::unordered_map<std::string, Use> uses_;
   unsigned long endings_ = 0;
+  unsigned long changes_ = 0;
 };
 
 }  // namespace mirelux

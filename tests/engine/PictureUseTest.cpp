@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/ImageView.h"
 #include "engine/LoadingBar.h"
 #include "engine/Panel.h"
+#include "engine/PictureCache.h"
 #include "engine/PlatformFixture.h"
 #include "engine/Sprite.h"
 
@@ -174,6 +176,37 @@ TEST_F(PictureUseTest, AFrameAnimationNeverEndsItsSheetsUse) {
   s->removeFromParent();
   EXPECT_EQ(res().pictureUse().endings(), endings + 1);
   EXPECT_EQ(res().pictureUse().picturesInUse(), 0u);
+}
+
+// The cache a canvas keeps: what is in use stays whatever the bound; of the rest the
+// least recently used goes first once the bound is passed; a picture used while no node
+// shows it (drawn off the stage) goes into the cache too.
+TEST(PictureCache, KeepsWhatIsInUseAndTheRestUpToItsBound) {
+  PictureUse use;
+  const Picture big{"big.png", "/p/big.png", 100, 100}, small{"small.png", "/p/small.png", 10, 10},
+      loose{"loose.png", "/p/loose.png", 50, 50};
+  const std::size_t BIG = 40000, SMALL = 400, LOOSE = 10000;
+  PictureCache cache(use, BIG);
+  use.hold(big);
+  use.hold(small);
+  cache.used("/p/big.png", BIG);
+  cache.used("/p/small.png", SMALL);
+  EXPECT_TRUE(cache.frameBegins().empty());
+  cache.setBound(0);
+  EXPECT_TRUE(cache.frameBegins().empty()) << "in use: kept whatever the bound";
+  cache.setBound(BIG);
+  use.drop(big);
+  EXPECT_TRUE(cache.frameBegins().empty()) << "within the bound";
+  use.drop(small);
+  cache.used("/p/loose.png", LOOSE);  // drawn by no node on the stage
+  EXPECT_EQ(cache.frameBegins(), (std::vector<std::string>{"/p/big.png"})) << "the least recently used, though larger";
+  EXPECT_EQ(cache.bytes(), SMALL + LOOSE);
+  cache.setBound(0);
+  auto rest = cache.frameBegins();  // both last used in the same frame
+  std::sort(rest.begin(), rest.end());
+  EXPECT_EQ(rest, (std::vector<std::string>{"/p/loose.png", "/p/small.png"}));
+  EXPECT_EQ(cache.pictures(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
 }
 
 }  // namespace

@@ -246,6 +246,11 @@ async function main() {
     const shop = await differenceFromReference(page, path.join(a.references, 'shop.png'));
     check(shop.share <= SAME_PICTURE, 'the shop looks like the native one (' + (100 * shop.share).toFixed(2) +
           ' % of pixels differ' + (shop.why ? ', ' + shop.why : '') + ')');
+    // Every picture is decoded before the start (about 160 MB of pixels); once no node on
+    // the stage shows one it goes, beyond a small cache: the page holds the shop's.
+    const pictures = await page.evaluate(() => Module.mireluxPictures());
+    check(pictures.bytes < 40e6, 'the page keeps only the pictures in use and a small cache (' + pictures.count +
+          ' pictures, ' + (pictures.bytes / 1e6).toFixed(1) + ' MB)');
 
     // The player's session: set by the server at the stand-in host's login (HttpOnly, so
     // only the browser and this test see it), or offered by the page before there was one.

@@ -48,10 +48,10 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SdlFonts& fonts, Size pixels, Size 
     : renderer_(renderer),
       fonts_(fonts),
       errors_(errors),
-      use_(use),
       pixels_(pixels),
       view_(view),
-      scale_(pixels.width / view.width) {
+      scale_(pixels.width / view.width),
+      cache_(use) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   areasOnScratch_ = SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name) == "software";
@@ -150,7 +150,12 @@ Affine SdlCanvas::view() const { return {scale_, 0, 0, -scale_, 0, pixels_.heigh
 
 void SdlCanvas::frameBegins() {
   ++drawSerial_;
-  if (use_.endings() != endingsSeen_ || lookAgain_) releaseUnused();
+  for (const std::string& key : cache_.frameBegins()) {
+    auto it = textures_.find(key);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+    trimAsked_ = true;
+  }
   releaseOldLines();
   // The C library keeps freed memory for later by default: the textures let go, and the
   // decoded files copied into textures. Give it back, so that a screen left behind does
@@ -159,35 +164,6 @@ void SdlCanvas::frameBegins() {
     malloc_trim(0);
     trimAsked_ = false;
   }
-}
-
-void SdlCanvas::releaseUnused() {
-  endingsSeen_ = use_.endings();
-  lookAgain_ = false;
-  // The textures no node on the stage shows, least recently used first, beyond the
-  // cache's bound. One in use counts as used now, so that the order of those let go is
-  // the order in which they left the stage.
-  std::vector<std::pair<unsigned long, std::string>> unused;
-  size_t unusedBytes = 0;
-  for (auto& [key, h] : textures_) {
-    if (use_.inUse(key)) {
-      h.lastUse = drawSerial_;
-      continue;
-    }
-    unused.emplace_back(h.lastUse, key);
-    unusedBytes += h.bytes;
-  }
-  if (unusedBytes <= cacheBytes_) return;
-  std::sort(unused.begin(), unused.end());
-  for (auto& [when, key] : unused) {
-    if (unusedBytes <= cacheBytes_) break;
-    auto it = textures_.find(key);
-    unusedBytes -= it->second.bytes;
-    textureBytes_ -= it->second.bytes;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    textures_.erase(it);
-  }
-  trimAsked_ = true;
 }
 
 void SdlCanvas::releaseOldLines() {
@@ -227,32 +203,29 @@ const SdlCanvas::Held* SdlCanvas::texture(const Picture& p) {
   std::string key = p.path.string();
   auto it = textures_.find(key);
   if (it != textures_.end()) {
-    it->second.lastUse = drawSerial_;
+    cache_.used(key, 0);
     return &it->second;
   }
   // A picture that cannot be decoded is reported once and then left out, so the game
   // goes on drawing everything else.
   Held& h = textures_[key];
-  h.lastUse = drawSerial_;
   ++decodes_;
   trimAsked_ = true;
-  // Drawn while no node on the stage shows it (a node drawn off the stage): into the cache.
-  if (!use_.inUse(key)) lookAgain_ = true;
   SDL_Surface* s = IMG_Load(key.c_str());
   if (!s) {
     errors_.report("picture \"" + p.name + "\" cannot be decoded (" + key + "): " + IMG_GetError(), "drawing");
+    cache_.used(key, 0);
     return &h;
   }
   h.opaque = isOpaque(s);
-  h.bytes = size_t(s->w) * size_t(s->h) * 4;
+  const size_t bytes = size_t(s->w) * size_t(s->h) * 4;
   h.texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
+  cache_.used(key, h.texture ? bytes : 0);
   if (!h.texture) {
     errors_.report("picture \"" + p.name + "\" cannot be made a texture: " + SDL_GetError(), "drawing");
-    h.bytes = 0;
     return &h;
   }
-  textureBytes_ += h.bytes;
   SDL_SetTextureBlendMode(h.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(h.texture, SDL_ScaleModeLinear);
   return &h;

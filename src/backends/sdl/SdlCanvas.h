@@ -5,7 +5,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/ErrorHandler.h"
-#include "engine/PictureUse.h"
+#include "engine/PictureCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -76,15 +76,12 @@ class SdlCanvas : public Canvas {
   void keepFrame();
   Shown showKeptFrame(bool inParts = false);
 
-  static constexpr size_t CACHE_BYTES = 4u << 20;  // about one full-screen background
+  static constexpr size_t CACHE_BYTES = PictureCache::BOUND;
   // The bound of the pictures no node on the stage shows; applied as the next frame begins.
-  void setCacheBytes(size_t bytes) {
-    cacheBytes_ = bytes;
-    lookAgain_ = true;
-  }
+  void setCacheBytes(size_t bytes) { cache_.setBound(bytes); }
   // Pictures held as textures now, and their pixel bytes.
   size_t loadedPictures() const { return textures_.size(); }
-  size_t textureBytes() const { return textureBytes_; }
+  size_t textureBytes() const { return cache_.bytes(); }
   // Whether the picture file at `path` is held as a texture now.
   bool holdsPicture(const std::string& path) const { return textures_.count(path) != 0; }
   static constexpr size_t TEXT_BYTES = 2u << 20;
@@ -103,11 +100,8 @@ class SdlCanvas : public Canvas {
   struct Held {
     SDL_Texture* texture = nullptr;
     bool opaque = false;  // no see-through pixel: copied without blending
-    size_t bytes = 0;
-    unsigned long lastUse = 0;  // the frame it was last drawn or seen in use
   };
   const Held* texture(const Picture& p);
-  void releaseUnused();
   void releaseOldLines();
   const TextLine& textLine(const std::string& line, double fontSize);
   void drawTexture(SDL_Texture* tex, bool opaque, int texW, int texH, const Rect& src, const Affine& toWorld,
@@ -119,17 +113,13 @@ class SdlCanvas : public Canvas {
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
   const ErrorReporter& errors_;
-  const PictureUse& use_;
   Size pixels_, view_;
   double scale_;
   std::map<std::string, Held> textures_;
-  size_t textureBytes_ = 0;
-  size_t cacheBytes_ = CACHE_BYTES;
+  PictureCache cache_;  // which of textures_ to let go
   size_t decodes_ = 0;
   unsigned long drawSerial_ = 0;
-  unsigned long endingsSeen_ = 0;  // of use_, when the textures were last looked at
-  bool lookAgain_ = false;         // a picture no node shows was decoded, or the bound changed
-  bool trimAsked_ = false;         // memory was freed since the C library was last asked to give it back
+  bool trimAsked_ = false;  // memory was freed since the C library was last asked to give it back
   std::map<std::pair<int, std::string>, TextLine> lines_;
   size_t textBytes_ = 0;
   std::vector<Rect> clips_;  // pixel rectangles

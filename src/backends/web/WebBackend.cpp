@@ -30,6 +30,11 @@ void onBack() {
   if (WebBackend* b = WebBackend::current()) b->director().postBackKey();
 }
 
+// A picture the canvas asked for is decoded: the frames drawn without it are drawn again.
+void onPictureArrived() {
+  if (WebBackend* b = WebBackend::current()) b->director().markChanged();
+}
+
 void onVisibility(int hidden) {
   WebBackend* b = WebBackend::current();
   if (!b) return;
@@ -55,12 +60,14 @@ Size WebBackend::setUpCanvas() {
 WebBackend::WebBackend(Director& director)
     : director_(director),
       fonts_(std::make_unique<WebFonts>()),
-      canvas_(std::make_unique<WebCanvas>(*fonts_, director.frameSize(), director.visibleSize(), director.errors())),
+      canvas_(std::make_unique<WebCanvas>(*fonts_, director.frameSize(), director.visibleSize(), director.errors(),
+                                          director.resources().pictureUse())),
       audio_(std::make_unique<WebAudio>(director.resources().searchPaths())) {
   director_.resources().setTextMeasurer(fonts_.get());
   director_.setAudio(audio_.get());
   current_ = this;
   mx_input_setup(onTouch, onBack, onVisibility);
+  mx_pictures_setup(onPictureArrived);
 }
 
 WebBackend::~WebBackend() {

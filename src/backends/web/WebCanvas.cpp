@@ -9,8 +9,33 @@
 
 namespace mirelux {
 
-WebCanvas::WebCanvas(WebFonts& fonts, Size pixels, Size view, const ErrorReporter& errors)
-    : fonts_(fonts), errors_(errors), pixels_(pixels), view_(view), scale_(pixels.width / view.width) {}
+WebCanvas::WebCanvas(WebFonts& fonts, Size pixels, Size view, const ErrorReporter& errors, const PictureUse& use)
+    : fonts_(fonts),
+      errors_(errors),
+      use_(use),
+      cache_(use),
+      pixels_(pixels),
+      view_(view),
+      scale_(pixels.width / view.width) {}
+
+void WebCanvas::frameBegins() {
+  if (!started_ || use_.changes() != changesSeen_) {
+    changesSeen_ = use_.changes();
+    use_.forEachInUse([&](const std::string& path, std::size_t bytes) {
+      if (cache_.holds(path)) return;
+      mx_decode_picture(path.c_str());  // nothing when it is decoded or on its way
+      cache_.used(path, bytes);
+    });
+  }
+  if (!started_) {
+    // The page decoded every picture before the start: it keeps those in use.
+    started_ = true;
+    std::string keep;
+    use_.forEachInUse([&](const std::string& path, std::size_t) { keep += path + "\n"; });
+    mx_keep_pictures(keep.c_str());
+  }
+  for (const std::string& path : cache_.frameBegins()) mx_release_picture(path.c_str());
+}
 
 Affine WebCanvas::toPixels(const Affine& toWorld) const {
   return Affine{scale_, 0, 0, -scale_, 0, pixels_.height} * toWorld;
@@ -25,6 +50,7 @@ void WebCanvas::clear(Color c) { mx_clear(c.r, c.g, c.b, c.a); }
 void WebCanvas::drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
                             Color m) {
   const std::string path = picture.path.string();
+  cache_.used(path, std::size_t(picture.width) * std::size_t(picture.height) * 4);
   const Affine M = toPixels(toWorld);
   int drawn = mx_draw_picture(path.c_str(), src.x, src.y, src.width, src.height, M.a, M.b, M.c, M.d, M.tx, M.ty,
                               local.x, local.y, local.width, local.height, m.r, m.g, m.b, m.a);

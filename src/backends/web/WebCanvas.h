@@ -5,6 +5,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/ErrorHandler.h"
+#include "engine/PictureCache.h"
 
 namespace mirelux {
 
@@ -13,12 +14,22 @@ class WebFonts;
 // The engine's canvas on the page's 2D canvas: pictures decoded by the browser, text
 // drawn by the browser in the game's typeface. Design points map onto the canvas's
 // pixels by its width (750 points across), y flipped, as on the desktop.
+//
+// The page decodes every picture before the game starts. From the first frame on, the
+// browser keeps decoded the pictures the nodes on the stage show (`use`), hidden ones
+// too, which it decodes as they come onto the stage, and of the others at most
+// PictureCache::BOUND bytes, the least recently used let go first. The browser decodes
+// while the game goes on: a picture drawn before it is there is left out of that frame,
+// and its arrival asks for the frame again (the page's backend hears it).
 class WebCanvas : public Canvas {
  public:
-  // A picture that cannot be decoded is reported to `errors` (the director's), which outlives the canvas.
-  WebCanvas(WebFonts& fonts, Size pixels, Size view, const ErrorReporter& errors);
+  // A picture that cannot be decoded is reported to `errors`; `errors` and `use` are the
+  // director's, which outlive the canvas.
+  WebCanvas(WebFonts& fonts, Size pixels, Size view, const ErrorReporter& errors, const PictureUse& use);
 
   Size viewSize() const override { return view_; }
+  // Asks for the pictures that came into use and lets go of those beyond the cache.
+  void frameBegins() override;
   void clear(Color c) override;
   void drawPicture(const Picture& picture, const Rect& src, const Affine& toWorld, const Rect& local,
                    Color modulate) override;
@@ -40,6 +51,10 @@ class WebCanvas : public Canvas {
 
   WebFonts& fonts_;
   const ErrorReporter& errors_;
+  const PictureUse& use_;
+  PictureCache cache_;
+  bool started_ = false;
+  unsigned long changesSeen_ = 0;  // of use_, when the pictures in use were last asked for
   Size pixels_, view_;
   double scale_;
   std::set<std::string> broken_;  // pictures reported as not decodable

@@ -7,6 +7,10 @@ void mx_sync_files();
 // 1 while a change of the saves is not yet in IndexedDB.
 int mx_files_pending();
 void mx_canvas_setup(int* sizes);
+void mx_pictures_setup(void (*arrived)());
+void mx_decode_picture(const char* path);
+void mx_release_picture(const char* path);
+void mx_keep_pictures(const char* paths);
 void mx_clear(int r, int g, int b, int a);
 int mx_draw_picture(const char* path, double sx, double sy, double sw, double sh, double ma, double mb, double mc,
                     double md, double me, double mf, double x, double y, double w, double h, int r, int g, int b,

@@ -4,20 +4,35 @@
 var MireluxWeb = {
   $MX: {
     canvas: null, main: null, ctx: null, off: null, offCtx: null, scratch: null, measure: null,
-    images: {}, font: 'MireluxText, MireluxCjk', lines: {}, audio: null,
+    images: {}, arrived: 0, font: 'MireluxText, MireluxCjk', lines: {}, audio: null,
     // The game's typeface and, for the characters it lacks, the CJK face.
     faces: [['MireluxText', 'fonts/mirelux-text.ttf'], ['MireluxCjk', 'fonts/mirelux-cjk.ttf']],
     sync: {running: false, pending: false, done: 0, failed: 0},
     setTransform: function (a, b, c, d, e, f) { MX.ctx.setTransform(a, b, c, d, e, f); },
     rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
+    // Decodes a picture of the files; once it is there, the game is told (MX.arrived) so
+    // that it draws the frame again. A picture let go while on its way is dropped.
     decode: function (path) {
       if (path in MX.images) return;
       MX.images[path] = undefined;  // on its way
       var bytes;
       try { bytes = FS.readFile(path); } catch (e) { MX.images[path] = null; return Promise.resolve(); }
+      var wanted = function () { return path in MX.images && MX.images[path] === undefined; };
       return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(
-          function (bitmap) { MX.images[path] = bitmap; },
-          function () { MX.images[path] = null; console.error('picture cannot be decoded: ' + path); });
+          function (bitmap) {
+            if (!wanted()) { bitmap.close(); return; }
+            MX.images[path] = bitmap;
+            if (MX.arrived) getWasmTableEntry(MX.arrived)();
+          },
+          function () {
+            if (wanted()) MX.images[path] = null;
+            console.error('picture cannot be decoded: ' + path);
+          });
+    },
+    release: function (path) {
+      var img = MX.images[path];
+      if (img) img.close();
+      delete MX.images[path];
     },
     walk: function (dir, out) {
       var names;
@@ -173,6 +188,32 @@ var MireluxWeb = {
     if (a < 255) c.clearRect(0, 0, c.canvas.width, c.canvas.height);
     c.fillStyle = MX.rgba(r, g, b, a);
     c.fillRect(0, 0, c.canvas.width, c.canvas.height);
+  },
+
+  // The decoded pictures the game keeps: `arrived` is called when one it asked for is
+  // there. The page's tests read what is held (mireluxPictures: {count, bytes}).
+  mx_pictures_setup__deps: ['$MX'],
+  mx_pictures_setup: function (arrived) {
+    MX.arrived = arrived;
+    Module['mireluxPictures'] = function () {
+      var count = 0, bytes = 0;
+      for (var p in MX.images) {
+        var img = MX.images[p];
+        if (img) { ++count; bytes += img.width * img.height * 4; }
+      }
+      return {count: count, bytes: bytes};
+    };
+  },
+  mx_decode_picture__deps: ['$MX'],
+  mx_decode_picture: function (pathPtr) { MX.decode(UTF8ToString(pathPtr)); },
+  mx_release_picture__deps: ['$MX'],
+  mx_release_picture: function (pathPtr) { MX.release(UTF8ToString(pathPtr)); },
+  // Lets go of every decoded picture but those named (one path a line).
+  mx_keep_pictures__deps: ['$MX'],
+  mx_keep_pictures: function (pathsPtr) {
+    var keep = {};
+    UTF8ToString(pathsPtr).split('\n').forEach(function (p) { keep[p] = true; });
+    Object.keys(MX.images).forEach(function (p) { if (!keep[p]) MX.release(p); });
   },
 
   // A part of a picture onto a local rectangle; (ma..mf) maps local points to pixels.
