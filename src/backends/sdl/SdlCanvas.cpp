@@ -82,11 +82,14 @@ void SdlCanvas::keepFrame() {
   target(kept_);
 }
 
-SdlCanvas::Shown SdlCanvas::showKeptFrame(bool inParts) {
-  if (!kept_) return {true, {}};
-  Shown shown = std::move(sinceShown_);
-  sinceShown_ = {};
-  if (shown.empty()) return shown;
+SdlCanvas::Drawn SdlCanvas::takeDrawn() {
+  Drawn d = std::move(drawn_);
+  drawn_ = {};
+  return d;
+}
+
+void SdlCanvas::showKeptFrame() {
+  if (!kept_ || onScreen_) return;
   SDL_SetRenderTarget(renderer_, nullptr);
   // Shown at its own size, each pixel is copied as it is, which costs a GPU renderer
   // drawing on the processor much less than smoothing; scaled, it is smoothed.
@@ -98,17 +101,14 @@ SdlCanvas::Shown SdlCanvas::showKeptFrame(bool inParts) {
     keptShownAsIs_ = sameSize;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  if (inParts && sameSize && !shown.whole) {
-    for (const Pixels& a : shown.areas) {
-      const SDL_Rect r = sdlRect(a);
-      SDL_RenderCopy(renderer_, kept_, &r, &r);
-    }
-  } else {
-    SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
-    shown = {true, {}};
-  }
+  SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
   target(kept_);
-  return shown;
+}
+
+void SdlCanvas::drawOnScreen(bool onScreen) {
+  onScreen_ = onScreen;
+  drawn_ = {true, {}};
+  target(drawTarget());
 }
 
 void SdlCanvas::beginAreas(const std::vector<Rect>& world) {
@@ -119,7 +119,7 @@ void SdlCanvas::beginAreas(const std::vector<Rect>& world) {
     areas_.push_back({int(std::lround(w.x * scale_)), int(std::lround(pixels_.height - (w.y + w.height) * scale_)),
                       int(std::lround(w.width * scale_)), int(std::lround(w.height * scale_))});
   inAreas_ = true;
-  if (!sinceShown_.whole) sinceShown_.areas.insert(sinceShown_.areas.end(), areas_.begin(), areas_.end());
+  if (!drawn_.whole) drawn_.areas.insert(drawn_.areas.end(), areas_.begin(), areas_.end());
   if (areasOnScratch_) {
     if (!scratch_) {
       scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(pixels_.width),
@@ -136,7 +136,7 @@ void SdlCanvas::beginAreas(const std::vector<Rect>& world) {
 void SdlCanvas::endAreas() {
   inAreas_ = false;
   if (areasOnScratch_ && scratch_) {
-    target(kept_);
+    target(drawTarget());
     for (const Pixels& a : areas_) {
       const SDL_Rect r = sdlRect(a);
       SDL_RenderCopy(renderer_, scratch_, &r, &r);
@@ -194,7 +194,7 @@ void SdlCanvas::clear(Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
-  sinceShown_ = {true, {}};
+  drawn_ = {true, {}};
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
@@ -375,7 +375,7 @@ void SdlCanvas::beginOffscreen() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlCanvas::endOffscreen() { target(kept_); }
+void SdlCanvas::endOffscreen() { target(drawTarget()); }
 
 void SdlCanvas::drawOffscreen(const std::vector<Piece>& pieces) {
   if (!offscreen_) return;

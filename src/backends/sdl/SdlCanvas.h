@@ -61,20 +61,24 @@ class SdlCanvas : public Canvas {
   struct Pixels {
     int x = 0, y = 0, w = 0, h = 0;
   };
-  // What showKeptFrame copied: nothing (nothing was drawn since the last show), the
-  // areas drawn since then, or the whole frame.
-  struct Shown {
+  // What was drawn: nothing, some areas, or the whole frame.
+  struct Drawn {
     bool whole = false;
     std::vector<Pixels> areas;
     bool empty() const { return !whole && areas.empty(); }
   };
+  // What was drawn since the last call (the first call: the whole frame).
+  Drawn takeDrawn();
   // Draws into a picture of its own that outlives the frame, for a renderer whose screen
   // does not keep what was drawn (a window's buffers after a present); showKeptFrame
-  // then copies it to the renderer's screen: whole, or with `inParts` (for a screen whose
-  // shown picture is updated in parts, not swapped) only what was drawn since the last
-  // show, when the screen is the frame's size. Nothing drawn since then copies nothing.
+  // then copies it whole to the renderer's screen.
   void keepFrame();
-  Shown showKeptFrame(bool inParts = false);
+  void showKeptFrame();
+  // Draws straight onto the renderer's screen instead (for a screen that keeps its
+  // picture: a window whose back buffer is never swapped but put on the screen in parts),
+  // or again into the kept frame. The next draw after a change must be whole.
+  void drawOnScreen(bool onScreen);
+  bool drawsOnScreen() const { return onScreen_; }
 
   static constexpr size_t CACHE_BYTES = PictureCache::BOUND;
   // The bound of the pictures no node on the stage shows; applied as the next frame begins.
@@ -133,7 +137,9 @@ class SdlCanvas : public Canvas {
   bool areasOnScratch_ = false;
   std::vector<Pixels> areas_;  // being drawn
   bool inAreas_ = false;
-  Shown sinceShown_{true, {}};  // drawn on the kept frame since it was last shown
+  Drawn drawn_{true, {}};  // since takeDrawn
+  bool onScreen_ = false;
+  SDL_Texture* drawTarget() const { return onScreen_ ? nullptr : kept_; }
 };
 
 }  // namespace mirelux

@@ -104,8 +104,8 @@ std::string WindowBackend::rendererName() const {
 bool WindowBackend::presentsInParts() const { return parts_ && parts_->available(); }
 
 std::vector<std::uint32_t> WindowBackend::shownPixels() {
-  // Between draws the renderer draws into the kept frame, which each present copies to
-  // the window whole.
+  // Between draws the renderer's target is where the frame is drawn: the kept frame, or
+  // the window's back buffer whose changed areas each present puts on the screen.
   Size px = director_.frameSize();
   std::vector<std::uint32_t> out(size_t(px.width) * size_t(px.height));
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), int(px.width) * 4) != 0)
@@ -198,6 +198,7 @@ void WindowBackend::frame(double dt) {
   if (closed_) return;
   director_.frame(dt);
   // A still screen is not drawn again: the last picture stays in the window.
+  chooseWhereToDraw();
   if (director_.needsDraw()) {
     director_.drawChanges(*canvas_);
     present();
@@ -205,14 +206,30 @@ void WindowBackend::frame(double dt) {
 }
 
 void WindowBackend::present() {
-  // A draw that found nothing changed presents nothing; one that changed a few areas
-  // shows only them where the driver can; the rest present the whole frame.
-  SdlCanvas::Shown shown = canvas_->showKeptFrame(presentsInParts());
-  if (shown.empty()) return;
-  if (shown.whole)
-    SDL_RenderPresent(renderer_);
-  else
-    parts_->present(shown.areas);
+  // A draw that found nothing changed presents nothing. Drawn straight on the window's
+  // back buffer, which is then never swapped, only what changed goes to the screen;
+  // drawn on the kept frame, all of it is copied and presented.
+  SdlCanvas::Drawn drawn = canvas_->takeDrawn();
+  if (drawn.empty()) return;
+  if (canvas_->drawsOnScreen()) {
+    Size px = director_.frameSize();
+    parts_->present(drawn.whole ? std::vector<SdlCanvas::Pixels>{{0, 0, int(px.width), int(px.height)}} : drawn.areas);
+    return;
+  }
+  canvas_->showKeptFrame();
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::chooseWhereToDraw() {
+  // Straight on the screen only while it shows the frame's pixels one for one; scaled,
+  // through the kept frame.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  Size px = director_.frameSize();
+  const bool onScreen = presentsInParts() && w == int(px.width) && h == int(px.height);
+  if (onScreen == canvas_->drawsOnScreen()) return;
+  canvas_->drawOnScreen(onScreen);
+  director_.markChanged();
 }
 
 void WindowBackend::waitWhileIdle() {

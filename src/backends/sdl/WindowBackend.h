@@ -22,8 +22,9 @@ class SubBufferPresenter;
 // The window backend: a resizable portrait window of the director's frame size (for
 // example 450 × 800; smaller when the display is too low for it), with SDL_mixer audio.
 // It draws through the shared canvas only when the stage changed, and then only where
-// it changed, into a frame kept apart that each present copies to the window (on X11 with
-// Mesa's OpenGL only the changed areas, which alone go to the screen); while
+// it changed: into a frame kept apart that each present copies to the window, or, on X11
+// with Mesa's OpenGL while the window is the frame's size, straight into the window's
+// back buffer, of which only the changed areas go to the screen; while
 // nothing moves it sleeps until the next event or timer (waking at least every
 // MAX_IDLE_WAIT). The mouse is the finger, Escape (or the system back button) is the
 // back key, F3 shows and hides the frame-rate readout,
@@ -72,6 +73,7 @@ class WindowBackend {
   void handle(const SDL_Event& e);
   void keepAspect(int width, int height);
   void present();
+  void chooseWhereToDraw();
 
   Director& director_;
   Options options_;
