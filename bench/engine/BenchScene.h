@@ -6,7 +6,15 @@
 #include <fstream>
 #include <string>
 
+#include "engine/Animate.h"
+#include "engine/Animation.h"
+#include "engine/Button.h"
+#include "engine/CompositeActions.h"
+#include "engine/ImageView.h"
+#include "engine/MotionActions.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 namespace mirelux::bench {
 
@@ -53,6 +61,36 @@ inline std::filesystem::path benchResources() {
 inline void useBenchResources(Resources& resources) {
   resources.searchPaths().setRoot(benchResources());
   resources.searchPaths().add("");
+}
+
+// A screen like the main island in a 450 × 800 window: a background, a sea that changes
+// picture five times a second, an airship that drifts 80 points in 4 s and back, and a
+// music note (with the music on) that turns once every 3 s.
+inline ScenePtr slowlyMovingIsland(Resources& res, bool musicNote) {
+  auto scene = Scene::create();
+  auto bg = ImageView::create(res);
+  bg->loadTexture("bench_bg.png");
+  bg->setPosition(375, 667);
+  scene->addChild(bg);
+  auto sea = Sprite::create(res);
+  sea->setSpriteFrame("pet1.png");
+  sea->setScale(4);
+  sea->setPosition(375, 200);
+  sea->runAction(RepeatForever::create(Animate::create(Animation::fromPattern(res, "pet%d.png", 1, 8, 0.2))));
+  scene->addChild(sea);
+  auto airship = Button::create(res, "pets.png");
+  airship->setScale(0.15);
+  airship->setPosition(600, 1100);
+  airship->runAction(
+      RepeatForever::create(Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
+  scene->addChild(airship);
+  auto note = Sprite::create(res);
+  note->setSpriteFrame("pet2.png");
+  note->setScale(0.3);
+  note->setPosition(80, 1250);
+  note->runAction(RepeatForever::create(RotateBy::create(3, 360)));
+  if (musicNote) scene->addChild(note);
+  return scene;
 }
 
 }  // namespace mirelux::bench

@@ -109,36 +109,6 @@ void BM_StillShopShareOfACore(benchmark::State& state) {
 }
 BENCHMARK(BM_StillShopShareOfACore)->Unit(benchmark::kMicrosecond);
 
-// A screen like the main island in a 450 × 800 window: a background, a sea that changes
-// picture five times a second, an airship that drifts 80 points in 4 s and back, and a
-// music note (with the music on) that turns once every 3 s.
-ScenePtr slowlyMovingIsland(Resources& res, bool musicNote) {
-  auto scene = Scene::create();
-  auto bg = ImageView::create(res);
-  bg->loadTexture("bench_bg.png");
-  bg->setPosition(375, 667);
-  scene->addChild(bg);
-  auto sea = Sprite::create(res);
-  sea->setSpriteFrame("pet1.png");
-  sea->setScale(4);
-  sea->setPosition(375, 200);
-  sea->runAction(RepeatForever::create(Animate::create(Animation::fromPattern(res, "pet%d.png", 1, 8, 0.2))));
-  scene->addChild(sea);
-  auto airship = Button::create(res, "pets.png");
-  airship->setScale(0.15);
-  airship->setPosition(600, 1100);
-  airship->runAction(
-      RepeatForever::create(Sequence::create({MoveBy::create(4, {0, -80}), MoveBy::create(4, {0, 80})})));
-  scene->addChild(airship);
-  auto note = Sprite::create(res);
-  note->setSpriteFrame("pet2.png");
-  note->setScale(0.3);
-  note->setPosition(80, 1250);
-  note->runAction(RepeatForever::create(RotateBy::create(3, 360)));
-  if (musicNote) scene->addChild(note);
-  return scene;
-}
-
 // Eight seconds of that island (a whole airship round) at 60 frames a second, drawn only
 // when a moving node's picture is a pixel out of date and then only where the frame
 // changed, with the music off (0) and on (1). Figure: the share of one core, the draws
