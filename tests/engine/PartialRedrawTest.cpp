@@ -318,5 +318,44 @@ TEST_P(PartialRedrawTest, ASmallMoveDrawsLittleAndAStillFrameNothing) {
   EXPECT_EQ(director->lastDrawnShare(), 1) << "a window uncovered is drawn whole";
 }
 
+// An X window made smaller shows the frame scaled, drawn through the kept frame and
+// presented whole; back at the frame's size it draws on its back buffer and puts the
+// changed areas on the screen again, the first draw there whole.
+using ResizedWindowTest = PartialRedrawTest;
+INSTANTIATE_TEST_SUITE_P(Drawings, ResizedWindowTest, ::testing::Values(Drawing::GlWindowOnX11), drawingName);
+
+TEST_P(ResizedWindowTest, AWindowScaledAndBackShowsTheFrameOfAWholeDraw) {
+  SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdlWindow, nullptr);
+  // Frames until the renderer's output has that size (the X server answers the resize
+  // in its own time), then ten more of a moving picture.
+  auto resizeAndMove = [&](int w, int h) {
+    SDL_SetWindowSize(sdlWindow, w, h);
+    int ow = 0, oh = 0;
+    for (int i = 0; i < 200 && (ow != w || oh != h); ++i) {
+      frameDrawingChanges();
+      SDL_Delay(5);
+      SDL_GL_GetDrawableSize(sdlWindow, &ow, &oh);
+    }
+    EXPECT_EQ(ow, w);
+    EXPECT_EQ(oh, h);
+    mover->runAction(MoveBy::create(1, {61.3, -40.9}));
+    for (int i = 0; i < 10; ++i) frameDrawingChanges();
+  };
+  auto differing = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    size_t differ = 0;
+    for (size_t p = 0; p < std::min(a.size(), b.size()); ++p) differ += a[p] != b[p];
+    return differ + std::max(a.size(), b.size()) - std::min(a.size(), b.size());
+  };
+  resizeAndMove(450, 800);
+  EXPECT_TRUE(window->presentsInParts());
+  EXPECT_EQ(differing(shownFrame(), wholeFrame()), 0u) << "at the frame's size, before";
+  resizeAndMove(360, 640);
+  EXPECT_EQ(differing(window->shownPixels(), wholeFrame()), 0u) << "the kept frame of the smaller window";
+  EXPECT_EQ(xvfb->windowPixels(sdlWindow).size(), size_t(360) * 640) << "what the smaller window shows";
+  resizeAndMove(450, 800);
+  EXPECT_EQ(differing(shownFrame(), wholeFrame()), 0u) << "at the frame's size again";
+}
+
 }  // namespace
 }  // namespace mirelux::test

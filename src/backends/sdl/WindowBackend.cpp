@@ -222,11 +222,15 @@ void WindowBackend::present() {
 
 void WindowBackend::chooseWhereToDraw() {
   // Straight on the screen only while it shows the frame's pixels one for one; scaled,
-  // through the kept frame.
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  Size px = director_.frameSize();
-  const bool onScreen = presentsInParts() && w == int(px.width) && h == int(px.height);
+  // through the kept frame. (The renderer's output size would be the kept frame's while
+  // that is its target: the window's own is asked.)
+  bool onScreen = presentsInParts();
+  if (onScreen) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    Size px = director_.frameSize();
+    onScreen = w == int(px.width) && h == int(px.height);
+  }
   if (onScreen == canvas_->drawsOnScreen()) return;
   canvas_->drawOnScreen(onScreen);
   director_.markChanged();
