@@ -1,26 +1,14 @@
 #include "app/kit/PresentsSeen.h"
 
-#include <charconv>
-
 #include "base/Console.h"
 #include "core/GameState.h"
+#include "core/MomentFile.h"
 #include "core/Storage.h"
 
 namespace mirelux {
 
 PresentsSeen::PresentsSeen(Storage* storage, Console& console) : storage_(storage), console_(console) {
-  if (!storage_) return;
-  const auto text = storage_->read(FILE);
-  if (!text) return;
-  std::int64_t moment = 0;
-  const char* end = text->data() + text->size();
-  const auto [ptr, ec] = std::from_chars(text->data(), end, moment);
-  if (ec != std::errc() || text->empty() || (ptr != end && std::string(ptr, end) != "\n") || moment < 0) {
-    console_.diag(storage_->describe(FILE) + ": not a time in seconds (" + std::to_string(text->size()) +
-                  " bytes); every present counts as not yet seen");
-    return;
-  }
-  seenUntil_ = moment;
+  if (storage_) seenUntil_ = readMomentFile(*storage_, FILE, console_, "every present counts as not yet seen");
 }
 
 bool PresentsSeen::anyNew(const GameState& state) const {
@@ -35,7 +23,7 @@ void PresentsSeen::look(const GameState& state) {
   if (seenUntil_ == state.SettledUntil) return;
   seenUntil_ = state.SettledUntil;
   if (!storage_) return;
-  if (auto why = storage_->writeAtomic(FILE, std::to_string(state.SettledUntil) + "\n"))
+  if (auto why = writeMomentFile(*storage_, FILE, state.SettledUntil))
     console_.diag(storage_->describe(FILE) + ": cannot keep what the presents list showed: " + *why);
 }
 
