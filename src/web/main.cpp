@@ -1,5 +1,5 @@
-// Entry point of the game in the browser: once the page has its saves, its typefaces and
-// its pictures, the game is wired as on the desktop (core, the desktop stand-in host,
+// Entry point of the game in the browser: once the page has its saves and its typefaces,
+// the game is wired as on the desktop (core, the desktop stand-in host,
 // the screens) on the web backend, and the browser's animation frames drive it.
 #include <emscripten/emscripten.h>
 

@@ -175,6 +175,36 @@ async function seedIndexedDb(page, files) {
   }), files);
 }
 
+// The decoded pictures as the page tells them (window.mirelux.pictures): the pictures in
+// use on the stage it lacks, how many pictures shown frames left out, bytes held and peak.
+async function pictures(page) {
+  return page.evaluate(() => window.mirelux.pictures());
+}
+
+// Every node on the stage has its picture, and no frame shown so far lacked one.
+async function checkAllPictures(page, where) {
+  const p = await pictures(page);
+  check(p.missing.length === 0 && p.leftOut === 0, where + ': every node on the stage has its picture, and no ' +
+        'frame was shown without one (' + p.count + ' decoded, ' + (p.bytes / 1e6).toFixed(1) + ' MB; longest wait ' +
+        p.longestWait + ' s' + (p.missing.length ? '; missing ' + p.missing.join(', ') : '') +
+        (p.leftOut ? '; ' + p.leftOut + ' left out' : '') + ')');
+  return p;
+}
+
+// Pictures the page asks the browser to decode from now on wait until `openPictureGate`:
+// a slow decode, at will. (createImageBitmap is how the page decodes them.)
+function pictureGate() {
+  window.mireluxGate = null;
+  const decode = window.createImageBitmap.bind(window);
+  window.createImageBitmap = (...a) => (window.mireluxGate ? window.mireluxGate.then(() => decode(...a)) : decode(...a));
+}
+async function closePictureGate(page) {
+  await page.evaluate(() => { window.mireluxGate = new Promise((open) => { window.mireluxOpenGate = open; }); });
+}
+async function openPictureGate(page) {
+  await page.evaluate(() => { const open = window.mireluxOpenGate; window.mireluxGate = null; open(); });
+}
+
 async function eventually(what, probe, timeout = 15000) {
   const end = Date.now() + timeout;
   for (;;) {
@@ -196,6 +226,7 @@ async function main() {
   try {
     // The design frame itself, so that the canvas has the native headless run's pixels.
     const context = await browser.newContext({viewport: {width: 750, height: 1334}, deviceScaleFactor: 1});
+    await context.addInitScript(pictureGate);
     const page = await context.newPage();
     page.on('pageerror', (e) => problems.push(e.message));
     page.on('console', (m) => { if (/ERROR:|cannot|stopped/.test(m.text())) problems.push(m.text()); });
@@ -208,7 +239,12 @@ async function main() {
     console.log('# first screen drawn ' + (Date.now() - started) + ' ms after navigation');
 
     // First start: the guide over the main island, drawn as the native backend draws it.
+    // The page decodes the pictures as the screens need them: the first frame waits for
+    // the loading screen's, the handover to the island for the island's.
     await waitForNode(page, 'Panel_Shop');
+    const atStart = await checkAllPictures(page, 'after the loading screen and its handover');
+    check(atStart.peak < 40e6, 'the start decodes only the pictures of its screens (at most ' +
+          (atStart.peak / 1e6).toFixed(1) + ' MB held, ' + atStart.decoded + ' pictures decoded)');
     await page.waitForTimeout(300);
     const guide = await differenceFromReference(page, path.join(a.references, 'main-guide-shop.png'));
     check(guide.share <= SAME_PICTURE, 'the main island with its guide looks like the native one (' +
@@ -246,11 +282,11 @@ async function main() {
     const shop = await differenceFromReference(page, path.join(a.references, 'shop.png'));
     check(shop.share <= SAME_PICTURE, 'the shop looks like the native one (' + (100 * shop.share).toFixed(2) +
           ' % of pixels differ' + (shop.why ? ', ' + shop.why : '') + ')');
-    // Every picture is decoded before the start (about 160 MB of pixels); once no node on
-    // the stage shows one it goes, beyond a small cache: the page holds the shop's.
-    const pictures = await page.evaluate(() => Module.mireluxPictures());
-    check(pictures.bytes < 40e6, 'the page keeps only the pictures in use and a small cache (' + pictures.count +
-          ' pictures, ' + (pictures.bytes / 1e6).toFixed(1) + ' MB)');
+    // The shop's pictures came during the switch's fade; once no node on the stage shows
+    // a picture it goes, beyond a small cache: the page holds the shop's.
+    const inShop = await checkAllPictures(page, 'after the switch to the shop');
+    check(inShop.bytes < 40e6, 'the page keeps only the pictures in use and a small cache (' + inShop.count +
+          ' pictures, ' + (inShop.bytes / 1e6).toFixed(1) + ' MB)');
 
     // The player's session: set by the server at the stand-in host's login (HttpOnly, so
     // only the browser and this test see it), or offered by the page before there was one.
@@ -278,9 +314,25 @@ async function main() {
 
     // After a reload: no guide, still logged in, the gold kept.
     await page.reload();
+    await waitForNode(page, 'btn_Shop');
+    // The shop's pictures are slow to decode this time: a frame waits for them only so
+    // long, then shows the shop without them; as they arrive, the shop, drawn only where
+    // it changes by then, is drawn again whole.
+    await closePictureGate(page);
     await tap(page, 'btn_Shop');
     await waitForNode(page, 'goldnum_text');
     check(await page.evaluate(() => window.mirelux.text('goldnum_text')) === '100', 'after a reload the gold is kept');
+    await page.waitForTimeout(500);
+    const slow = await pictures(page);
+    check(slow.missing.length > 0 && slow.leftOut > 0, 'with slow decoding the shop was shown without ' +
+          slow.missing.length + ' of its pictures (' + slow.leftOut + ' left out, after waiting ' + slow.longestWait + ' s)');
+    await openPictureGate(page);
+    await eventually('the slow pictures arriving', async () => (await pictures(page)).missing.length === 0);
+    await page.waitForTimeout(300);
+    const redrawn = await differenceFromReference(page, path.join(a.references, 'shop.png'));
+    check(redrawn.share <= SAME_PICTURE, 'the pictures that arrived late are drawn (' +
+          (100 * redrawn.share).toFixed(2) + ' % of pixels differ from the native shop' +
+          (redrawn.why ? ', ' + redrawn.why : '') + ')');
 
     // On an Android browser the screens take their Android variant: the browser's back is
     // the back key; on the main island the first asks to press again, the second quits,

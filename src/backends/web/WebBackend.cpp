@@ -30,9 +30,8 @@ void onBack() {
   if (WebBackend* b = WebBackend::current()) b->director().postBackKey();
 }
 
-// A picture the canvas asked for is decoded: the frames drawn without it are drawn again.
-void onPictureArrived() {
-  if (WebBackend* b = WebBackend::current()) b->director().markChanged();
+void onPictureArrived(const char* path, int ok) {
+  if (WebBackend* b = WebBackend::current()) b->pictureArrived(path, ok != 0);
 }
 
 void onVisibility(int hidden) {
@@ -79,8 +78,23 @@ WebBackend::~WebBackend() {
 
 Audio& WebBackend::audio() { return *audio_; }
 
+void WebBackend::pictureArrived(const std::string& path, bool ok) {
+  // A frame shown without it is drawn again.
+  if (canvas_->pictureArrived(path, ok)) director_.markChanged();
+}
+
 void WebBackend::frame(double) {
   const double now = emscripten_get_now() / 1000.0;
+  if (canvas_->hasFrame()) {
+    // A frame drawn while some of its pictures were on their way is shown once they are
+    // there (or after PICTURE_WAIT_SECONDS, with what is there); the game waits
+    // meanwhile, and the wait does not count as time played.
+    if (!canvas_->ready() && now - waitingSince_ < PICTURE_WAIT_SECONDS) return;
+    longestWait_ = std::max(longestWait_, now - waitingSince_);
+    canvas_->present();
+    last_ = now;
+    return;
+  }
   // A tab left in the background must not fling the game far ahead when it comes back.
   const double dt = last_ == 0 ? 0 : std::min(now - last_, 0.25);
   last_ = now;
@@ -94,6 +108,10 @@ void WebBackend::frame(double) {
   if (director_.needsDraw()) {
     director_.drawChanges(*canvas_);
     ++drawn_;
+    if (canvas_->ready())
+      canvas_->present();
+    else
+      waitingSince_ = now;
   }
   const double ms = emscripten_get_now() - now * 1000.0;
   if (work_.size() < KEPT_FRAMES)
@@ -103,7 +121,25 @@ void WebBackend::frame(double) {
   nextWork_ = (nextWork_ + 1) % KEPT_FRAMES;
 }
 
-void WebBackend::drawNow() { director_.draw(*canvas_); }
+void WebBackend::drawNow() {
+  director_.draw(*canvas_);
+  canvas_->present();
+}
+
+std::string WebBackend::picturesReport() const {
+  // {"leftOut": N, "longestWait": S, "missing": ["PATH: why", …]}; the paths are the
+  // game's own files.
+  char wait[32];
+  std::snprintf(wait, sizeof wait, "%.3f", longestWait_);
+  std::string text = "{\"leftOut\":" + std::to_string(canvas_->pictures().leftOutCount()) + ",\"longestWait\":" + wait +
+                     ",\"missing\":[";
+  bool first = true;
+  for (const auto& [path, state] : canvas_->pictures().missingInUse()) {
+    text += std::string(first ? "" : ",") + "\"" + path + ": " + describe(state) + "\"";
+    first = false;
+  }
+  return text + "]}";
+}
 
 std::string WebBackend::frameTimes() const {
   if (work_.empty()) return "";
@@ -118,8 +154,9 @@ std::string WebBackend::frameTimes() const {
 void WebBackend::run() { emscripten_set_main_loop_arg(frameCallback, this, 0, 0); }
 
 std::string WebBackend::nodeCentre(const std::string& name) const {
-  // While screens change over the stage takes no touches: nothing is there to tap yet.
-  if (director_.inTransition() || director_.hasPendingScene()) return "";
+  // While screens change over the stage takes no touches: nothing is there to tap yet;
+  // nor while the frame that shows it waits for its pictures.
+  if (director_.inTransition() || director_.hasPendingScene() || canvas_->hasFrame()) return "";
   Node* n = findVisibleOnStage(director_, name);
   if (!n) return "";
   const Vec2 design = n->worldCentre();
@@ -156,6 +193,13 @@ EMSCRIPTEN_KEEPALIVE const char* mirelux_web_frame_times() {
   static std::string answer;
   mirelux::WebBackend* b = mirelux::WebBackend::current();
   answer = b ? b->frameTimes() : "";
+  return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mirelux_web_pictures() {
+  static std::string answer;
+  mirelux::WebBackend* b = mirelux::WebBackend::current();
+  answer = b ? b->picturesReport() : "";
   return answer.c_str();
 }
 

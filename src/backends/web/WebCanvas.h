@@ -1,11 +1,12 @@
 #pragma once
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "backends/web/PagePictures.h"
 #include "engine/Canvas.h"
 #include "engine/ErrorHandler.h"
-#include "engine/PictureCache.h"
 
 namespace mirelux {
 
@@ -15,12 +16,12 @@ class WebFonts;
 // drawn by the browser in the game's typeface. Design points map onto the canvas's
 // pixels by its width (750 points across), y flipped, as on the desktop.
 //
-// The page decodes every picture before the game starts. From the first frame on, the
-// browser keeps decoded the pictures the nodes on the stage show (`use`), hidden ones
-// too, which it decodes as they come onto the stage, and of the others at most
-// PictureCache::BOUND bytes, the least recently used let go first. The browser decodes
-// while the game goes on: a picture drawn before it is there is left out of that frame,
-// and its arrival asks for the frame again (the page's backend hears it).
+// The browser decodes a picture when it comes into use or is drawn (PagePictures), while
+// the game goes on. So that no frame is shown without its pictures, a draw only gathers
+// its calls: the backend shows the frame (`present`) once every picture it draws is
+// there (`ready`), as the desktop shows its frame once it has decoded them. A frame shown
+// without a picture still on its way (the backend waited long enough) is drawn again
+// when the picture arrives.
 class WebCanvas : public Canvas {
  public:
   // A picture that cannot be decoded is reported to `errors`; `errors` and `use` are the
@@ -45,16 +46,24 @@ class WebCanvas : public Canvas {
   void beginAreas(const std::vector<Rect>& world) override;
   void endAreas() override { popClip(); }
 
+  // Whether drawn frames wait to be shown, and whether all their pictures are there.
+  bool hasFrame() const { return !calls_.empty(); }
+  bool ready() const;
+  // Shows the frames drawn since the last time, in order, with what is there.
+  void present();
+  // The page's word on a picture asked for: true when a shown frame needs drawing again.
+  bool pictureArrived(const std::string& path, bool ok);
+  const PagePictures& pictures() const { return pictures_; }
+
  private:
   Affine toPixels(const Affine& toWorld) const;
   Rect pixelRect(const Rect& world) const;
 
   WebFonts& fonts_;
   const ErrorReporter& errors_;
-  const PictureUse& use_;
-  PictureCache cache_;
-  bool started_ = false;
-  unsigned long changesSeen_ = 0;  // of use_, when the pictures in use were last asked for
+  PagePictures pictures_;
+  std::vector<std::function<void()>> calls_;  // of the page, for the frames not yet shown
+  std::vector<std::string> waitingFor_;       // pictures they draw that were on their way
   Size pixels_, view_;
   double scale_;
   std::set<std::string> broken_;  // pictures reported as not decodable

@@ -7,11 +7,14 @@ void mx_sync_files();
 // 1 while a change of the saves is not yet in IndexedDB.
 int mx_files_pending();
 void mx_canvas_setup(int* sizes);
-void mx_pictures_setup(void (*arrived)());
-void mx_decode_picture(const char* path);
+// arrived(path, ok) is called when a picture asked for is decoded (1) or cannot be (0).
+void mx_pictures_setup(void (*arrived)(const char* path, int ok));
+// Asks for a picture: 2 when it is decoded, 1 when it is on its way (arrived is called
+// then), -1 when there is no such file or it cannot be decoded.
+int mx_decode_picture(const char* path);
 void mx_release_picture(const char* path);
-void mx_keep_pictures(const char* paths);
 void mx_clear(int r, int g, int b, int a);
+// 1 when drawn, 0 when the picture is not decoded.
 int mx_draw_picture(const char* path, double sx, double sy, double sw, double sh, double ma, double mb, double mc,
                     double md, double me, double mf, double x, double y, double w, double h, int r, int g, int b,
                     int a);

@@ -4,46 +4,55 @@
 var MireluxWeb = {
   $MX: {
     canvas: null, main: null, ctx: null, off: null, offCtx: null, scratch: null, measure: null,
-    images: {}, arrived: 0, font: 'MireluxText, MireluxCjk', lines: {}, audio: null,
+    images: {}, arrived: 0, held: {count: 0, bytes: 0, peak: 0, decoded: 0}, font: 'MireluxText, MireluxCjk', lines: {}, audio: null,
     // The game's typeface and, for the characters it lacks, the CJK face.
     faces: [['MireluxText', 'fonts/mirelux-text.ttf'], ['MireluxCjk', 'fonts/mirelux-cjk.ttf']],
     sync: {running: false, pending: false, done: 0, failed: 0},
     setTransform: function (a, b, c, d, e, f) { MX.ctx.setTransform(a, b, c, d, e, f); },
     rgba: function (r, g, b, a) { return 'rgba(' + r + ',' + g + ',' + b + ',' + (a / 255) + ')'; },
-    // Decodes a picture of the files; once it is there, the game is told (MX.arrived) so
-    // that it draws the frame again. A picture let go while on its way is dropped.
+    // Decodes a picture of the files when the game asks for it; once it is there (or cannot
+    // be decoded) the game hears it through MX.arrived(path, ok). A picture let go while on
+    // its way is dropped and not reported. Counts the bytes of the decoded pictures held
+    // and their peak.
     decode: function (path) {
-      if (path in MX.images) return;
-      MX.images[path] = undefined;  // on its way
+      if (path in MX.images) return MX.images[path] ? 2 : MX.images[path] === null ? -1 : 1;
       var bytes;
-      try { bytes = FS.readFile(path); } catch (e) { MX.images[path] = null; return Promise.resolve(); }
+      try { bytes = FS.readFile(path); } catch (e) { return -1; }
+      MX.images[path] = undefined;  // on its way
       var wanted = function () { return path in MX.images && MX.images[path] === undefined; };
-      return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(
+      var tell = function (ok) {
+        if (!MX.arrived) return;
+        var n = lengthBytesUTF8(path) + 1, p = _malloc(n);
+        stringToUTF8(path, p, n);
+        getWasmTableEntry(MX.arrived)(p, ok ? 1 : 0);
+        _free(p);
+      };
+      createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(
           function (bitmap) {
             if (!wanted()) { bitmap.close(); return; }
             MX.images[path] = bitmap;
-            if (MX.arrived) getWasmTableEntry(MX.arrived)();
+            MX.held.bytes += bitmap.width * bitmap.height * 4;
+            MX.held.count++;
+            MX.held.decoded++;
+            MX.held.peak = Math.max(MX.held.peak, MX.held.bytes);
+            tell(true);
           },
           function () {
-            if (wanted()) MX.images[path] = null;
+            if (!wanted()) return;
+            MX.images[path] = null;
             console.error('picture cannot be decoded: ' + path);
+            tell(false);
           });
+      return 1;
     },
     release: function (path) {
       var img = MX.images[path];
-      if (img) img.close();
+      if (img) {
+        MX.held.bytes -= img.width * img.height * 4;
+        MX.held.count--;
+        img.close();
+      }
       delete MX.images[path];
-    },
-    walk: function (dir, out) {
-      var names;
-      try { names = FS.readdir(dir); } catch (e) { return out; }
-      names.forEach(function (n) {
-        if (n === '.' || n === '..') return;
-        var p = dir + '/' + n;
-        if (FS.isDir(FS.stat(p).mode)) MX.walk(p, out);
-        else if (/\.png$/i.test(n)) out.push(p);
-      });
-      return out;
     },
     fitCss: function () {
       var w = window.innerWidth, h = window.innerHeight;
@@ -96,8 +105,9 @@ var MireluxWeb = {
     }
   },
 
-  // Startup: the tab's lock, the saves from IndexedDB, the typefaces and every picture,
-  // then the game's start function.
+  // Startup: the tab's lock, the saves from IndexedDB and the typefaces, then the game's
+  // start function. Pictures are decoded as the game asks for them (its first frame waits
+  // for those of the first screen).
   mx_prepare__deps: ['$MX'],
   mx_prepare: function (dataDir, start) {
     var dir = UTF8ToString(dataDir);
@@ -120,8 +130,7 @@ var MireluxWeb = {
             function (f) { document.fonts.add(f); },
             function () { console.error('typeface cannot be loaded: ' + face[1]); });
       }));
-      var pictures = Promise.all(MX.walk('/res', []).map(MX.decode));
-      Promise.all([files, font, pictures]).then(function () { getWasmTableEntry(start)(); });
+      Promise.all([files, font]).then(function () { getWasmTableEntry(start)(); });
     };
     if (navigator.locks && navigator.locks.request) {
       navigator.locks.request('mirelux-game', {ifAvailable: true}, function (lock) {
@@ -190,39 +199,32 @@ var MireluxWeb = {
     c.fillRect(0, 0, c.canvas.width, c.canvas.height);
   },
 
-  // The decoded pictures the game keeps: `arrived` is called when one it asked for is
-  // there. The page's tests read what is held (mireluxPictures: {count, bytes}).
+  // The decoded pictures the game keeps: `arrived(path, ok)` is called when one it asked
+  // for is there, or cannot be decoded. The page's tests and bench read what is held
+  // (mireluxPictures: {count, bytes, peak, decoded}; mireluxPicturesPeakFromNow()).
   mx_pictures_setup__deps: ['$MX'],
   mx_pictures_setup: function (arrived) {
     MX.arrived = arrived;
     Module['mireluxPictures'] = function () {
-      var count = 0, bytes = 0;
-      for (var p in MX.images) {
-        var img = MX.images[p];
-        if (img) { ++count; bytes += img.width * img.height * 4; }
-      }
-      return {count: count, bytes: bytes};
+      var h = MX.held;
+      return {count: h.count, bytes: h.bytes, peak: h.peak, decoded: h.decoded};
     };
+    Module['mireluxPicturesPeakFromNow'] = function () { MX.held.peak = MX.held.bytes; };
   },
+  // 2: decoded; 1: on its way (arrived is called when it is there); -1: no such file, or
+  // it cannot be decoded.
   mx_decode_picture__deps: ['$MX'],
-  mx_decode_picture: function (pathPtr) { MX.decode(UTF8ToString(pathPtr)); },
+  mx_decode_picture: function (pathPtr) { return MX.decode(UTF8ToString(pathPtr)); },
   mx_release_picture__deps: ['$MX'],
   mx_release_picture: function (pathPtr) { MX.release(UTF8ToString(pathPtr)); },
-  // Lets go of every decoded picture but those named (one path a line).
-  mx_keep_pictures__deps: ['$MX'],
-  mx_keep_pictures: function (pathsPtr) {
-    var keep = {};
-    UTF8ToString(pathsPtr).split('\n').forEach(function (p) { keep[p] = true; });
-    Object.keys(MX.images).forEach(function (p) { if (!keep[p]) MX.release(p); });
-  },
 
   // A part of a picture onto a local rectangle; (ma..mf) maps local points to pixels.
+  // 1 when drawn, 0 when the picture is not decoded (asked for or not).
   mx_draw_picture__deps: ['$MX'],
   mx_draw_picture: function (pathPtr, sx, sy, sw, sh, ma, mb, mc, md, me, mf, x, y, w, h, r, g, b, a) {
     var path = UTF8ToString(pathPtr);
     var img = MX.images[path];
-    if (img === undefined && !(path in MX.images)) { MX.decode(path); return 0; }
-    if (!img) return img === null ? -1 : 0;
+    if (!img) return 0;
     if (sw <= 0 || sh <= 0) return 1;
     var c = MX.ctx, source = img, ox = sx, oy = sy;
     if (r !== 255 || g !== 255 || b !== 255) {
