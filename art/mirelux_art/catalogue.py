@@ -110,13 +110,23 @@ def _label(directory, stem, w, h, label, style="accent", states=("normal", "pres
 SUCCESS_BUTTONS = (("success_stillbuy", "Keep shopping", "cream"), ("success_gock", "To warehouse", "accent"))
 SUCCESS_BUTTON_SIZE = (270, 88)
 LABEL_CLEAR = 24
-# The not-enough-gold notice's way to the presents, with the same rim.
+# The not-enough-gold notice's two buttons, its way to the presents beside its OK, set
+# alike with the same rim.
+BUYGOLD_BUTTONS = (("buygold_ok", "OK", "accent"), ("buygold_gosell", "Sell presents", "sea"))
 GOSELL_BUTTON_SIZE = (270, 88)
 
 
+def notice_label_size(buttons, size):
+    w, h = size
+    return min(ui.label_size(label, w, h, LABEL_CLEAR) for _, label, _ in buttons)
+
+
 def success_label_size():
-    w, h = SUCCESS_BUTTON_SIZE
-    return min(ui.label_size(label, w, h, LABEL_CLEAR) for _, label, _ in SUCCESS_BUTTONS)
+    return notice_label_size(SUCCESS_BUTTONS, SUCCESS_BUTTON_SIZE)
+
+
+def buygold_label_size():
+    return notice_label_size(BUYGOLD_BUTTONS, GOSELL_BUTTON_SIZE)
 
 
 def _icon(directory, stem, size, icon, what, style="accent", states=("normal", "pressed")):
@@ -259,8 +269,9 @@ def fixed_jobs():
     jobs += [Picture(BUYTIP, "buygold_bg.png", 600, 420, 'notice "Not enough gold" with an empty purse; room for two buttons',
                      D.notice_gold_svg)]
     jobs += _label(BUYTIP, "buytip_buy", 180, 88, "Buy")
-    jobs += _label(BUYTIP, "buygold_gosell", GOSELL_BUTTON_SIZE[0], GOSELL_BUTTON_SIZE[1], "Sell presents", "sea",
-                   clear=LABEL_CLEAR)
+    for stem, label, style in BUYGOLD_BUTTONS:
+        jobs += _label(BUYTIP, stem, GOSELL_BUTTON_SIZE[0], GOSELL_BUTTON_SIZE[1], label, style,
+                       size=buygold_label_size(), clear=LABEL_CLEAR)
     jobs += [Picture(SUCCESS, "buysuccess_bg.png", 600, 460,
                      'notice "Thank you!": put the food in the cat box from the warehouse', D.notice_success_svg)]
     for stem, label, style in SUCCESS_BUTTONS:

@@ -201,7 +201,7 @@ NODE_PICTURES = {
     ],
     "BuyGoldTipLayer.csb": [
         ("background", "buygold_bg.png", ""),
-        ("btn_ok", "btn_ok_normal.png, btn_ok_pressed.png", ""),
+        ("btn_ok", "buygold_ok_normal.png, buygold_ok_pressed.png", ""),
         ("btn_gosell", "buygold_gosell_normal.png, buygold_gosell_pressed.png", "to the warehouse's presents"),
         ("sp_newpresent", "badge_new.png", "on btn_gosell's corner while presents wait not yet shown"),
     ],

@@ -267,30 +267,33 @@ def overlap(a, b):
 
 
 class DialogLayoutTest(unittest.TestCase):
-    def test_the_purchase_notice_sets_its_labels_alike_with_a_clear_rim(self):
-        w, h = catalogue.SUCCESS_BUTTON_SIZE
-        size = catalogue.success_label_size()
-        for stem, label, _ in catalogue.SUCCESS_BUTTONS:
-            with self.subTest(label=label):
-                self.assertEqual(picture_sizes()[stem + "_normal.png"], (w, h))
-                face = w - 8
-                clear = (face - fonts.text_width(label, size)) / 2
-                self.assertGreaterEqual(clear, catalogue.LABEL_CLEAR)
-                self.assertGreaterEqual(size, 22, "a label too small to read at a glance")
-        # Both buttons inside the notice's panel, apart from each other.
-        boxes, (lw, lh) = layout_boxes("Shopping/BuySuccess/BuySuccessLayer.csb")
-        self.assertEqual(picture_sizes()["buysuccess_bg.png"], (lw, lh))
-        a, b = boxes["btn_stillbuy"], boxes["btn_gock"]
-        self.assertFalse(overlap(a, b))
-        for box in (a, b):
-            self.assertGreaterEqual(box[0], 12)
-            self.assertLessEqual(box[2], lw - 12)
+    def test_the_shop_notices_set_their_labels_alike_with_a_clear_rim(self):
+        notices = [("Shopping/BuySuccess/BuySuccessLayer.csb", "buysuccess_bg.png", ("btn_stillbuy", "btn_gock"),
+                    catalogue.SUCCESS_BUTTONS, catalogue.SUCCESS_BUTTON_SIZE, catalogue.success_label_size()),
+                   ("Shopping/buytip/BuyGoldTipLayer.csb", "buygold_bg.png", ("btn_ok", "btn_gosell"),
+                    catalogue.BUYGOLD_BUTTONS, catalogue.GOSELL_BUTTON_SIZE, catalogue.buygold_label_size())]
+        for path, background, names, buttons, (w, h), size in notices:
+            with self.subTest(layout=path):
+                for stem, label, _ in buttons:
+                    self.assertEqual(picture_sizes()[stem + "_normal.png"], (w, h))
+                    face = w - 8
+                    clear = (face - fonts.text_width(label, size)) / 2
+                    self.assertGreaterEqual(clear, catalogue.LABEL_CLEAR, label)
+                    self.assertGreaterEqual(size, 22, "a label too small to read at a glance")
+                # Both buttons inside the notice's panel, apart from each other.
+                boxes, (lw, lh) = layout_boxes(path)
+                self.assertEqual(picture_sizes()[background], (lw, lh))
+                a, b = boxes[names[0]], boxes[names[1]]
+                self.assertFalse(overlap(a, b))
+                for box in (a, b):
+                    self.assertGreaterEqual(box[0], 12)
+                    self.assertLessEqual(box[2], lw - 12)
 
     def test_the_notices_mark_sits_on_its_buttons_corner_clear_of_the_label(self):
         cases = [("Shopping/BuySuccess/BuySuccessLayer.csb", "btn_gock", "To warehouse",
                   catalogue.success_label_size()),
                  ("Shopping/buytip/BuyGoldTipLayer.csb", "btn_gosell", "Sell presents",
-                  ui.label_size("Sell presents", *catalogue.GOSELL_BUTTON_SIZE, catalogue.LABEL_CLEAR))]
+                  catalogue.buygold_label_size())]
         for path, button, label, size in cases:
             with self.subTest(layout=path):
                 boxes, (lw, lh) = layout_boxes(path)
