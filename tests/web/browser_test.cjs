@@ -366,6 +366,7 @@ async function main() {
     await page.reload();
     await waitForNode(page, 'btn_Shop', 20000);
     check(true, 'offline, the game starts from the service worker\'s cache');
+    await checkAllPictures(page, 'offline, on the main island');
     await context.setOffline(false);
 
 
