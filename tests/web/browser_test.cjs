@@ -69,17 +69,7 @@ async function colours(page) {
 
 // Whether IndexedDB holds the saved game (the folder's copy that outlives the tab).
 async function savedInIndexedDb(page, file) {
-  return page.evaluate((name) => new Promise((resolve) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => resolve(false);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(false); return; }
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/' + name);
-      get.onsuccess = () => { db.close(); resolve(!!get.result); };
-      get.onerror = () => { db.close(); resolve(false); };
-    };
-  }), file);
+  return (await indexedDbEntry(page, file)) !== null;
 }
 
 // The share of pixels that differ from a native headless reference screenshot

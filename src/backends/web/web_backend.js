@@ -4,7 +4,7 @@
 var MireluxWeb = {
   $MX: {
     canvas: null, main: null, ctx: null, off: null, offCtx: null, scratch: null, measure: null,
-    images: {}, arrived: 0, held: {count: 0, bytes: 0, peak: 0, decoded: 0}, font: 'MireluxText, MireluxCjk', lines: {}, audio: null,
+    images: {}, arrived: 0, held: {count: 0, bytes: 0, peak: 0, decoded: 0}, font: 'MireluxText, MireluxCjk', audio: null,
     // The game's typeface and, for the characters it lacks, the CJK face.
     faces: [['MireluxText', 'fonts/mirelux-text.ttf'], ['MireluxCjk', 'fonts/mirelux-cjk.ttf']],
     sync: {running: false, pending: false, done: 0, failed: 0},
