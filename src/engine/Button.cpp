@@ -68,10 +68,10 @@ void Button::draw(Canvas& canvas, const Affine& world, double opacity) {
   }
 }
 
-void Button::stageChanged(bool onStage) {
+void Button::picturesCounted(bool counted) {
   // The pressed and disabled pictures too: pressing the button costs no decoding.
-  PictureUse* use = onStage ? &resources_.pictureUse() : nullptr;
-  for (PictureBox* box : {&normal_, &pressed_, &disabled_}) box->setStage(use);
+  PictureUse* use = counted ? &resources_.pictureUse() : nullptr;
+  for (PictureBox* box : {&normal_, &pressed_, &disabled_}) box->setUse(use);
 }
 
 }  // namespace mirelux

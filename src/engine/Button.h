@@ -46,7 +46,7 @@ class Button : public Widget {
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
  protected:
-  void stageChanged(bool onStage) override;
+  void picturesCounted(bool counted) override;
 
  private:
   const PictureBox& shownBox() const;

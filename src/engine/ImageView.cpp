@@ -25,6 +25,6 @@ void ImageView::draw(Canvas& canvas, const Affine& world, double opacity) {
   box_.draw(canvas, world, {0, 0, size_.width, size_.height}, withOpacity(color(), opacity));
 }
 
-void ImageView::stageChanged(bool onStage) { box_.setStage(onStage ? &resources_.pictureUse() : nullptr); }
+void ImageView::picturesCounted(bool counted) { box_.setUse(counted ? &resources_.pictureUse() : nullptr); }
 
 }  // namespace mirelux

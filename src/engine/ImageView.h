@@ -28,7 +28,7 @@ class ImageView : public Widget {
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
  protected:
-  void stageChanged(bool onStage) override;
+  void picturesCounted(bool counted) override;
 
  private:
   Resources& resources_;

@@ -28,6 +28,6 @@ void LoadingBar::draw(Canvas& canvas, const Affine& world, double opacity) {
   part.draw(canvas, world, local, withOpacity(color(), opacity));
 }
 
-void LoadingBar::stageChanged(bool onStage) { box_.setStage(onStage ? &resources_.pictureUse() : nullptr); }
+void LoadingBar::picturesCounted(bool counted) { box_.setUse(counted ? &resources_.pictureUse() : nullptr); }
 
 }  // namespace mirelux

@@ -30,7 +30,7 @@ class LoadingBar : public Widget {
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
  protected:
-  void stageChanged(bool onStage) override;
+  void picturesCounted(bool counted) override;
 
  private:
   Resources& resources_;

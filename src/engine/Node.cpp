@@ -109,6 +109,7 @@ void Node::addChild(Ptr child, int z) {
   children_.push_back(std::move(child));
   sortDirty_ = true;
   markChanged();
+  if (pictureHolds_ > 0) added->addPictureHolds(pictureHolds_);
   if (running_) added->enterStage(errors());
 }
 
@@ -125,6 +126,7 @@ void Node::removeChild(Node* child) {
   sortDirty_ = true;
   markChanged();
   if (keep->running_) keep->exitStage();
+  if (pictureHolds_ > 0) keep->addPictureHolds(-pictureHolds_);
   keep->parent_ = nullptr;
 }
 
@@ -232,7 +234,7 @@ void Node::enterStage(const ErrorReporter& errors) {
   if (running_) return;
   running_ = true;
   errors_ = &errors;
-  stageChanged(true);
+  countPictures();
   errors_->guarded("onEnter of \"" + name_ + "\"", [&] { onEnter(); });
   auto kids = children_;
   for (auto& c : kids)
@@ -245,7 +247,20 @@ void Node::exitStage() {
   for (auto& c : kids) c->exitStage();
   running_ = false;
   errors().guarded("onExit of \"" + name_ + "\"", [&] { onExit(); });
-  stageChanged(false);
+  countPictures();
+}
+
+void Node::addPictureHolds(int n) {
+  pictureHolds_ += n;
+  countPictures();
+  for (auto& c : children_) c->addPictureHolds(n);
+}
+
+void Node::countPictures() {
+  const bool counted = running_ || pictureHolds_ > 0;
+  if (counted == picturesCounted_) return;
+  picturesCounted_ = counted;
+  picturesCounted(counted);
 }
 
 Affine Node::nodeToParentTransform() const {

@@ -179,9 +179,11 @@ class Node : public std::enable_shared_from_this<Node> {
   virtual void draw(Canvas& canvas, const Affine& world, double opacity) {}
 
  protected:
-  // The engine's own step as the node comes onto the stage (before onEnter) and leaves
-  // it (after onExit): a node that shows pictures counts them as in use there.
-  virtual void stageChanged(bool onStage) {}
+  // The engine's own step as the node's pictures start to count as in use and as they
+  // stop: they count while the node is on the stage (from before onEnter to after
+  // onExit) or while a PictureHold holds a tree it belongs to. A node that shows
+  // pictures counts them then.
+  virtual void picturesCounted(bool counted) {}
   // Sets a field that affects the picture, marking the tree when the value changes.
   template <class T, class U>
   void changeTo(T& field, const U& value) {
@@ -200,6 +202,10 @@ class Node : public std::enable_shared_from_this<Node> {
   void fadeTo(double opacity);
   void markMoved();
   Node& root();
+  friend class PictureHold;
+  // Adds `n` (negative to take away) to the holds over this subtree.
+  void addPictureHolds(int n);
+  void countPictures();
 
   std::string name_;
   std::string layoutFile_;
@@ -222,6 +228,8 @@ class Node : public std::enable_shared_from_this<Node> {
   double drawnParentScale_ = 1;  // points of the stage per point of the parent, when drawn
   double pixelsPerPoint_ = 1;    // of a root
   bool running_ = false;
+  int pictureHolds_ = 0;  // the holds over this node, its own and its ancestors'
+  bool picturesCounted_ = false;
   bool updatingActions_ = false;
   Node* parent_ = nullptr;
   std::vector<Ptr> children_;

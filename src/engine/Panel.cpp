@@ -23,6 +23,6 @@ void Panel::draw(Canvas& canvas, const Affine& world, double opacity) {
   image_.draw(canvas, world, local, withOpacity(color(), opacity));
 }
 
-void Panel::stageChanged(bool onStage) { image_.setStage(onStage ? &resources_.pictureUse() : nullptr); }
+void Panel::picturesCounted(bool counted) { image_.setUse(counted ? &resources_.pictureUse() : nullptr); }
 
 }  // namespace mirelux

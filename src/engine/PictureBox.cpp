@@ -47,7 +47,7 @@ void PictureBox::draw(Canvas& canvas, const Affine& world, const Rect& local, Co
   canvas.drawPicture(*picture_, source, world, local, modulate);
 }
 
-void PictureBox::setStage(PictureUse* use) {
+void PictureBox::setUse(PictureUse* use) {
   if (use == use_) return;
   if (use && picture_) use->hold(*picture_);
   if (use_ && picture_) use_->drop(*picture_);

@@ -15,16 +15,16 @@ class Resources;
 // What a picture-bearing node shows: a whole picture or one frame of a sprite sheet.
 // Shared by sprites, image widgets, buttons, panels and the loading bar.
 //
-// While its node is on the stage the box counts its picture as in use (PictureUse), so
-// the drawing backend keeps the decoded picture; a new picture shown there moves the use
-// over. A copy is a box of its own, off the stage; assigning to a box on the stage keeps
-// it there, showing the assigned picture.
+// While its node is on the stage (or held, PictureHold) the box counts its picture as in
+// use (PictureUse), so the drawing backend keeps the decoded picture; a new picture shown
+// there moves the use over. A copy is a box of its own, uncounted; assigning to a counted
+// box keeps it counted, showing the assigned picture.
 class PictureBox {
  public:
   PictureBox() = default;
   PictureBox(const PictureBox& o) : source(o.source), name(o.name), picture_(o.picture_) {}
   PictureBox& operator=(const PictureBox& o);
-  ~PictureBox() = default;  // a box goes on the stage and off it with its node, never while there
+  ~PictureBox() = default;  // a box stops counting with its node, never while counted
 
   Rect source;       // pixels of the picture, origin top left
   std::string name;  // the picture's or the frame's name, as asked for
@@ -42,14 +42,14 @@ class PictureBox {
   // Draws the picture (or the part `fraction` of it from the left) stretched over `local`.
   void draw(Canvas& canvas, const Affine& world, const Rect& local, Color modulate) const;
 
-  // Its node comes onto the stage, whose pictures `use` counts (it outlives the stay),
-  // or leaves it (nullptr).
-  void setStage(PictureUse* use);
+  // Its node's pictures start to count in `use` (which outlives the count: the stage's,
+  // the node's resources'), or stop (nullptr).
+  void setUse(PictureUse* use);
 
  private:
   void show(PictureRef p);
   PictureRef picture_;
-  PictureUse* use_ = nullptr;  // while on the stage
+  PictureUse* use_ = nullptr;  // while counted
 };
 
 // The colour with the node's displayed opacity as alpha.

@@ -10,8 +10,9 @@ namespace mirelux {
 // How many pictures shown by nodes on the stage use each picture file: a drawing backend
 // keeps a decoded picture while it is in use, however rarely it is drawn (a hidden node,
 // an area a partial frame leaves alone), and lets it go once no node on the stage shows
-// it. Nodes off the stage (a screen the game keeps for later) count for nothing. The
-// frames of a sprite sheet share their sheet's picture, so they count for it.
+// it. Nodes off the stage (a screen the game keeps for later) count for nothing, unless a
+// PictureHold holds their tree (a screen made ahead of its entry). The frames of a sprite
+// sheet share their sheet's picture, so they count for it.
 class PictureUse {
  public:
   void hold(const Picture& p);

@@ -45,6 +45,6 @@ void Sprite::draw(Canvas& canvas, const Affine& world, double opacity) {
   box_.draw(canvas, m, local, withOpacity(color(), opacity));
 }
 
-void Sprite::stageChanged(bool onStage) { box_.setStage(onStage ? &resources_.pictureUse() : nullptr); }
+void Sprite::picturesCounted(bool counted) { box_.setUse(counted ? &resources_.pictureUse() : nullptr); }
 
 }  // namespace mirelux

@@ -38,7 +38,7 @@ class Sprite : public Node {
   void draw(Canvas& canvas, const Affine& world, double opacity) override;
 
  protected:
-  void stageChanged(bool onStage) override;
+  void picturesCounted(bool counted) override;
 
  private:
   void adopt();

@@ -13,6 +13,7 @@
 #include "engine/LoadingBar.h"
 #include "engine/Panel.h"
 #include "engine/PictureCache.h"
+#include "engine/PictureHold.h"
 #include "engine/PlatformFixture.h"
 #include "engine/Sprite.h"
 
@@ -159,6 +160,123 @@ TEST_F(PictureUseTest, NodesCountTheirPicturesWhileOnTheStage) {
     Stage stage{*director, res(), scene, nullptr};
     c.act(stage);
     for (const auto& [picture, n] : c.uses) EXPECT_EQ(uses(picture), n) << picture;
+  }
+}
+
+// A tree made ahead of its entry, held: its pictures count as if it were on the stage,
+// follow what it shows and holds meanwhile, and the stage takes the count over.
+TEST_F(PictureUseTest, AHeldTreeCountsItsPicturesBeforeTheStage) {
+  struct Held {
+    explicit Held(Stage& stage) : t(stage) {}
+    Stage& t;
+    Node::Ptr tree = Node::create();
+    std::shared_ptr<Sprite> red = t.sprite("red.png");
+    PictureHold hold;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Held&)> act;
+    std::map<std::string, int> uses;
+  };
+  const std::vector<Case> cases = {
+      {"a held tree, none of it on the stage, with a sheet's frame and a button's three pictures",
+       [](Held& h) {
+         auto framed = Sprite::create(h.t.res);
+         framed->setSpriteFrame("dot1.png");
+         auto inner = Node::create();
+         inner->addChild(framed);
+         inner->addChild(Button::create(h.t.res, "blue.png", "green.png", "dot2.png"));
+         h.tree->addChild(inner);
+         h.hold = PictureHold(h.tree);
+       },
+       {{"red.png", 1}, {"blue.png", 1}, {"green.png", 1}, {"frames.png", 2}}},
+      {"the same tree not held", [](Held&) {}, {{"red.png", 0}}},
+      {"held, then on the stage: counted once, and kept there after the hold goes",
+       [](Held& h) {
+         h.hold = PictureHold(h.tree);
+         h.t.scene->addChild(h.tree);
+         EXPECT_EQ(h.t.uses("red.png"), 1) << "counted once while held and on the stage";
+         h.hold.release();
+       },
+       {{"red.png", 1}}},
+      {"a held screen entering through the director keeps its pictures throughout",
+       [](Held& h) {
+         auto next = Scene::create();
+         next->addChild(h.tree);
+         h.hold = PictureHold(next);
+         h.t.director.replaceScene(next);
+         EXPECT_EQ(h.t.uses("red.png"), 1);
+         h.t.director.frame(0);
+         EXPECT_TRUE(next->isRunning());
+         const unsigned long endings = h.t.res.pictureUse().endings();
+         h.hold.release();
+         EXPECT_EQ(h.t.res.pictureUse().endings(), endings) << "no use ended";
+       },
+       {{"red.png", 1}}},
+      {"released off the stage", [](Held& h) { PictureHold(h.tree).release(); }, {{"red.png", 0}}},
+      {"a hold that goes out of scope", [](Held& h) { PictureHold scoped(h.tree); }, {{"red.png", 0}}},
+      {"held, on the stage and off it again: still held",
+       [](Held& h) {
+         h.hold = PictureHold(h.tree);
+         h.t.scene->addChild(h.tree);
+         h.tree->removeFromParent();
+         EXPECT_EQ(h.t.uses("red.png"), 1);
+         h.hold = PictureHold();
+       },
+       {{"red.png", 0}}},
+      {"a held node shows another picture, and another frame of a sheet",
+       [](Held& h) {
+         h.hold = PictureHold(h.tree);
+         h.red->setTexture("blue.png");
+         auto framed = Sprite::create(h.t.res);
+         h.tree->addChild(framed);
+         framed->setSpriteFrame("dot1.png");
+         const unsigned long endings = h.t.res.pictureUse().endings();
+         framed->setSpriteFrame("dot3.png");
+         EXPECT_EQ(h.t.res.pictureUse().endings(), endings) << "a frame of the same sheet ends no use";
+       },
+       {{"red.png", 0}, {"blue.png", 1}, {"frames.png", 1}}},
+      {"nodes added to a held tree count, nodes taken out stop",
+       [](Held& h) {
+         h.hold = PictureHold(h.tree);
+         auto branch = Node::create();
+         branch->addChild(h.t.sprite("blue.png"));
+         h.tree->addChild(branch);
+         h.tree->addChild(h.t.sprite("green.png"));
+         h.red->removeFromParent();
+         h.t.keep = h.red;
+       },
+       {{"red.png", 0}, {"blue.png", 1}, {"green.png", 1}}},
+      {"a tree held twice (itself and a branch) stays held until both go",
+       [](Held& h) {
+         h.hold = PictureHold(h.tree);
+         PictureHold branch(h.red);
+         h.hold.release();
+         EXPECT_EQ(h.t.uses("red.png"), 1);
+         h.hold = std::move(branch);
+         EXPECT_FALSE(branch.holds());  // NOLINT(bugprone-use-after-move): a moved hold holds nothing
+         EXPECT_EQ(h.t.uses("red.png"), 1);
+         h.hold.release();
+       },
+       {{"red.png", 0}}},
+      {"a held branch taken out of its tree stays held",
+       [](Held& h) {
+         h.hold = PictureHold(h.red);
+         h.red->removeFromParent();
+       },
+       {{"red.png", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Stage stage{*director, res(), scene, nullptr};
+    {
+      Held held(stage);
+      held.tree->addChild(held.red);
+      c.act(held);
+      for (const auto& [picture, n] : c.uses) EXPECT_EQ(uses(picture), n) << picture;
+    }
   }
 }
 
