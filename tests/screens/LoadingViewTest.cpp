@@ -3,7 +3,9 @@
 #include "app/scenes/LoadingView.h"
 #include "app/scenes/MainIsland.h"
 #include "core/GameState.h"
+#include "engine/ImageView.h"
 #include "engine/LoadingBar.h"
+#include "engine/Resources.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "screens/ScreenTestSupport.h"
@@ -41,6 +43,54 @@ TEST(LoadingView, BarFillsFourPercentPerStepAndHandsOverOnTheTwentyFifth) {
   // The bar stops with its timer: no further steps, no second main island.
   EXPECT_EQ(bar.getPercent(), 100);
   EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+}
+
+// The main island is made as the bar starts (the game state open) and its pictures are in
+// use while the bar fills, so they can be decoded meanwhile; that very island is handed
+// over. What it does as it appears (the music, the guide marked as shown) waits for the
+// handover, and once the loading screen has gone the island's pictures are counted by the
+// stage alone: they end when it leaves.
+TEST(LoadingView, MakesTheMainIslandAsTheBarStartsHoldsItsPicturesAndHandsThatOneOver) {
+  for (bool guide : {true, false}) {
+    SCOPED_TRACE(guide ? "first start, with the guide" : "a returning player");
+    GameRun run(guide ? freshOptions() : freshOptions(returning()));
+    auto* loading = run.screen<LoadingView>();
+    ASSERT_NE(loading, nullptr);
+    const PictureUse& use = run.director().resources().pictureUse();
+    const auto guideShown = [&run] {
+      const auto flags = run.sideFile("firstlogindata.txt");  // none yet on a first start
+      return flags.is_object() ? flags.value("firstLogin", 0) : 0;
+    };
+    run.director().frame(LoadingProgress::STEP_SECONDS);
+    const ScenePtr made = loading->nextScreen();
+    ASSERT_NE(dynamic_cast<MainIsland*>(made.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<MainIsland*>(made.get())->isLead(), guide);
+    const std::vector<std::string> pictures = {made->require<ImageView>("bg").pictureBox().picture()->path.string(),
+                                               made->require<Sprite>("sp_water").pictureBox().picture()->path.string(),
+                                               made->require<Sprite>("Sp_note").pictureBox().picture()->path.string()};
+    for (int step = 1; step <= 24; ++step) {
+      ASSERT_EQ(loading->nextScreen(), made) << "step " << step;
+      EXPECT_FALSE(made->isRunning());
+      for (const auto& p : pictures) ASSERT_TRUE(use.inUse(p)) << p << " at step " << step;
+      ASSERT_EQ(run.sounds(Audio::Call::PlayMusic), 0u) << "music before the handover, at step " << step;
+      ASSERT_EQ(guideShown(), guide ? 0 : 1) << "the guide marked as shown before it appears";
+      run.director().frame(LoadingProgress::STEP_SECONDS);
+    }
+    ASSERT_EQ(run.screen<MainIsland>(), made.get()) << "another island was handed over";
+    EXPECT_TRUE(made->isRunning());
+    EXPECT_EQ(run.registry().myGM.get("MainIsland"), nullptr);
+    EXPECT_EQ(run.sounds(Audio::Call::PlayMusic, "ocean.wav"), guide ? 0u : 1u);
+    EXPECT_EQ(guideShown(), 1);
+    run.script("wait 2");
+    ASSERT_FALSE(run.director().inTransition());
+    for (const auto& p : pictures) EXPECT_EQ(use.uses(p), 1) << p;
+    if (!guide) {
+      run.script("tap btn_map\nwait 2");
+      ASSERT_EQ(run.screen<MainIsland>(), nullptr);
+      for (const auto& p : pictures) EXPECT_FALSE(use.inUse(p)) << p << " still held after the island left";
+    }
+    EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+  }
 }
 
 // The meow follows the music switch only; the sound switch has no say here.

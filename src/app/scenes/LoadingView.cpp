@@ -1,6 +1,7 @@
 #include "app/scenes/LoadingView.h"
 
 #include <string>
+#include <utility>
 
 #include "app/kit/ScreenContext.h"
 #include "app/layer/AwayDiaryPanel.h"
@@ -57,6 +58,12 @@ LoadingView::~LoadingView() {
 }
 
 void LoadingView::step() {
+  // After the first frame, so that it shows at once: the main island is made with the
+  // game state open and its pictures are held while the bar fills.
+  if (!island_ && !progress_.full()) {
+    island_ = ctx_.classes.create("MainIsland");
+    islandPictures_ = PictureHold(island_);
+  }
   const int value = progress_.step();
   text_->setString(std::to_string(value) + "%");
   bar_->setPercent(value);
@@ -66,10 +73,13 @@ void LoadingView::step() {
     ctx_.director.scheduler().cancel(timer_);
     timerRunning_ = false;
     // The first main island is not stored in the screen registry.
-    ctx_.director.replaceScene(ctx_.classes.create("MainIsland"), Transition::tiledFadeBottomLeft(HANDOVER_SECONDS));
+    ctx_.director.replaceScene(std::move(island_), Transition::tiledFadeBottomLeft(HANDOVER_SECONDS));
     // Back after a while: who came meanwhile, over the island as it appears.
     AwayDiaryPanel::showIfAway(ctx_);
   }
 }
+
+// The island is on the stage by now: its stage count keeps its pictures.
+void LoadingView::onExit() { islandPictures_.release(); }
 
 }  // namespace mirelux

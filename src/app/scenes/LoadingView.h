@@ -3,6 +3,7 @@
 
 #include "base/Scheduler.h"
 #include "core/LoadingProgress.h"
+#include "engine/PictureHold.h"
 #include "engine/Scene.h"
 
 namespace mirelux {
@@ -15,7 +16,9 @@ class Text;
 // The first screen. It opens the game state, fills its bar in 25 steps of 0.05 s while
 // the cat walks on the spot, asks the host quietly whether a player is logged in, and
 // hands over to the main island with a tiled fade toward the bottom-left corner. It has
-// no buttons and no back key.
+// no buttons and no back key. The main island is made as the bar starts and its pictures
+// are held in use while the bar fills, so a backend that decodes them on demand has them
+// by the handover; what the island does as it appears waits for the handover.
 class LoadingView : public Scene {
  public:
   static constexpr const char* CLASS_NAME = "LoadingView";
@@ -32,9 +35,12 @@ class LoadingView : public Scene {
 
   int percent() const { return progress_.percent(); }
   bool filling() const { return timerRunning_; }
+  // The main island it hands over to, from the first step of the bar to the handover.
+  const ScenePtr& nextScreen() const { return island_; }
 
  private:
   void step();
+  void onExit() override;
 
   ScreenContext& ctx_;
   Director* director_ = nullptr;
@@ -44,6 +50,8 @@ class LoadingView : public Scene {
   Text* text_ = nullptr;
   Scheduler::TimerId timer_ = 0;
   bool timerRunning_ = false;
+  ScenePtr island_;
+  PictureHold islandPictures_;  // until this screen has gone, the island then on the stage
 };
 
 }  // namespace mirelux

@@ -57,7 +57,6 @@ void MainIsland::initUI() {
   addChild(root_);
 
   initLeadLayer();
-  if (!isLead_) ctx_.playMusicIfOn();
 
   btnMap_ = &root_->require<Button>("btn_map");
   panel_ = &root_->require<Panel>("Panel");
@@ -89,17 +88,25 @@ void MainIsland::initUI() {
   followStore();
 }
 
-// The guide shows once per installation: it is marked as shown before it is seen, so
-// leaving (or closing the game) in the middle does not bring it back.
+// The guide shows once per installation: it is marked as shown as it appears, before it
+// is seen, so leaving (or closing the game) in the middle does not bring it back.
 void MainIsland::initLeadLayer() {
   if (ctx_.store.isFirstLogin() == 1) return;
-  ctx_.store.saveFirstLogin();
   isLead_ = true;
   lead_ = std::make_shared<LeadLayer>(ctx_, [this] {
     // The music waits for the end of the guide, and then follows the switch as it is now.
     ctx_.playMusicIfOn();
   });
   addChild(lead_, 10);
+}
+
+void MainIsland::onEnter() {
+  if (entered_) return;
+  entered_ = true;
+  if (isLead_)
+    ctx_.store.saveFirstLogin();
+  else
+    ctx_.playMusicIfOn();
 }
 
 // A watcher over the whole screen that consumes nothing: a finger moved more than 15

@@ -44,6 +44,10 @@ class MainIsland : public Scene, public RegisteredScreen {
   bool isLead() const { return isLead_; }
   LeadLayer* leadLayer() const { return lead_.get(); }
 
+  // Its first entry: the guide is marked as shown, or the music starts. A screen made
+  // ahead of its entry (the loading screen's) does both only as it appears.
+  void onEnter() override;
+
  private:
   void initUI();
   void initLeadLayer();
@@ -73,6 +77,7 @@ class MainIsland : public Scene, public RegisteredScreen {
   ScreenContext& ctx_;
   MusicSettings& MusicData;
   bool isLead_ = false;
+  bool entered_ = false;
   bool android_ = false;
   std::shared_ptr<Node> root_;
   std::shared_ptr<LeadLayer> lead_;
