@@ -138,6 +138,27 @@ TEST(LoadingView, LateHostAnswerToTheQuietLoginStillReplacesTheGameState) {
   EXPECT_TRUE(run.storage().exists("UserFile.txt"));
 }
 
+// The island is made as the bar starts; a state the host hands back while the bar fills
+// shows on it from its first frame.
+TEST(LoadingView, AHostAnswerWhileTheBarFillsShowsOnTheIslandAsItAppears) {
+  auto o = freshOptions();
+  HostFunctions::TextCallback answer;
+  HostFunctions host;
+  host.openMine = [&](int, const std::string&, long long, HostFunctions::TextCallback cb) { answer = std::move(cb); };
+  host.userLoginStatus = [] { return 1; };
+  o.host = host;
+  GameRun run(o);
+  run.script("wait 0.5");
+  auto* loading = run.screen<LoadingView>();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(loading->nextScreen(), nullptr) << "the island is made as the bar starts";
+  ASSERT_TRUE(answer);
+  answer(R"({"gold": 75})");
+  while (run.screen<LoadingView>() == loading) run.director().frame(LoadingProgress::STEP_SECONDS);
+  ASSERT_NE(run.screen<MainIsland>(), nullptr);
+  EXPECT_EQ(run.node<Text>("goldnum_text").getString(), "75") << "in the handover's first frame";
+}
+
 TEST(LoadingView, WithoutAHostTheBarStillFillsAndHandsOver) {
   auto o = freshOptions();
   o.host = HostFunctions{};

@@ -101,6 +101,9 @@ void MainIsland::initLeadLayer() {
 }
 
 void MainIsland::onEnter() {
+  // The store may have changed since it was made (a login's state while the loading bar
+  // filled): the gold and the mark show it from the first frame.
+  showGoldAndPresents();
   if (entered_) return;
   entered_ = true;
   if (isLead_)

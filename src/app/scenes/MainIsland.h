@@ -45,7 +45,8 @@ class MainIsland : public Scene, public RegisteredScreen {
   LeadLayer* leadLayer() const { return lead_.get(); }
 
   // Its first entry: the guide is marked as shown, or the music starts. A screen made
-  // ahead of its entry (the loading screen's) does both only as it appears.
+  // ahead of its entry (the loading screen's) does both only as it appears, and shows the
+  // store's gold as it is then.
   void onEnter() override;
 
  private:
