@@ -227,6 +227,18 @@ async function main() {
     await page.waitForFunction(() => window.mirelux && (window.mirelux.node('LoadingBar') || window.mirelux.node('Panel_Shop')),
                                null, {timeout: 30000});
     console.log('# first screen drawn ' + (Date.now() - started) + ' ms after navigation');
+    // While the bar fills, the island it hands over to is already made and its pictures are
+    // asked for (decoded, or on their way), so the handover need not wait for them.
+    const duringBar = await page.waitForFunction(() => {
+      const m = window.mirelux, p = m.pictures();
+      if (!p) return null;
+      const asked = p.decoded + p.missing.filter((s) => s.endsWith(': on its way')).length;
+      if (m.node('Panel_Shop')) return {asked, loading: false};
+      return m.node('LoadingBar') && asked >= 20 ? {asked, loading: true} : null;
+    }, null, {timeout: 30000, polling: 50}).then((h) => h.jsonValue());
+    check(duringBar.loading, 'while the loading bar fills, the main island\'s pictures are already asked for (' +
+          duringBar.asked + ' pictures decoded or on their way ' + (duringBar.loading ? 'before' : 'only by') +
+          ' the handover)');
 
     // First start: the guide over the main island, drawn as the native backend draws it.
     // The page decodes the pictures as the screens need them: the first frame waits for
