@@ -15,6 +15,7 @@
 #include "core/OnlineState.h"
 #include "core/PlayerActions.h"
 #include "core/PrintR.h"
+#include "core/RecordOwners.h"
 #include "core/Registry.h"
 #include "core/StateCatchUp.h"
 #include "core/StateFileHook.h"
@@ -187,7 +188,7 @@ void DataManager::bringRestoredStateForward() {
     // Only this player's events (and those that name nobody) belong to this state.
     std::deque<EventRecord> own;
     for (const auto& r : syncData_)
-      if (r.owner.empty() || reg_.GM.Owner.empty() || r.owner == reg_.GM.Owner) own.push_back(r);
+      if (reg_.GM.Owner.empty() || RecordOwners::mayPost(r, reg_.GM.Owner)) own.push_back(r);
     const std::size_t taken = bringForward(reg_.GM, own);
     if (taken == 0) return;
     reg_.console().line("The restored state was brought forward by " + std::to_string(taken) +

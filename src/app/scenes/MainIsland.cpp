@@ -280,8 +280,8 @@ void MainIsland::showGoldAndPresents() {
   spNewPresent_->setVisible(ctx_.presentsSeen().anyNew(ctx_.GM));
 }
 
+// Shown as it appears (onEnter), then followed while it stays.
 void MainIsland::followStore() {
-  showGoldAndPresents();
   runAction(RepeatForever::create(
       Sequence::create({DelayTime::create(FOLLOW_SECONDS), CallFunc::create([this] { showGoldAndPresents(); })})));
 }
